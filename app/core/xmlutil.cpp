@@ -1,0 +1,62 @@
+#include "app/core/xmlutil.h"
+
+#include <QFile>
+
+namespace {
+constexpr unsigned kParseFlags = pugi::parse_default; // no comments, entities resolved
+
+void CollectText(const pugi::xml_node& node, std::string& out) {
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) out += c.value();
+        else if (c.type() == pugi::node_element) CollectText(c, out);
+    }
+}
+} // namespace
+
+bool LoadXmlString(const QByteArray& text, pugi::xml_document& doc, QString* error) {
+    pugi::xml_parse_result r = doc.load_buffer(text.constData(), size_t(text.size()), kParseFlags);
+    if (!r) {
+        if (error) *error = QStringLiteral("%1 (offset %2)").arg(Utf8(r.description())).arg(qint64(r.offset));
+        doc.reset();
+        return false;
+    }
+    return true;
+}
+
+bool LoadXmlFile(const QString& path, pugi::xml_document& doc, QString* error) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error) *error = QStringLiteral("%1: %2").arg(path, f.errorString());
+        doc.reset();
+        return false;
+    }
+    return LoadXmlString(f.readAll(), doc, error);
+}
+
+void LoadXmlFileOrThrow(const QString& reader, const QString& path, pugi::xml_document& doc) {
+    QString error;
+    if (!LoadXmlFile(path, doc, &error)) throw XmlError(reader, error);
+}
+
+QString GetAttributeValue(const pugi::xml_node& node, const char* name) {
+    return Utf8(node.attribute(name).value());
+}
+
+QString NodeText(const pugi::xml_node& node) {
+    if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) return Utf8(node.value()).trimmed();
+    std::string s;
+    CollectText(node, s);
+    return QString::fromUtf8(s.data(), qsizetype(s.size())).trimmed();
+}
+
+QString XmlEscape(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (c == QLatin1Char('&')) out += QLatin1String("&amp;");
+        else if (c == QLatin1Char('<')) out += QLatin1String("&lt;");
+        else if (c == QLatin1Char('>')) out += QLatin1String("&gt;");
+        else out += c;
+    }
+    return out;
+}

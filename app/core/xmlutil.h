@@ -1,0 +1,35 @@
+#pragma once
+// Reading XML documents: pugixml behind a few helpers with the semantics the
+// readers expect (element text trimmed, comments absent, entities resolved).
+#include <QString>
+#include <pugixml.hpp>
+#include <stdexcept>
+
+// An XML failure, carrying the name of the reader it happened in.
+class XmlError : public std::runtime_error {
+public:
+    XmlError(const QString& reader, const QString& message)
+        : std::runtime_error(message.toStdString()), m_reader(reader), m_message(message) {}
+    const QString& Reader() const { return m_reader; }
+    const QString& Message() const { return m_message; }
+
+private:
+    QString m_reader;
+    QString m_message;
+};
+
+// Loads a file; on failure answers false and puts the reason into `error`.
+bool LoadXmlFile(const QString& path, pugi::xml_document& doc, QString* error = nullptr);
+bool LoadXmlString(const QByteArray& text, pugi::xml_document& doc, QString* error = nullptr);
+// Like LoadXmlFile, but throws XmlError(reader, reason) on failure.
+void LoadXmlFileOrThrow(const QString& reader, const QString& path, pugi::xml_document& doc);
+
+inline QString Utf8(const char* s) { return QString::fromUtf8(s ? s : ""); }
+// The value of a named attribute; empty when missing.
+QString GetAttributeValue(const pugi::xml_node& node, const char* name);
+// The node's text as the DOM reports it: the text of all descendants, trimmed.
+QString NodeText(const pugi::xml_node& node);
+// The node name.
+inline QString NodeName(const pugi::xml_node& node) { return Utf8(node.name()); }
+// Escapes &, < and > for text written into an XML file.
+QString XmlEscape(const QString& text);

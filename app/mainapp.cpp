@@ -1,0 +1,44 @@
+#include "app/mainapp.h"
+
+#include "app/core/stringtable.h"
+#include "app/maindlg.h"
+#include "platform/settings.h"
+#include "platform/singleinstance.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPalette>
+#include <csignal>
+
+bool CMainApp::InitInstance() {
+    // Processor faults are not translated into exceptions here; a crash is a crash.
+
+    // The current directory at start is the program folder; it is never changed.
+    SetProgramFolder(QDir::currentPath());
+
+    // One copy per user: a second copy brings the first to the front and ends.
+    static SingleInstanceGuard guard(QStringLiteral("Pintavo.exe"));
+    if (guard.AnotherIsRunning()) return false;
+
+    // Sockets need no start-up; a peer that goes away must not kill the program.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    // No control containment, 3-D controls or COM to initialise.
+
+    LoadStringTable();
+
+    // Dialogs and message boxes: grey 0xD1D1D1 with black text.
+    QPalette pal = QApplication::palette();
+    pal.setColor(QPalette::Window, QColor(0xD1, 0xD1, 0xD1));
+    pal.setColor(QPalette::WindowText, Qt::black);
+    QApplication::setPalette(pal);
+
+    CMainDlg dlg;
+    QObject::connect(&guard, &SingleInstanceGuard::activateRequested, &dlg, [&dlg] {
+        if (dlg.isMinimized()) dlg.showNormal();
+        dlg.raise();
+        dlg.activateWindow();
+    });
+    dlg.exec();
+    return false;
+}

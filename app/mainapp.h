@@ -1,0 +1,17 @@
+#pragma once
+// The application object: start-up in a fixed order, then the main window runs
+// modally; when it closes the program ends.
+#include <functional>
+
+class QDialog;
+
+class CMainApp {
+public:
+    // Runs start-up and the main window. Always false: the program ends when it returns.
+    bool InitInstance();
+    // Exit code the process should end with.
+    int ExitCode() const { return m_exitCode; }
+
+private:
+    int m_exitCode = 0;
+};

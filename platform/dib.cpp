@@ -1,0 +1,126 @@
+#include "platform/dib.h"
+
+#include "platform/atomicfile.h"
+
+#include <QImageReader>
+#include <QPainter>
+#include <cstring>
+
+bool Dib::Create(int width, int height, uint8_t fill) {
+    Clear();
+    if (width <= 0 || height <= 0) return false;
+    if (int64_t(width) * int64_t(height) > kMaxPixels) return false;
+    m_width = width;
+    m_height = height;
+    m_stride = StrideFor(width);
+    m_bits.assign(size_t(m_stride) * size_t(height), fill);
+    return true;
+}
+
+void Dib::Clear() {
+    m_width = m_height = m_stride = 0;
+    m_bits.clear();
+    m_bits.shrink_to_fit();
+}
+
+int32_t Dib::PixelAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return -1;
+    const uint8_t* p = TopRow(y) + x * 3;
+    return int32_t(p[2]) | (int32_t(p[1]) << 8) | (int32_t(p[0]) << 16);
+}
+
+void Dib::SetPixelAt(int x, int y, int32_t color) {
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
+    uint8_t* p = TopRow(y) + x * 3;
+    p[0] = uint8_t(color >> 16);
+    p[1] = uint8_t(color >> 8);
+    p[2] = uint8_t(color);
+}
+
+QImage Dib::RawView() const {
+    if (IsEmpty()) return QImage();
+    return QImage(m_bits.data(), m_width, m_height, m_stride, QImage::Format_BGR888);
+}
+
+QImage Dib::ToQImage() const {
+    if (IsEmpty()) return QImage();
+    return RawView().mirrored(false, true).convertToFormat(QImage::Format_RGB888);
+}
+
+Dib Dib::FromQImage(const QImage& image) {
+    Dib d;
+    if (image.isNull()) return d;
+    QImage src = image.convertToFormat(QImage::Format_BGR888);
+    if (!d.Create(src.width(), src.height())) return d;
+    const size_t rowBytes = size_t(src.width()) * 3;
+    for (int y = 0; y < src.height(); ++y) std::memcpy(d.TopRow(y), src.constScanLine(y), rowBytes);
+    return d;
+}
+
+void Dib::Draw(QPainter& painter, const QRectF& target, const QRectF& source) const {
+    if (IsEmpty()) return;
+    // The bytes are stored bottom-up: draw the raw view mirrored vertically.
+    const QImage raw = RawView();
+    QRectF rawSource(source.x(), m_height - source.y() - source.height(), source.width(), source.height());
+    painter.save();
+    painter.translate(target.x(), target.y() + target.height());
+    painter.scale(1.0, -1.0);
+    painter.drawImage(QRectF(0, 0, target.width(), target.height()), raw, rawSource);
+    painter.restore();
+}
+
+void Dib::Draw(QPainter& painter, const QRectF& target) const {
+    Draw(painter, target, QRectF(0, 0, m_width, m_height));
+}
+
+static void PutLE16(QByteArray& b, uint16_t v) {
+    b.append(char(v & 0xFF));
+    b.append(char(v >> 8));
+}
+static void PutLE32(QByteArray& b, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.append(char((v >> (8 * i)) & 0xFF));
+}
+
+QByteArray Dib::ToBmp() const {
+    QByteArray b;
+    if (IsEmpty()) return b;
+    const uint32_t imageSize = uint32_t(m_bits.size());
+    b.reserve(int(54 + imageSize));
+    // BITMAPFILEHEADER
+    b.append("BM", 2);
+    PutLE32(b, 54 + imageSize);
+    PutLE16(b, 0);
+    PutLE16(b, 0);
+    PutLE32(b, 54);
+    // BITMAPINFOHEADER
+    PutLE32(b, 40);
+    PutLE32(b, uint32_t(m_width));
+    PutLE32(b, uint32_t(m_height));
+    PutLE16(b, 1);
+    PutLE16(b, 24);
+    PutLE32(b, 0); // BI_RGB
+    PutLE32(b, imageSize);
+    PutLE32(b, 2835); // 72 dpi
+    PutLE32(b, 2835);
+    PutLE32(b, 0);
+    PutLE32(b, 0);
+    b.append(reinterpret_cast<const char*>(m_bits.data()), int(imageSize));
+    return b;
+}
+
+bool Dib::SaveBmp(const QString& path) const {
+    if (IsEmpty()) return false;
+    return WriteFileAtomic(path, ToBmp());
+}
+
+bool Dib::Load(const QString& path) {
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    QImage img = reader.read();
+    if (img.isNull()) {
+        Clear();
+        return false;
+    }
+    *this = FromQImage(img);
+    return !IsEmpty();
+}

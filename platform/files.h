@@ -1,0 +1,13 @@
+#pragma once
+// Path helpers shared by every subsystem.
+#include <QString>
+
+// True when the name is a plain file name: not empty, no folder part (neither
+// kind of slash), not "." or "..", no drive letter, no control characters.
+bool IsPlainFileName(const QString& name);
+// Extension comparison without regard to case ("photo.JPG" has ".jpg").
+bool HasExtension(const QString& path, const QString& dotExtension);
+// Finds an existing path whose components match `path` without regard to case
+// (the data folder is written both "DataBase" and "Database"). Answers `path`
+// itself when it exists or when no match is found.
+QString ResolvePathCase(const QString& path);

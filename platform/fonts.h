@@ -1,0 +1,14 @@
+#pragma once
+// Fonts are given as on the original windows: a face name and a cell height in
+// pixels (negative: the character height). MakeFont turns that into a Qt font
+// of the same visual size. "Arial" resolves to Liberation Sans, "Verdana" to DejaVu Sans.
+#include <QFont>
+#include <QString>
+
+constexpr int FW_NORMAL = 400;
+constexpr int FW_BOLD = 700;
+
+QFont MakeFont(const QString& face, int height, int weight = FW_NORMAL, bool italic = false,
+               bool underline = false, bool strikeOut = false);
+// Pixel size (em height) for a Windows height value and a face.
+int FontPixelSize(const QString& face, int height);

@@ -1,0 +1,155 @@
+#include "platform/jpeg.h"
+
+#include <QFile>
+#include <algorithm>
+#include <csetjmp>
+#include <cstdlib>
+#include <cstdio>
+#include <jpeglib.h>
+
+namespace {
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    jmp_buf jump;
+    char lastWarning[JMSG_LENGTH_MAX] = {0};
+    bool warned = false;
+};
+
+void OnError(j_common_ptr cinfo) {
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    longjmp(err->jump, 1);
+}
+
+void OnMessage(j_common_ptr cinfo, int level) {
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    if (level < 0 && !err->warned) {
+        // Corrupt-data warnings: keep the first one.
+        (*cinfo->err->format_message)(cinfo, err->lastWarning);
+        err->warned = true;
+    }
+}
+
+QString FormatError(j_common_ptr cinfo) {
+    char buf[JMSG_LENGTH_MAX];
+    (*cinfo->err->format_message)(cinfo, buf);
+    return QString::fromLocal8Bit(buf).left(255);
+}
+} // namespace
+
+JpegResult DecodeJpeg(const QByteArray& data, Dib& out) {
+    JpegResult r;
+    out.Clear();
+    if (data.isEmpty()) {
+        r.error = QStringLiteral("Empty JPEG file");
+        return r;
+    }
+    jpeg_decompress_struct cinfo;
+    ErrorManager err;
+    cinfo.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = OnError;
+    err.pub.emit_message = OnMessage;
+    Dib* target = &out;
+    if (setjmp(err.jump)) {
+        r.error = FormatError(reinterpret_cast<j_common_ptr>(&cinfo));
+        jpeg_destroy_decompress(&cinfo);
+        target->Clear();
+        return r;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()), (unsigned long)data.size());
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_EXT_BGR;
+    jpeg_start_decompress(&cinfo);
+    if (cinfo.output_components != 3 || !target->Create(int(cinfo.output_width), int(cinfo.output_height))) {
+        jpeg_destroy_decompress(&cinfo);
+        target->Clear();
+        r.error = QStringLiteral("Picture too large or of an unsupported kind");
+        return r;
+    }
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = target->TopRow(int(cinfo.output_scanline));
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    r.ok = true;
+    if (err.warned) r.warning = QString::fromLocal8Bit(err.lastWarning);
+    return r;
+}
+
+JpegResult DecodeJpegFile(const QString& path, Dib& out) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        out.Clear();
+        JpegResult r;
+        r.error = f.errorString();
+        return r;
+    }
+    return DecodeJpeg(f.readAll(), out);
+}
+
+JpegResult EncodeJpeg(const Dib& image, int quality, QByteArray& out) {
+    JpegResult r;
+    out.clear();
+    if (image.IsEmpty()) {
+        r.error = QStringLiteral("Empty picture");
+        return r;
+    }
+    jpeg_compress_struct cinfo;
+    ErrorManager err;
+    cinfo.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = OnError;
+    err.pub.emit_message = OnMessage;
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    if (setjmp(err.jump)) {
+        r.error = FormatError(reinterpret_cast<j_common_ptr>(&cinfo));
+        jpeg_destroy_compress(&cinfo);
+        free(buffer);
+        return r;
+    }
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = JDIMENSION(image.Width());
+    cinfo.image_height = JDIMENSION(image.Height());
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_EXT_BGR;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, std::clamp(quality, 0, 100), TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<uint8_t*>(image.TopRow(int(cinfo.next_scanline)));
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    out = QByteArray(reinterpret_cast<const char*>(buffer), int(size));
+    free(buffer);
+    if (err.warned) {
+        r.warning = QString::fromLocal8Bit(err.lastWarning);
+        return r;
+    }
+    r.ok = true;
+    return r;
+}
+
+bool ReadJpegHeader(const QByteArray& data, int& width, int& height, int& components) {
+    if (data.isEmpty()) return false;
+    jpeg_decompress_struct cinfo;
+    ErrorManager err;
+    cinfo.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = OnError;
+    err.pub.emit_message = OnMessage;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()), (unsigned long)data.size());
+    jpeg_read_header(&cinfo, TRUE);
+    width = int(cinfo.image_width);
+    height = int(cinfo.image_height);
+    components = cinfo.num_components;
+    jpeg_destroy_decompress(&cinfo);
+    return true;
+}

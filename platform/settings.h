@@ -1,0 +1,20 @@
+#pragma once
+// Per-user settings and the program folder.
+//
+// Settings live in QSettings under the organisation "Velmaro Ltd" and the
+// application name of the running program file, in the one group "Pintavo".
+#include <QString>
+
+// The program folder is the current directory at start; every data path is formed from it.
+void SetProgramFolder(const QString& folder);
+QString GetProgramFolder();
+// GetProgramFolder() + "/" + relative.
+QString ProgramPath(const QString& relative);
+
+int GetSettingInt(const QString& name, int defaultValue);
+bool WriteSettingInt(const QString& name, int value);
+QString GetSettingString(const QString& name, const QString& defaultValue = QString());
+bool WriteSettingString(const QString& name, const QString& value);
+
+// Tests keep their settings in a file of their own instead of the user's.
+void UseSettingsFileForTesting(const QString& iniPath);

@@ -1,0 +1,49 @@
+#pragma once
+// Helpers for tests: a private program folder, recorders for message boxes and
+// notices, and small files.
+#include "platform/report.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <vector>
+
+// A temporary program folder that is made current for the program's paths, and
+// removed at the end of the test.
+class ScopedProgramFolder {
+public:
+    ScopedProgramFolder();
+    ~ScopedProgramFolder();
+    QString Path() const { return m_dir.path(); }
+    QString File(const QString& relative) const { return m_dir.filePath(relative); }
+    // Writes a file below the folder, making its folders.
+    void Write(const QString& relative, const QByteArray& bytes) const;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previous;
+};
+
+// Records every message box and notice while it lives and answers boxes with `answer`.
+class ReportRecorder {
+public:
+    explicit ReportRecorder(int answer = IDOK);
+    ~ReportRecorder();
+    struct Box {
+        QString text;
+        bool hasCaption;
+        QString caption;
+        unsigned flags;
+    };
+    std::vector<Box> boxes;
+    QStringList notices;
+    int answer;
+
+private:
+    MessageBoxHandler m_oldBox;
+    NoticeHandler m_oldNotice;
+};
+
+QByteArray ReadAll(const QString& path);
+void WriteAll(const QString& path, const QByteArray& bytes);

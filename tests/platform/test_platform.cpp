@@ -1,0 +1,290 @@
+#include "platform/atomicfile.h"
+#include "platform/colors.h"
+#include "platform/dib.h"
+#include "platform/dlgtemplate.h"
+#include "platform/files.h"
+#include "platform/fonts.h"
+#include "platform/jpeg.h"
+#include "platform/messages.h"
+#include "platform/openexternal.h"
+#include "platform/settings.h"
+#include "platform/singleinstance.h"
+#include "tests/common/testutil.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImageReader>
+#include <QLabel>
+#include <QPainter>
+#include <QFontInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(Dib, StoresRowsBottomUpPaddedToFourBytes) {
+    Dib d;
+    ASSERT_TRUE(d.Create(3, 2));
+    EXPECT_EQ(d.Stride(), 12); // 9 bytes padded to 12
+    EXPECT_EQ(d.ByteSize(), 24u);
+    d.SetPixelAt(0, 0, MakeRgb(10, 20, 30)); // top-left
+    d.SetPixelAt(2, 1, MakeRgb(1, 2, 3));    // bottom-right
+    // The top row is stored second; bytes are B, G, R.
+    EXPECT_EQ(d.Bits()[12 + 0], 30);
+    EXPECT_EQ(d.Bits()[12 + 1], 20);
+    EXPECT_EQ(d.Bits()[12 + 2], 10);
+    EXPECT_EQ(d.Bits()[6], 3);
+    EXPECT_EQ(d.Bits()[8], 1);
+    EXPECT_EQ(d.PixelAt(0, 0), MakeRgb(10, 20, 30));
+    EXPECT_EQ(d.PixelAt(3, 0), -1);
+}
+
+TEST(Dib, RefusesEmptyAndHugeSizes) {
+    Dib d;
+    EXPECT_FALSE(d.Create(0, 5));
+    EXPECT_FALSE(d.Create(5, -1));
+    EXPECT_FALSE(d.Create(100000, 100000));
+    EXPECT_TRUE(d.IsEmpty());
+}
+
+TEST(Dib, QImageRoundTripKeepsOrientation) {
+    QImage img(5, 3, QImage::Format_RGB32);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) img.setPixel(x, y, qRgb(x * 40, y * 80, 7));
+    Dib d = Dib::FromQImage(img);
+    ASSERT_EQ(d.Width(), 5);
+    EXPECT_EQ(d.PixelAt(4, 2), MakeRgb(160, 160, 7));
+    QImage back = d.ToQImage();
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) EXPECT_EQ(back.pixel(x, y), img.pixel(x, y)) << x << "," << y;
+}
+
+TEST(Dib, BmpBytesReadBackByQtReader) {
+    Dib d(3, 2);
+    d.SetPixelAt(0, 0, MakeRgb(255, 0, 0));
+    d.SetPixelAt(1, 1, MakeRgb(0, 0, 255));
+    QByteArray bmp = d.ToBmp();
+    ASSERT_EQ(bmp.size(), 54 + 24);
+    EXPECT_EQ(bmp.left(2), QByteArray("BM"));
+    QBuffer buf(&bmp);
+    QImageReader reader(&buf, "bmp");
+    QImage img = reader.read();
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(img.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(img.pixel(1, 1), qRgb(0, 0, 255));
+    EXPECT_EQ(img.pixel(2, 1), qRgb(0, 0, 0));
+}
+
+TEST(Dib, DrawShowsThePictureUpright) {
+    Dib d(2, 2);
+    d.SetPixelAt(0, 0, MakeRgb(255, 0, 0));
+    d.SetPixelAt(1, 1, MakeRgb(0, 255, 0));
+    QImage target(2, 2, QImage::Format_RGB32);
+    target.fill(Qt::black);
+    QPainter p(&target);
+    d.Draw(p, QRectF(0, 0, 2, 2));
+    p.end();
+    EXPECT_EQ(target.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(target.pixel(1, 1), qRgb(0, 255, 0));
+}
+
+TEST(Jpeg, EncodeDecodeRoundTrip) {
+    Dib d(16, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) d.SetPixelAt(x, y, y < 4 ? MakeRgb(200, 30, 30) : MakeRgb(30, 30, 200));
+    QByteArray jpg;
+    ASSERT_TRUE(EncodeJpeg(d, 95, jpg).ok);
+    int w = 0, h = 0, c = 0;
+    ASSERT_TRUE(ReadJpegHeader(jpg, w, h, c));
+    EXPECT_EQ(w, 16);
+    EXPECT_EQ(h, 8);
+    EXPECT_EQ(c, 3);
+    Dib back;
+    JpegResult r = DecodeJpeg(jpg, back);
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(r.warning.isEmpty());
+    ASSERT_EQ(back.Width(), 16);
+    ASSERT_EQ(back.Height(), 8);
+    // Top stays red, bottom stays blue (orientation survives the trip).
+    EXPECT_GT(GetRValue(back.PixelAt(2, 1)), 150);
+    EXPECT_GT(GetBValue(back.PixelAt(2, 6)), 150);
+}
+
+TEST(Jpeg, TruncatedFileDecodesWithWarningGarbageFails) {
+    Dib d(64, 64);
+    for (size_t i = 0; i < d.ByteSize(); ++i) d.Bits()[i] = uint8_t((i * 7919) % 251);
+    QByteArray jpg;
+    ASSERT_TRUE(EncodeJpeg(d, 90, jpg).ok);
+    Dib out;
+    JpegResult cut = DecodeJpeg(jpg.left(jpg.size() / 2), out);
+    EXPECT_TRUE(cut.ok);
+    EXPECT_FALSE(cut.warning.isEmpty());
+    EXPECT_EQ(out.Width(), 64);
+    JpegResult bad = DecodeJpeg(QByteArray("not a jpeg at all"), out);
+    EXPECT_FALSE(bad.ok);
+    EXPECT_FALSE(bad.error.isEmpty());
+    EXPECT_TRUE(out.IsEmpty());
+    EXPECT_FALSE(EncodeJpeg(Dib(), 80, jpg).ok);
+}
+
+TEST(Settings, DefaultsWritesAndUnreadableValues) {
+    EXPECT_EQ(GetSettingInt("ShopId", -1), -1);
+    EXPECT_EQ(GetSettingString("Liike", "none"), "none");
+    EXPECT_TRUE(WriteSettingInt("SelectedLanguage", 10));
+    EXPECT_EQ(GetSettingInt("SelectedLanguage", 9), 10);
+    EXPECT_TRUE(WriteSettingString("Liike", QString::fromUtf8("Värikauppa Åke")));
+    EXPECT_EQ(GetSettingString("Liike"), QString::fromUtf8("Värikauppa Åke"));
+    WriteSettingString("Broken", "abc");
+    EXPECT_EQ(GetSettingInt("Broken", 42), 42);
+}
+
+namespace {
+class Receiver : public QObject, public AppMessageTarget {
+public:
+    using QObject::QObject;
+    intptr_t OnAppMessage(int msg, intptr_t w, intptr_t l) override {
+        got.push_back({msg, w, l});
+        return msg == WM_SEND_WIZARD_OPENED ? 1 : 0;
+    }
+    struct M {
+        int msg;
+        intptr_t w, l;
+    };
+    std::vector<M> got;
+};
+} // namespace
+
+TEST(Messages, SendPostAndOwnerLookup) {
+    Receiver owner;
+    QObject middle(&owner);
+    QObject child(&middle);
+    EXPECT_EQ(SendAppMessage(&owner, WM_SEND_WIZARD_OPENED), 1);
+    EXPECT_EQ(SendToOwner(&child, WM_PART_PICKED, 0x00FF00, 0), 0);
+    ASSERT_EQ(owner.got.size(), 2u);
+    EXPECT_EQ(owner.got[1].msg, 0x3FF);
+    EXPECT_EQ(owner.got[1].w, 0x00FF00);
+
+    PostAppMessage(&owner, WM_DATABASE_UPDATED, 5, 6);
+    EXPECT_EQ(owner.got.size(), 2u); // not yet
+    QCoreApplication::processEvents();
+    ASSERT_EQ(owner.got.size(), 3u);
+    EXPECT_EQ(owner.got[2].msg, WM_DATABASE_UPDATED);
+    EXPECT_EQ(owner.got[2].l, 6);
+
+    // A message posted to a window that is gone by then is dropped.
+    auto* gone = new Receiver;
+    PostAppMessage(gone, WM_DELETE_PLAN);
+    delete gone;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(SendAppMessage(&middle, WM_DELETE_PLAN), 0); // handles nothing
+}
+
+TEST(DialogTemplate, BuildsFindsAndKeepsTextKeys) {
+    static const DlgItemTemplate items[] = {
+        {1001, CtlClass::PushButton, QRect(10, 10, 80, 24), "IDS_OK"},
+        {1002, CtlClass::Static, QRect(10, 40, 200, 20), "plain"},
+        {1003, CtlClass::Custom, QRect(0, 0, 5, 5), nullptr},
+    };
+    QWidget dlg;
+    BuildDialogItems(&dlg, items, [](const DlgItemTemplate& t, QWidget* parent) -> QWidget* {
+        return t.cls == CtlClass::Custom ? new QLabel(QStringLiteral("custom"), parent) : nullptr;
+    });
+    auto* ok = DlgItemAs<QPushButton>(&dlg, 1001);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->geometry(), QRect(10, 10, 80, 24));
+    EXPECT_EQ(GetDlgItemTextKey(ok), "IDS_OK");
+    EXPECT_EQ(GetDlgItemId(ok), 1001);
+    EXPECT_EQ(GetDlgItemText(&dlg, 1003), "custom");
+    SetDlgItemText(&dlg, 1002, "changed");
+    EXPECT_EQ(GetDlgItemText(&dlg, 1002), "changed");
+    EXPECT_EQ(DlgItem(&dlg, 9999), nullptr);
+}
+
+TEST(OpenExternal, OnlyWebAndMailAddresses) {
+    struct Case {
+        const char* address;
+        bool allowFile;
+        bool opened;
+    } cases[] = {
+        {"http://example.com/x", false, true},
+        {"https://example.com/", false, true},
+        {"mailto:someone@example.com?subject=Hi%20there", false, true},
+        {"MAILTO:a@b.c", false, true},
+        {"file:///tmp/page.html", false, false},
+        {"file:///tmp/page.html", true, true},
+        {"/tmp/page.html", true, true},
+        {"javascript:alert(1)", false, false},
+        {"ftp://example.com/", false, false},
+        {"rm -rf /", true, false},
+        {"http:///nohost", false, false},
+    };
+    QList<QUrl> seen;
+    SetOpenExternalHandler([&seen](const QUrl& u) {
+        seen << u;
+        return true;
+    });
+    for (const Case& c : cases) {
+        seen.clear();
+        bool r = OpenExternal(QString::fromUtf8(c.address), c.allowFile);
+        EXPECT_EQ(r, c.opened) << c.address;
+        EXPECT_EQ(seen.size(), c.opened ? 1 : 0) << c.address;
+    }
+    SetOpenExternalHandler({});
+}
+
+TEST(Files, PlainNamesAndCaseInsensitivePaths) {
+    struct Case {
+        const char* name;
+        bool plain;
+    } cases[] = {
+        {"house.jpg", true}, {"", false},          {"..", false},       {".", false},
+        {"../x", false},     {"a/b", false},       {"a\\b", false},     {"C:x", false},
+        {"/etc/passwd", false}, {"tab\tname", false}, {"Pintavo", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsPlainFileName(QString::fromUtf8(c.name)), c.plain) << c.name;
+    EXPECT_TRUE(HasExtension("photo.JPG", ".jpg"));
+    EXPECT_FALSE(HasExtension(".jpg", ".jpg"));
+
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("Database/sub");
+    WriteAll(dir.filePath("Database/sub/File.xml"), "x");
+    EXPECT_EQ(ResolvePathCase(dir.filePath("DataBase/SUB/file.xml")), dir.filePath("Database/sub/File.xml"));
+    EXPECT_EQ(ResolvePathCase(dir.filePath("DataBase/missing.xml")), dir.filePath("DataBase/missing.xml"));
+}
+
+TEST(Fonts, WindowsHeightsBecomePixelSizes) {
+    QFont f = MakeFont("Arial", -14, FW_BOLD);
+    EXPECT_EQ(f.pixelSize(), 14);
+    EXPECT_EQ(f.weight(), QFont::Bold);
+    EXPECT_EQ(QFontInfo(f).family(), "Liberation Sans");
+    // A positive height is the cell height: the em is smaller.
+    int px = FontPixelSize("Arial", 16);
+    EXPECT_GE(px, 12);
+    EXPECT_LT(px, 16);
+    EXPECT_EQ(QFontInfo(MakeFont("Verdana", 12)).family(), "DejaVu Sans");
+}
+
+TEST(AtomicFile, ReplacesWholeContent) {
+    QTemporaryDir dir;
+    QString p = dir.filePath("Plans.xml");
+    WriteAll(p, "old content that is longer");
+    ASSERT_TRUE(WriteFileAtomic(p, "new"));
+    EXPECT_EQ(ReadAll(p), QByteArray("new"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+    EXPECT_FALSE(WriteFileAtomic(dir.filePath("no/such/folder/x"), "x"));
+}
+
+TEST(SingleInstance, SecondCopyActivatesTheFirst) {
+    const QString key = QStringLiteral("PintavoTest-%1").arg(QCoreApplication::applicationPid());
+    SingleInstanceGuard first(key);
+    ASSERT_FALSE(first.AnotherIsRunning());
+    int activations = 0;
+    QObject::connect(&first, &SingleInstanceGuard::activateRequested, [&] { ++activations; });
+    SingleInstanceGuard second(key);
+    EXPECT_TRUE(second.AnotherIsRunning());
+    QElapsedTimer t;
+    t.start();
+    while (activations == 0 && t.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(activations, 1);
+}
