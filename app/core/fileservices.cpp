@@ -105,14 +105,15 @@ bool PointInPolygon(int32_t x, int32_t y, int count, const PolyPoint* points) {
     PolyPoint prev = points[count - 1];
     for (int i = 0; i < count; ++i) {
         const PolyPoint cur = points[i];
-        const bool prevLess = uint32_t(prev.x) < uint32_t(x);
-        const bool curLess = uint32_t(cur.x) < uint32_t(x);
+        const bool prevLess = prev.x < x;
+        const bool curLess = cur.x < x;
         if (prevLess != curLess) {
-            const PolyPoint& l = uint32_t(prev.x) < uint32_t(cur.x) ? prev : cur;
-            const PolyPoint& r = uint32_t(prev.x) < uint32_t(cur.x) ? cur : prev;
-            // Wrapping 32-bit arithmetic, as the test has always been computed.
-            const int32_t lhs = int32_t((uint32_t(r.x) - uint32_t(l.x)) * (uint32_t(y) - uint32_t(l.y)));
-            const int32_t rhs = int32_t((uint32_t(r.y) - uint32_t(l.y)) * (uint32_t(x) - uint32_t(l.x)));
+            const PolyPoint& l = prev.x < cur.x ? prev : cur;
+            const PolyPoint& r = prev.x < cur.x ? cur : prev;
+            // Differences of 32-bit coordinates need 33 bits, their products 66: computed
+            // wide so that large coordinates cannot overflow and flip the answer.
+            const __int128 lhs = __int128(int64_t(r.x) - l.x) * (int64_t(y) - l.y);
+            const __int128 rhs = __int128(int64_t(r.y) - l.y) * (int64_t(x) - l.x);
             if (lhs < rhs) inside = !inside;
         }
         prev = cur;

@@ -82,6 +82,9 @@ TEST(StringTable, LanguageTable) {
 TEST(FileServices, PointInPolygon) {
     const PolyPoint tri[] = {{0, 0}, {10, 0}, {0, 10}};
     const PolyPoint square[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    // Products of these coordinates overflow 32 bits.
+    const PolyPoint huge[] = {{-2000000000, -2000000000}, {2000000000, -2000000000}, {2000000000, 2000000000},
+                              {-2000000000, 2000000000}};
     struct Case {
         const PolyPoint* poly;
         int count;
@@ -91,6 +94,10 @@ TEST(FileServices, PointInPolygon) {
         {tri, 3, 2, 2, true},     {tri, 3, 8, 8, false},     {tri, 3, -1, 2, false},
         {square, 4, 5, 5, true},  {square, 4, 11, 5, false}, {square, 4, 5, -3, false},
         {tri, 2, 1, 0, false},    {tri, 0, 1, 1, false},
+        // Points on edges: the left and top edges count as outside, the right and bottom as inside.
+        {square, 4, 0, 5, false}, {square, 4, 5, 0, true},   {square, 4, 10, 5, true}, {square, 4, 5, 10, false},
+        {huge, 4, 1999999999, 1999999999, true}, {huge, 4, -1999999999, 5, true},
+        {huge, 4, 2100000000, 0, false},
     };
     for (const Case& c : cases) EXPECT_EQ(PointInPolygon(c.x, c.y, c.count, c.poly), c.inside) << c.x << "," << c.y;
 }
