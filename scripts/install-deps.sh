@@ -11,6 +11,7 @@ PACKAGES=(
   libsodium-dev libsane-dev sane-utils
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth x11-apps
+  povray python3-pil
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 
