@@ -1,0 +1,96 @@
+#pragma once
+// A picture tile of a thumbnail strip. It shows the thumbnail X.tbn that lies
+// beside the photograph X.jpg (never the photograph itself) and reports clicks,
+// double-clicks and its context-menu commands to its strip.
+#include "platform/colors.h"
+#include "platform/dib.h"
+
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+// Context-menu commands of a tile.
+inline constexpr int ID_TILE_FETCH = 1065;
+inline constexpr int ID_TILE_DELETE = 1059;
+inline constexpr int ID_TILE_RENAME = 1264;
+
+class CThumbnailTile : public QWidget {
+    Q_OBJECT
+public:
+    explicit CThumbnailTile(QWidget* parent = nullptr);
+
+    // Loads the thumbnail of a photograph path (.jpg -> .tbn beside it) or a BMP picture.
+    // 1 when a picture was loaded; 0 leaves the tile empty.
+    int LoadImage(const QString& path);
+    // The thumbnail file that LoadImage looks for.
+    static QString ThumbnailPathFor(const QString& photoPath);
+
+    const QString& Path() const { return m_path; }
+    bool HasPicture() const { return !m_picture.IsEmpty(); }
+    const Dib& Picture() const { return m_picture; }
+
+    int Index() const { return m_index; }
+    void SetIndex(int index) { m_index = index; }
+    int Id() const { return m_id; }
+    void SetId(int id) { m_id = id; }
+    int OwnImage() const { return m_ownImage; }
+    void SetOwnImage(int flag) { m_ownImage = flag; }
+    // The order this own-image tile stands for: its job number and whether its image arrived.
+    void SetOrder(int jobNumber, int received) {
+        m_jobNumber = jobNumber;
+        m_received = received;
+    }
+    int JobNumber() const { return m_jobNumber; }
+    int Received() const { return m_received; }
+    void SetBackground(ColorRef color) { m_background = color; }
+
+    // The items the context menu would hold (command ids), in menu order.
+    QList<int> ContextCommands() const;
+    // Runs a context-menu command as if chosen from the menu.
+    void RunCommand(int command);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    // Draws the picture fitted into the client area, centred.
+    void PaintPicture(QPainter& p);
+
+private:
+    QString m_path;
+    Dib m_picture;
+    int m_index = -1;
+    int m_id = -1;
+    int m_ownImage = 0;
+    int m_jobNumber = 0;
+    int m_received = 0;
+    ColorRef m_background = 0xFFFFFF;
+};
+
+// A tile with two captions under its picture.
+class CCaptionTile : public CThumbnailTile {
+    Q_OBJECT
+public:
+    explicit CCaptionTile(QWidget* parent = nullptr);
+    void SetCaptions(const QString& first, const QString& second) {
+        m_caption1 = first;
+        m_caption2 = second;
+        update();
+    }
+    void SetCaption1(const QString& text) { m_caption1 = text; update(); }
+    void SetCaption2(const QString& text) { m_caption2 = text; update(); }
+    void SetCaption2Color(ColorRef color) { m_caption2Color = color; update(); }
+    const QString& Caption1() const { return m_caption1; }
+    const QString& Caption2() const { return m_caption2; }
+    ColorRef Caption2Color() const { return m_caption2Color; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QString m_caption1, m_caption2;
+    ColorRef m_caption1Color = 0x323232;
+    ColorRef m_caption2Color = 0x323232;
+    QFont m_font;
+};

@@ -1,0 +1,230 @@
+// The thumbnail strip and its tiles: grid, selection frame, thumbnail loading
+// and the reports that reach the strip's owner.
+#include "app/core/stringtable.h"
+#include "app/thumbnailtile.h"
+#include "app/viewctrl.h"
+#include "platform/dlgtemplate.h"
+#include "platform/jpeg.h"
+#include "tests/common/testutil.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+void Click(QWidget* w, Qt::MouseButton b) {
+    const QPointF pos(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, pos, w->mapToGlobal(pos), b, b, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, pos, w->mapToGlobal(pos), b, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+void DoubleClick(QWidget* w) {
+    Click(w, Qt::LeftButton);
+    const QPointF pos(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, pos, w->mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &dbl);
+    QMouseEvent release(QEvent::MouseButtonRelease, pos, w->mapToGlobal(pos), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+// The strip's owner: records what reaches it.
+class Owner : public QWidget, public AppMessageTarget {
+public:
+    struct Msg {
+        int msg;
+        intptr_t w, l;
+    };
+    std::vector<Msg> got;
+    intptr_t OnAppMessage(int msg, intptr_t w, intptr_t l) override {
+        got.push_back({msg, w, l});
+        return 0;
+    }
+};
+
+struct StripFixture : ::testing::Test {
+    Owner owner;
+    CViewCtrl* strip = nullptr;
+    std::vector<CCaptionTile*> tiles;
+
+    void SetUp() override {
+        owner.resize(400, 500);
+        auto* ph = new QLabel(&owner);
+        SetDlgItemId(ph, 1183);
+        ph->setGeometry(0, 0, 302, 450);
+        strip = new CViewCtrl;
+        ASSERT_TRUE(strip->CreateFromStatic(1183, &owner));
+        strip->SetLargeCells(1);
+        owner.show();
+        QApplication::processEvents();
+        strip->SetColumns(ColumnsForWidth(strip->ClientWidth()));
+        for (int n = 0; n < 6; ++n) {
+            auto* t = new CCaptionTile(strip->Canvas());
+            t->SetIndex(n);
+            t->setGeometry(TileRect(n, strip->Columns()));
+            t->show();
+            tiles.push_back(t);
+        }
+        strip->SetScrollSizes(QSize(strip->Columns() * kTilePitch + 10, 3 * kTilePitch + 10));
+    }
+};
+
+} // namespace
+
+TEST(TileGrid, PositionsFollowThe132PixelPitch) {
+    struct Case {
+        int width, columns, index;
+        QRect rect;
+    } cases[] = {
+        {300, 2, 5, QRect(QPoint(142, 274), QPoint(263, 395))}, // x 142..264, y 274..396 exclusive
+        {500, 3, 6, QRect(10, 274, 122, 122)},
+        {100, 1, 2, QRect(10, 274, 122, 122)}, // narrower than one pitch: still one column
+        {132, 1, 0, QRect(10, 10, 122, 122)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ColumnsForWidth(c.width), c.columns) << c.width;
+        EXPECT_EQ(TileRect(c.index, c.columns), c.rect) << c.width << " " << c.index;
+    }
+}
+
+TEST_F(StripFixture, PlaceholderGivesItsPlaceAndId) {
+    EXPECT_EQ(DlgItem(&owner, 1183), strip);
+    EXPECT_EQ(strip->geometry(), QRect(0, 0, 302, 450));
+    EXPECT_EQ(strip->Columns(), 2);
+    CViewCtrl other;
+    EXPECT_FALSE(other.CreateFromStatic(4242, &owner));
+}
+
+TEST_F(StripFixture, ClickingMovesTheRedFrame) {
+    Click(tiles[3], Qt::LeftButton);
+    Click(tiles[1], Qt::LeftButton);
+    EXPECT_EQ(strip->SelectedIndex(), 1);
+    EXPECT_EQ(strip->PreviousIndex(), 3);
+    ASSERT_EQ(owner.got.size(), 2u);
+    EXPECT_EQ(owner.got[1].msg, WM_TILE_CLICKED);
+    EXPECT_EQ(owner.got[1].w, 1);
+    EXPECT_EQ(owner.got[1].l, -1);
+
+    const QImage shot = strip->Canvas()->grab().toImage();
+    const QRect t1 = TileRect(1, 2), t3 = TileRect(3, 2);
+    // The 5-pixel frame around tile 1 is red; around tile 3 it is grey again.
+    EXPECT_EQ(shot.pixelColor(t1.left() - 3, t1.top() + 20), QColor(255, 0, 0));
+    EXPECT_EQ(shot.pixelColor(t1.right() + 3, t1.bottom() - 3), QColor(255, 0, 0));
+    EXPECT_EQ(shot.pixelColor(t3.left() - 3, t3.top() + 20), QColor(0xD1, 0xD1, 0xD1));
+    EXPECT_EQ(shot.pixelColor(t1.left() - 7, t1.top() + 20), QColor(0xD1, 0xD1, 0xD1));
+}
+
+TEST_F(StripFixture, DoubleClickOpensOrFetches) {
+    tiles[4]->SetId(-1);
+    DoubleClick(tiles[4]);
+    bool opened = false;
+    for (const auto& m : owner.got)
+        if (m.msg == WM_OPEN_IMAGE) {
+            opened = true;
+            EXPECT_EQ(m.w, 4);
+            EXPECT_EQ(m.l, -1);
+        }
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(strip->SelectedIndex(), 4);
+
+    // An own image still being masked asks for its order instead.
+    owner.got.clear();
+    tiles[2]->SetOwnImage(1);
+    tiles[2]->SetOrder(777, 0);
+    DoubleClick(tiles[2]);
+    bool fetched = false;
+    for (const auto& m : owner.got) {
+        EXPECT_NE(m.msg, WM_OPEN_IMAGE);
+        if (m.msg == WM_FETCH_OWN_IMAGE) {
+            fetched = true;
+            EXPECT_EQ(m.w, 2);
+            EXPECT_EQ(m.l, 777);
+        }
+    }
+    EXPECT_TRUE(fetched);
+    // Once received it opens like any other.
+    owner.got.clear();
+    tiles[2]->SetOrder(777, 1);
+    DoubleClick(tiles[2]);
+    EXPECT_TRUE(std::any_of(owner.got.begin(), owner.got.end(), [](const Owner::Msg& m) { return m.msg == WM_OPEN_IMAGE; }));
+}
+
+TEST_F(StripFixture, ContextMenuItemsAndPlanCommands) {
+    ClearStringTable();
+    EXPECT_TRUE(tiles[0]->ContextCommands().isEmpty()); // a sample tile shows no menu
+    tiles[1]->SetOwnImage(1);
+    EXPECT_EQ(tiles[1]->ContextCommands(), QList<int>({ID_TILE_FETCH}));
+    tiles[5]->SetOwnImage(1);
+    tiles[5]->SetId(2);
+    EXPECT_EQ(tiles[5]->ContextCommands(), QList<int>({ID_TILE_FETCH, ID_TILE_DELETE, ID_TILE_RENAME}));
+
+    Click(tiles[5], Qt::RightButton);
+    owner.got.clear();
+    {
+        ReportRecorder no(IDNO);
+        tiles[5]->RunCommand(ID_TILE_DELETE);
+        ASSERT_EQ(no.boxes.size(), 1u);
+        EXPECT_EQ(no.boxes[0].text, QStringLiteral("IDS_DELTE_PLAN_DATA"));
+        EXPECT_EQ(no.boxes[0].caption, QStringLiteral(" "));
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(owner.got.empty());
+    {
+        ReportRecorder yes(IDYES);
+        tiles[5]->RunCommand(ID_TILE_DELETE);
+    }
+    QApplication::processEvents();
+    ASSERT_EQ(owner.got.size(), 1u);
+    EXPECT_EQ(owner.got[0].msg, WM_DELETE_PLAN);
+    EXPECT_EQ(owner.got[0].w, 5);
+    EXPECT_EQ(owner.got[0].l, 2);
+    // After a delete the strip forgets its selection, so a second menu delete passes -1, -1.
+    EXPECT_EQ(strip->SelectedIndex(), -1);
+    SendAppMessage(strip, WM_DELETE_PLAN, 0, 0);
+    ASSERT_EQ(owner.got.size(), 2u);
+    EXPECT_EQ(owner.got[1].w, -1);
+    EXPECT_EQ(owner.got[1].l, -1);
+
+    // Rename passes the stored selection on and keeps it.
+    Click(tiles[3], Qt::LeftButton);
+    owner.got.clear();
+    SendAppMessage(strip, WM_RENAME_PLAN, 0, 0);
+    ASSERT_EQ(owner.got.size(), 1u);
+    EXPECT_EQ(owner.got[0].w, 3);
+    EXPECT_EQ(strip->SelectedIndex(), 3);
+}
+
+TEST(ThumbnailTile, ReadsTheTbnBesideThePhotograph) {
+    ScopedProgramFolder folder;
+    ReportRecorder rec;
+    Dib thumb(8, 6, 0x40);
+    QByteArray jpeg;
+    ASSERT_TRUE(EncodeJpeg(thumb, 90, jpeg).ok);
+    folder.Write("Samples/House.tbn", jpeg);
+    folder.Write("Samples/House.JPG", "not a jpeg: the tile must never read the photograph");
+
+    CThumbnailTile tile;
+    EXPECT_EQ(CThumbnailTile::ThumbnailPathFor(folder.File("Samples/House.JPG")), folder.File("Samples/House.tbn"));
+    EXPECT_EQ(tile.LoadImage(folder.File("Samples/House.JPG")), 1);
+    EXPECT_TRUE(tile.HasPicture());
+    EXPECT_EQ(tile.Picture().Width(), 8);
+    EXPECT_TRUE(rec.notices.isEmpty());
+
+    CThumbnailTile missing;
+    EXPECT_EQ(missing.LoadImage(folder.File("Samples/Other.JPG")), 0);
+    EXPECT_FALSE(missing.HasPicture());
+
+    // A damaged thumbnail leaves the tile empty.
+    folder.Write("Samples/Bad.tbn", "garbage");
+    CThumbnailTile bad;
+    EXPECT_EQ(bad.LoadImage(folder.File("Samples/Bad.jpg")), 0);
+    EXPECT_FALSE(bad.HasPicture());
+
+    // Neither .jpg, .tbn nor .bmp: nothing is read.
+    folder.Write("Samples/x.png", "png");
+    CThumbnailTile other;
+    EXPECT_EQ(other.LoadImage(folder.File("Samples/x.png")), 0);
+}
