@@ -1,0 +1,119 @@
+#include "app/core/maskio.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <cstring>
+#include <memory>
+#include <tiffio.h>
+#include <vector>
+
+namespace {
+struct TiffCloser {
+    void operator()(TIFF* t) const {
+        if (t) TIFFClose(t);
+    }
+};
+using TiffPtr = std::unique_ptr<TIFF, TiffCloser>;
+
+TiffPtr OpenTiff(const QString& path, const char* mode) {
+    if (path.isEmpty()) return nullptr;
+    const QByteArray name = QFile::encodeName(path);
+    return TiffPtr(TIFFOpen(name.constData(), mode));
+}
+
+// The common case, 8-bit RGB in strips: each row decodes straight into the
+// picture, whose bytes 0, 1, 2 take red, green, blue as they stand in the file.
+bool ReadPlainRgb(TIFF* tif, Dib& out, int height) {
+    for (int y = 0; y < height; ++y)
+        if (TIFFReadScanline(tif, out.TopRow(y), uint32_t(y), 0) < 0) return false;
+    return true;
+}
+
+// Anything else libtiff can decode (palettes, grey, tiles, other orientations) goes
+// through its RGBA reader; the raster's first row is the picture's bottom row.
+bool ReadThroughRgba(TIFF* tif, Dib& out, int width, int height) {
+    std::vector<uint32_t> raster;
+    try {
+        raster.resize(size_t(width) * size_t(height));
+    } catch (const std::bad_alloc&) {
+        TIFFError(TIFFFileName(tif), "No space for raster buffer");
+        return false;
+    }
+    // Stop at the first error: a damaged mask is refused rather than half read.
+    if (!TIFFReadRGBAImage(tif, uint32_t(width), uint32_t(height), raster.data(), 1)) return false;
+    for (int row = 0; row < height; ++row) {
+        const uint32_t* src = raster.data() + size_t(row) * width;
+        uint8_t* dst = out.Row(row);
+        for (int x = 0; x < width; ++x, dst += 3) {
+            dst[0] = uint8_t(TIFFGetR(src[x]));
+            dst[1] = uint8_t(TIFFGetG(src[x]));
+            dst[2] = uint8_t(TIFFGetB(src[x]));
+        }
+    }
+    return true;
+}
+} // namespace
+
+int ReadTiffMask(Dib& out, const QString& path) {
+    TiffPtr tif = OpenTiff(path, "r");
+    if (!tif) return 0;
+    uint32_t width = 0, height = 0;
+    if (!TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height))
+        return 0;
+    if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF) return 0;
+    Dib picture;
+    if (!picture.Create(int(width), int(height))) return 0;
+
+    uint16_t bits = 0, samples = 0, photometric = 0, planar = PLANARCONFIG_CONTIG, orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_ORIENTATION, &orientation);
+    const bool hasPhotometric = TIFFGetField(tif.get(), TIFFTAG_PHOTOMETRIC, &photometric);
+    const bool plain = hasPhotometric && photometric == PHOTOMETRIC_RGB && bits == 8 && samples == 3 &&
+                       planar == PLANARCONFIG_CONTIG && orientation == ORIENTATION_TOPLEFT && !TIFFIsTiled(tif.get()) &&
+                       TIFFScanlineSize64(tif.get()) == uint64_t(width) * 3;
+    const bool ok = plain ? ReadPlainRgb(tif.get(), picture, int(height))
+                          : ReadThroughRgba(tif.get(), picture, int(width), int(height));
+    if (!ok) return 0;
+    out = std::move(picture);
+    return 1;
+}
+
+int ReadBmpMask(Dib& out, const QString& path) {
+    QImageReader reader(path, "bmp");
+    reader.setDecideFormatFromContent(false);
+    reader.setAutoTransform(false);
+    const QSize size = reader.size();
+    if (!size.isValid() || int64_t(size.width()) * size.height() > Dib::kMaxPixels) return 0;
+    const QImage image = reader.read();
+    if (image.isNull()) return 0;
+    Dib picture = Dib::FromQImage(image);
+    if (picture.IsEmpty()) return 0;
+    out = std::move(picture);
+    return 1;
+}
+
+bool WriteTiffMask(const Dib& mask, const QString& path) {
+    if (mask.IsEmpty()) return false;
+    TiffPtr tif = OpenTiff(path, "w");
+    if (!tif) return false;
+    TIFF* t = tif.get();
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(mask.Width()));
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(mask.Height()));
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 1);
+    TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    std::vector<uint8_t> row(size_t(mask.Width()) * 3);
+    for (int y = 0; y < mask.Height(); ++y) {
+        std::memcpy(row.data(), mask.TopRow(y), row.size());
+        if (TIFFWriteScanline(t, row.data(), uint32_t(y), 0) < 0) return false;
+    }
+    TIFF* raw = tif.release();
+    TIFFClose(raw);
+    return true;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Reading and writing the masks that lie beside the photographs: ".ms2" is an RGB
+// TIFF (LZW), ".msk" a BMP. A mask is a Dib like the photograph, bottom-up.
+#include "platform/dib.h"
+
+#include <QString>
+
+// Reads an RGB TIFF into `out`. Each pixel's red, green and blue become the
+// picture's bytes 0, 1, 2 in that order, which is how the masks and the colour
+// database agree on keys. 1 on success; 0 (and `out` untouched) when the file is
+// missing, not a TIFF, too large, or any part of it fails to decode (a truncated
+// file is refused, not half read). Errors go to libtiff's error report.
+int ReadTiffMask(Dib& out, const QString& path);
+// Reads a BMP file (any bit depth the BMP format has) into `out`. 1 on success; 0
+// (and `out` untouched) otherwise. Only the BMP format is accepted.
+int ReadBmpMask(Dib& out, const QString& path);
+// Writes the picture as an RGB TIFF with LZW compression, one row per strip,
+// top row first, each pixel the bytes 0, 1, 2 of the picture as red, green, blue
+// (the inverse of ReadTiffMask). True when written.
+bool WriteTiffMask(const Dib& mask, const QString& path);
