@@ -1,0 +1,66 @@
+#include "ui/memorydc.h"
+
+#include "platform/report.h"
+#include "ui/dibbuffer.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QBuffer>
+#include <QPixmap>
+#include <new>
+
+CMemoryDC::CMemoryDC(int width, int height, ColorRef fill) {
+    if (width <= 0 || height <= 0 || int64_t(width) * height > CDibBuffer::kMaxPixels) return;
+    m_image = QImage(width, height, QImage::Format_RGB32);
+    if (m_image.isNull()) return;
+    m_image.fill(ToQColor(fill & 0xFFFFFF));
+    m_painter = std::make_unique<QPainter>(&m_image);
+}
+
+CMemoryDC::~CMemoryDC() {
+    if (m_painter) m_painter->end();
+}
+
+QImage CMemoryDC::DetachBitmap() {
+    if (m_painter) {
+        m_painter->end();
+        m_painter.reset();
+    }
+    QImage out = std::move(m_image);
+    m_image = QImage();
+    return out;
+}
+
+void CPanoramaBitmap::Clear() {
+    m_image = QImage();
+    m_width = m_height = 0;
+    m_length = 0;
+}
+
+bool CPanoramaBitmap::Load(const QString& path) {
+    Clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    QByteArray bytes;
+    try {
+        bytes = file.readAll();
+    } catch (const std::bad_alloc&) {
+        const QString caption = QStringLiteral("CPanoramaBitmap Error");
+        ProgramMessageBox(QStringLiteral("Can not allocate enough memory\t"), &caption, MB_ICONHAND);
+        return false;
+    }
+    m_length = bytes.size();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // A corrupt header must not make us allocate gigabytes.
+    reader.setAllocationLimit(1024);
+    QImage image = reader.read();
+    if (image.isNull()) return false;
+    m_image = image.convertToFormat(QImage::Format_RGB32);
+    m_width = m_image.width();
+    m_height = m_image.height();
+    return true;
+}
+
+QPixmap CPanoramaBitmap::Pixmap() const { return m_image.isNull() ? QPixmap() : QPixmap::fromImage(m_image); }
