@@ -4,6 +4,7 @@
 #include <QImageReader>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <tiffio.h>
 #include <vector>
 
@@ -22,10 +23,13 @@ TiffPtr OpenTiff(const QString& path, const char* mode) {
 }
 
 // The common case, 8-bit RGB in strips: each row decodes straight into the
-// picture, whose bytes 0, 1, 2 take red, green, blue as they stand in the file.
-bool ReadPlainRgb(TIFF* tif, Dib& out, int height) {
-    for (int y = 0; y < height; ++y)
-        if (TIFFReadScanline(tif, out.TopRow(y), uint32_t(y), 0) < 0) return false;
+// picture and is turned from R G B into the picture's B G R in place.
+bool ReadPlainRgb(TIFF* tif, Dib& out, int width, int height) {
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = out.TopRow(y);
+        if (TIFFReadScanline(tif, row, uint32_t(y), 0) < 0) return false;
+        for (int x = 0; x < width; ++x, row += 3) std::swap(row[0], row[2]);
+    }
     return true;
 }
 
@@ -45,9 +49,9 @@ bool ReadThroughRgba(TIFF* tif, Dib& out, int width, int height) {
         const uint32_t* src = raster.data() + size_t(row) * width;
         uint8_t* dst = out.Row(row);
         for (int x = 0; x < width; ++x, dst += 3) {
-            dst[0] = uint8_t(TIFFGetR(src[x]));
+            dst[0] = uint8_t(TIFFGetB(src[x]));
             dst[1] = uint8_t(TIFFGetG(src[x]));
-            dst[2] = uint8_t(TIFFGetB(src[x]));
+            dst[2] = uint8_t(TIFFGetR(src[x]));
         }
     }
     return true;
@@ -73,7 +77,7 @@ int ReadTiffMask(Dib& out, const QString& path) {
     const bool plain = hasPhotometric && photometric == PHOTOMETRIC_RGB && bits == 8 && samples == 3 &&
                        planar == PLANARCONFIG_CONTIG && orientation == ORIENTATION_TOPLEFT && !TIFFIsTiled(tif.get()) &&
                        TIFFScanlineSize64(tif.get()) == uint64_t(width) * 3;
-    const bool ok = plain ? ReadPlainRgb(tif.get(), picture, int(height))
+    const bool ok = plain ? ReadPlainRgb(tif.get(), picture, int(width), int(height))
                           : ReadThroughRgba(tif.get(), picture, int(width), int(height));
     if (!ok) return 0;
     out = std::move(picture);
@@ -110,7 +114,12 @@ bool WriteTiffMask(const Dib& mask, const QString& path) {
     TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
     std::vector<uint8_t> row(size_t(mask.Width()) * 3);
     for (int y = 0; y < mask.Height(); ++y) {
-        std::memcpy(row.data(), mask.TopRow(y), row.size());
+        const uint8_t* src = mask.TopRow(y);
+        for (size_t i = 0; i < row.size(); i += 3) {
+            row[i] = src[i + 2];
+            row[i + 1] = src[i + 1];
+            row[i + 2] = src[i];
+        }
         if (TIFFWriteScanline(t, row.data(), uint32_t(y), 0) < 0) return false;
     }
     TIFF* raw = tif.release();

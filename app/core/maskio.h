@@ -5,9 +5,9 @@
 
 #include <QString>
 
-// Reads an RGB TIFF into `out`. Each pixel's red, green and blue become the
-// picture's bytes 0, 1, 2 in that order, which is how the masks and the colour
-// database agree on keys. 1 on success; 0 (and `out` untouched) when the file is
+// Reads an RGB TIFF into `out`, each pixel's red, green and blue into the
+// picture's red, green and blue bytes, so that a TIFF and a BMP mask of the same
+// colours give the same keys. 1 on success; 0 (and `out` untouched) when the file is
 // missing, not a TIFF, too large, or any part of it fails to decode (a truncated
 // file is refused, not half read). Errors go to libtiff's error report.
 int ReadTiffMask(Dib& out, const QString& path);
@@ -15,6 +15,6 @@ int ReadTiffMask(Dib& out, const QString& path);
 // (and `out` untouched) otherwise. Only the BMP format is accepted.
 int ReadBmpMask(Dib& out, const QString& path);
 // Writes the picture as an RGB TIFF with LZW compression, one row per strip,
-// top row first, each pixel the bytes 0, 1, 2 of the picture as red, green, blue
-// (the inverse of ReadTiffMask). True when written.
+// top row first, each pixel red, green, blue (the inverse of ReadTiffMask). True
+// when written.
 bool WriteTiffMask(const Dib& mask, const QString& path);
