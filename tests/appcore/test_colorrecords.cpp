@@ -1,0 +1,117 @@
+#include "app/core/colordatabase.h"
+#include "app/core/colorrecords.h"
+
+#include <climits>
+#include <clocale>
+#include <gtest/gtest.h>
+
+TEST(ColorRecords, EveryFieldStartsDefined) {
+    const CPlanColorItem item;
+    EXPECT_EQ(item.maskColor, -1);
+    EXPECT_EQ(item.selColor, -1);
+    EXPECT_EQ(item.baseColor, -1);
+    EXPECT_EQ(item.topColor, -1);
+    EXPECT_EQ(item.kuvioIndex, -1);
+    EXPECT_EQ(item.newElement, 0);
+    EXPECT_EQ(item.brighness, 0);
+    EXPECT_EQ(item.count, 0);
+    EXPECT_EQ(item.index, 0);
+    EXPECT_EQ(item.itemId, 0);
+    EXPECT_EQ(item.parentMaskColor, -1);
+    for (int i = 0; i < kMaxPartPalettes; ++i) {
+        EXPECT_EQ(item.palIndex[size_t(i)], 0);
+        EXPECT_TRUE(item.substitutes[size_t(i)].isEmpty());
+    }
+    EXPECT_FALSE(item.HasPattern());
+
+    const CMaskPart mask(0x0000FF, 1);
+    EXPECT_EQ(mask.maskColor, 0x0000FF);
+    EXPECT_EQ(mask.addedByEditor, 1);
+    EXPECT_EQ(mask.listIndex, -1);
+    EXPECT_EQ(CPaletteEntry().comboIndex, -1);
+    EXPECT_EQ(CImageEntry().id, 0);
+    EXPECT_EQ(CPlanData().listPosition, -1);
+}
+
+TEST(ColorRecords, FindPaletteSlotLooksOnlyAtTheCountedPositions) {
+    CPlanColorItem item;
+    for (int n : {11, 12, 13, 14, 15}) item.AddPalette(n, QStringLiteral("subs %1").arg(n));
+    item.palIndex[5] = 99; // stored beyond count: not offered
+    struct Case {
+        int number;
+        int slot;
+    } cases[] = {{14, 3}, {11, 0}, {15, 4}, {99, -1}, {0, -1}, {7, -1}};
+    for (const Case& c : cases) EXPECT_EQ(item.FindPaletteSlot(c.number), c.slot) << c.number;
+    EXPECT_EQ(item.SubstitutesFor(14), "subs 14");
+    // A card that is not offered has no substitutes, not those of the first card.
+    EXPECT_EQ(item.SubstitutesFor(99), "");
+
+    CPlanColorItem empty;
+    EXPECT_EQ(empty.FindPaletteSlot(0), -1);
+    EXPECT_EQ(empty.SubstitutesFor(0), "");
+}
+
+TEST(ColorRecords, AddPaletteStopsAtFifty) {
+    CPlanColorItem item;
+    for (int i = 0; i < kMaxPartPalettes; ++i) EXPECT_TRUE(item.AddPalette(i + 1, QString()));
+    EXPECT_FALSE(item.AddPalette(77, QStringLiteral("x")));
+    EXPECT_EQ(item.count, kMaxPartPalettes);
+    EXPECT_EQ(item.FindPaletteSlot(77), -1);
+    EXPECT_EQ(item.FindPaletteSlot(50), 49);
+}
+
+TEST(ColorRecords, CopiesCarryEveryPaletteAndSubstitute) {
+    CPlanData plan;
+    CPlanColorItem item;
+    item.maskColor = 0x00FF00;
+    item.baseColor = 1;
+    item.topColor = 2;
+    item.kuvioIndex = 3;
+    for (int i = 0; i < kMaxPartPalettes; ++i) item.AddPalette(100 + i, QString::number(i));
+    plan.colors.push_back(item);
+    CPlanData copy = plan;
+    plan.colors[0].substitutes[49] = QStringLiteral("changed");
+    ASSERT_EQ(copy.colors.size(), 1u);
+    EXPECT_TRUE(copy.colors[0].HasPattern());
+    EXPECT_EQ(copy.colors[0].palIndex[49], 149);
+    EXPECT_EQ(copy.colors[0].substitutes[49], "49");
+}
+
+TEST(ColorDatabaseNumbers, VersionsAreRoundedThousandths) {
+    struct Case {
+        const char* text;
+        int value;
+    } cases[] = {
+        {"1.5", 1500}, {"1.001", 1001}, {"2.0049", 2005}, {"1.25", 1250}, {"  3 ", 3000}, {"+2", 2000},
+        {"-1.5", -1500}, {"", 0}, {"abc", 0}, {"inf", 0}, {"nan", 0}, {"1e400", 0}, {"5000000", 0},
+        {"1.2.3", 1200}, {"0.0004", 0}, {"0.0005", 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CColorDatabase::ParseVersion(QString::fromUtf8(c.text)), c.value) << c.text;
+}
+
+TEST(ColorDatabaseNumbers, NumbersIgnoreTheUserLocale) {
+    // A decimal comma locale must not change how "1.25" reads.
+    const char* old = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = old ? old : "C";
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fi_FI.UTF-8"))
+        GTEST_SKIP() << "no decimal-comma locale installed";
+    EXPECT_EQ(CColorDatabase::ParseVersion(QStringLiteral("1.25")), 1250);
+    EXPECT_EQ(CColorDatabase::ParseVersion(QStringLiteral("1,25")), 1000);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+TEST(ColorDatabaseNumbers, DecimalsAndCardNumbersReadLikeTheCLibrary) {
+    struct Case {
+        const char* text;
+        int value;
+    } cases[] = {{"300", 300}, {" -7x", -7}, {"", 0}, {"x1", 0}, {"+12", 12}, {"99999999999", INT_MAX},
+                 {"-99999999999", INT_MIN}, {"0012", 12}};
+    for (const Case& c : cases) EXPECT_EQ(CColorDatabase::ParseDecimal(QString::fromUtf8(c.text)), c.value) << c.text;
+
+    struct Card {
+        const char* name;
+        int number;
+    } cards[] = {{"abc12", 12}, {"pal10", 10}, {"pal", 0}, {"ab", 0}, {"", 0}, {"palx", 0}, {"pal7b", 7}};
+    for (const Card& c : cards) EXPECT_EQ(CColorDatabase::CardNumber(c.name), c.number) << c.name;
+    EXPECT_EQ(CColorDatabase::CardNumber(nullptr), 0);
+}
