@@ -1,0 +1,365 @@
+// Loading photographs with their masks, reading TIFF and BMP masks, and the
+// pattern textures.
+#include "app/core/maskio.h"
+#include "app/core/paintcore.h"
+#include "platform/colors.h"
+#include "platform/jpeg.h"
+#include "tests/common/testutil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+namespace {
+constexpr int32_t kWall = MakeRgb(255, 0, 0);
+constexpr int32_t kRoof = MakeRgb(10, 20, 30);
+constexpr int32_t kWhite = 0xFFFFFF;
+
+Dib Photo(int w, int h) {
+    Dib d(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) d.SetPixelAt(x, y, MakeRgb(40 + 10 * x, 60 + 20 * y, 90));
+    return d;
+}
+
+// Left half wall, right half roof, top-left pixel white.
+Dib Mask(int w, int h) {
+    Dib d(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) d.SetPixelAt(x, y, x < w / 2 ? kWall : kRoof);
+    d.SetPixelAt(0, 0, kWhite);
+    return d;
+}
+
+void WriteJpeg(const ScopedProgramFolder& folder, const QString& name, const Dib& photo) {
+    QByteArray bytes;
+    ASSERT_TRUE(EncodeJpeg(photo, 95, bytes).ok);
+    folder.Write(name, bytes);
+}
+
+// A 4 x 2 uncompressed RGB TIFF laid out by hand, its directory first and its one
+// strip last, so that cutting the file short damages the pixels but not the tags.
+QByteArray HandTiff(int dataBytes) {
+    QByteArray b("II*\0", 4);
+    auto u16 = [&b](int v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
+    auto u32 = [&b, &u16](int v) { u16(v & 0xFFFF); u16((v >> 16) & 0xFFFF); };
+    u32(8);
+    const int entries = 9, extra = 8 + 2 + entries * 12 + 4, data = extra + 6;
+    u16(entries);
+    auto entry = [&](int tag, int type, int count, int value) {
+        u16(tag);
+        u16(type);
+        u32(count);
+        if (type == 3 && count == 1) {
+            u16(value);
+            u16(0);
+        } else {
+            u32(value);
+        }
+    };
+    entry(256, 3, 1, 4);      // width
+    entry(257, 3, 1, 2);      // height
+    entry(258, 3, 3, extra);  // bits per sample: 8, 8, 8 after the directory
+    entry(259, 3, 1, 1);      // no compression
+    entry(262, 3, 1, 2);      // RGB
+    entry(273, 4, 1, data);   // strip offset
+    entry(277, 3, 1, 3);      // samples per pixel
+    entry(278, 3, 1, 2);      // rows per strip
+    entry(279, 4, 1, 24);     // strip byte count
+    u32(0);
+    u16(8);
+    u16(8);
+    u16(8);
+    for (int i = 0; i < dataBytes; ++i) b.append(char(i * 10));
+    return b;
+}
+
+QString MaskNotice(const QString& maskPath) { return QStringLiteral("IDS_MASK_NOT_FOUND\n") + maskPath; }
+} // namespace
+
+TEST(MaskIo, TiffRoundTripKeepsEveryKey) {
+    ScopedProgramFolder folder;
+    for (int w : {1, 2, 3, 5, 641}) {
+        SCOPED_TRACE(w);
+        const Dib mask = Mask(w, 3);
+        const QString path = folder.File(QStringLiteral("m%1.ms2").arg(w));
+        ASSERT_TRUE(WriteTiffMask(mask, path));
+        Dib read;
+        ASSERT_EQ(ReadTiffMask(read, path), 1);
+        EXPECT_TRUE(read == mask);
+    }
+}
+
+TEST(MaskIo, TiffRedIsRedAsInBmpMasks) {
+    // A TIFF written by another program with the pixel R=0x10 G=0x20 B=0x30 gives the
+    // key of that colour, the same key a BMP mask of that colour gives.
+    ScopedProgramFolder folder;
+    const QString path = folder.File(QStringLiteral("x.ms2"));
+    TIFF* t = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    ASSERT_TRUE(t);
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 2);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, 1);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    uint8_t row[6] = {0x10, 0x20, 0x30, 0xFF, 0xFF, 0xFF};
+    ASSERT_EQ(TIFFWriteScanline(t, row, 0, 0), 1);
+    TIFFClose(t);
+    Dib read;
+    ASSERT_EQ(ReadTiffMask(read, path), 1);
+    EXPECT_EQ(read.PixelAt(0, 0), MakeRgb(0x10, 0x20, 0x30));
+    EXPECT_EQ(MaskKeyOfPixel(read.Row(0)), MakeRgb(0x10, 0x20, 0x30));
+
+    Dib bmp;
+    ASSERT_TRUE(read.SaveBmp(folder.File(QStringLiteral("x.msk"))));
+    ASSERT_EQ(ReadBmpMask(bmp, folder.File(QStringLiteral("x.msk"))), 1);
+    EXPECT_TRUE(bmp == read);
+}
+
+TEST(MaskIo, OtherTiffKindsGoThroughTheRgbaReader) {
+    // An 8-bit grey TIFF, bottom-left orientation: the RGBA reader turns it the right way up.
+    ScopedProgramFolder folder;
+    const QString path = folder.File(QStringLiteral("g.ms2"));
+    TIFF* t = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    ASSERT_TRUE(t);
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 3);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, 2);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_BOTLEFT);
+    uint8_t first[3] = {1, 2, 3}, second[3] = {7, 8, 9};
+    ASSERT_EQ(TIFFWriteScanline(t, first, 0, 0), 1);  // the bottom row
+    ASSERT_EQ(TIFFWriteScanline(t, second, 1, 0), 1); // the top row
+    TIFFClose(t);
+    Dib read;
+    ASSERT_EQ(ReadTiffMask(read, path), 1);
+    EXPECT_EQ(read.PixelAt(0, 0), MakeRgb(7, 7, 7));
+    EXPECT_EQ(read.PixelAt(2, 1), MakeRgb(3, 3, 3));
+}
+
+TEST(MaskIo, DamagedFilesAreRefusedAndLeaveTheContainer) {
+    ScopedProgramFolder folder;
+    const QString good = folder.File(QStringLiteral("good.ms2"));
+    ASSERT_TRUE(WriteTiffMask(Mask(64, 48), good));
+    const QByteArray bytes = ReadAll(good);
+    folder.Write(QStringLiteral("cut.ms2"), bytes.left(bytes.size() / 2));
+    folder.Write(QStringLiteral("junk.ms2"), QByteArray(300, 'x'));
+    folder.Write(QStringLiteral("header.ms2"), bytes.left(16));
+    folder.Write(QStringLiteral("hand.ms2"), HandTiff(24));
+    folder.Write(QStringLiteral("short.ms2"), HandTiff(10));
+    Dib hand;
+    ASSERT_EQ(ReadTiffMask(hand, folder.File(QStringLiteral("hand.ms2"))), 1) << "the complete file is good";
+    EXPECT_EQ(hand.PixelAt(1, 0), MakeRgb(30, 40, 50));
+    QImage png(4, 4, QImage::Format_RGB32);
+    png.fill(Qt::red);
+    ASSERT_TRUE(png.save(folder.File(QStringLiteral("png.msk")), "PNG"));
+
+    const Dib before = Mask(5, 5);
+    for (const char* name : {"cut.ms2", "short.ms2", "junk.ms2", "header.ms2", "missing.ms2", "png.msk"}) {
+        SCOPED_TRACE(name);
+        Dib d = before;
+        EXPECT_EQ(ReadTiffMask(d, folder.File(QString::fromLatin1(name))), 0);
+        EXPECT_EQ(ReadBmpMask(d, folder.File(QString::fromLatin1(name))), 0);
+        EXPECT_TRUE(d == before);
+    }
+}
+
+TEST(LoadImage, MaskBesideThePhotograph) {
+    ScopedProgramFolder folder;
+    ReportRecorder report;
+    WriteJpeg(folder, QStringLiteral("a.jpg"), Photo(6, 4));
+    ASSERT_TRUE(WriteTiffMask(Mask(6, 4), folder.File(QStringLiteral("a.ms2"))));
+    Dib other = Mask(6, 4);
+    other.SetPixelAt(5, 3, MakeRgb(1, 2, 3));
+    ASSERT_TRUE(other.SaveBmp(folder.File(QStringLiteral("a.msk"))));
+    WriteJpeg(folder, QStringLiteral("b.jpg"), Photo(6, 4));
+    ASSERT_TRUE(other.SaveBmp(folder.File(QStringLiteral("b.msk"))));
+
+    CPaintCore core;
+    ASSERT_EQ(core.LoadImage(folder.File(QStringLiteral("a.jpg")), true), 1);
+    EXPECT_TRUE(core.Mask() == Mask(6, 4)) << "the TIFF is preferred";
+    EXPECT_EQ(core.ScanMaskKeys(), (std::vector<int32_t>{kWall, kRoof}));
+    EXPECT_TRUE(core.Unpainted() == core.Image());
+    EXPECT_EQ(core.Width(), 6);
+    EXPECT_EQ(core.RowPadding(), 2);
+
+    core.brightness = 33;
+    ASSERT_EQ(core.LoadImage(folder.File(QStringLiteral("b.jpg")), true), 1);
+    EXPECT_TRUE(core.Mask() == other) << "without a TIFF the BMP is read";
+    EXPECT_EQ(core.brightness, 0);
+    EXPECT_EQ(core.GetMaskKeyAt(5, 3), MakeRgb(1, 2, 3));
+    EXPECT_TRUE(report.notices.isEmpty());
+}
+
+TEST(LoadImage, CapitalsAreFoundAndThePathIsKeptLowerCase) {
+    ScopedProgramFolder folder;
+    ReportRecorder report;
+    WriteJpeg(folder, QStringLiteral("House.JPG"), Photo(4, 3));
+    ASSERT_TRUE(WriteTiffMask(Mask(4, 3), folder.File(QStringLiteral("House.MS2"))));
+    CPaintCore core;
+    ASSERT_EQ(core.LoadImage(folder.File(QStringLiteral("House.JPG")), true), 1);
+    EXPECT_EQ(core.Path(), folder.File(QStringLiteral("House.JPG")).toLower());
+    EXPECT_FALSE(core.Mask().IsEmpty());
+    EXPECT_TRUE(report.notices.isEmpty());
+}
+
+TEST(LoadImage, MissingWrongSizedOrDamagedMasksLeaveNoMask) {
+    ScopedProgramFolder folder;
+    ReportRecorder report;
+    WriteJpeg(folder, QStringLiteral("good.jpg"), Photo(6, 4));
+    ASSERT_TRUE(WriteTiffMask(Mask(6, 4), folder.File(QStringLiteral("good.ms2"))));
+    WriteJpeg(folder, QStringLiteral("none.jpg"), Photo(6, 4));
+    WriteJpeg(folder, QStringLiteral("small.jpg"), Photo(6, 4));
+    ASSERT_TRUE(WriteTiffMask(Mask(5, 4), folder.File(QStringLiteral("small.ms2"))));
+    WriteJpeg(folder, QStringLiteral("cut.jpg"), Photo(60, 40));
+    ASSERT_TRUE(WriteTiffMask(Mask(60, 40), folder.File(QStringLiteral("cut.ms2"))));
+    const QByteArray tiff = ReadAll(folder.File(QStringLiteral("cut.ms2")));
+    folder.Write(QStringLiteral("cut.ms2"), tiff.left(tiff.size() - 200));
+    WriteJpeg(folder, QStringLiteral("short.jpg"), Photo(4, 2));
+    folder.Write(QStringLiteral("short.ms2"), HandTiff(10));
+
+    struct Case {
+        const char* photo;
+        const char* notedMask;
+    };
+    const Case cases[] = {{"none.jpg", "none.msk"}, {"small.jpg", "small.ms2"}, {"cut.jpg", "cut.ms2"}, {"short.jpg", "short.ms2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.photo);
+        CPaintCore core;
+        ASSERT_EQ(core.LoadImage(folder.File(QStringLiteral("good.jpg")), true), 1);
+        ASSERT_FALSE(core.Mask().IsEmpty());
+        report.notices.clear();
+        ASSERT_EQ(core.LoadImage(folder.File(QString::fromLatin1(c.photo)), true), 1) << "the photograph still loads";
+        EXPECT_TRUE(core.Mask().IsEmpty()) << "never the previous photograph's mask";
+        EXPECT_TRUE(core.ScanMaskKeys().empty());
+        EXPECT_EQ(core.GetMaskKeyAt(1, 1), 0);
+        EXPECT_EQ(report.notices, QStringList{MaskNotice(folder.File(QString::fromLatin1(c.notedMask)))});
+        const Dib shown = core.Image();
+        core.SetPartColor(0, MakeRgb(0, 0, 0));
+        EXPECT_TRUE(core.Image() == shown) << "nothing can be painted";
+    }
+}
+
+TEST(LoadImage, FailuresKeepEverything) {
+    ScopedProgramFolder folder;
+    ReportRecorder report;
+    WriteJpeg(folder, QStringLiteral("good.jpg"), Photo(6, 4));
+    ASSERT_TRUE(WriteTiffMask(Mask(6, 4), folder.File(QStringLiteral("good.ms2"))));
+    folder.Write(QStringLiteral("broken.jpg"), QByteArray("\xFF\xD8 not really", 13));
+    folder.Write(QStringLiteral("picture.png"), QByteArray("whatever"));
+    CPaintCore core;
+    ASSERT_EQ(core.LoadImage(folder.File(QStringLiteral("good.jpg")), true), 1);
+    core.SetPartColor(kWall, MakeRgb(0, 90, 0));
+    const Dib image = core.Image(), mask = core.Mask();
+    for (const char* name : {"missing.jpg", "broken.jpg", "picture.png", ""}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(core.LoadImage(name[0] ? folder.File(QString::fromLatin1(name)) : QString(), true), 0);
+        EXPECT_TRUE(core.Image() == image);
+        EXPECT_TRUE(core.Mask() == mask);
+        EXPECT_EQ(core.Path(), folder.File(QStringLiteral("good.jpg")).toLower());
+    }
+}
+
+TEST(LoadImage, BmpPhotographsAndLoadingWithoutMask) {
+    ScopedProgramFolder folder;
+    ReportRecorder report;
+    ASSERT_TRUE(Photo(3, 2).SaveBmp(folder.File(QStringLiteral("logo.bmp"))));
+    ASSERT_TRUE(Mask(3, 2).SaveBmp(folder.File(QStringLiteral("logo.msk"))));
+    WriteJpeg(folder, QStringLiteral("good.jpg"), Photo(6, 4));
+    ASSERT_TRUE(WriteTiffMask(Mask(6, 4), folder.File(QStringLiteral("good.ms2"))));
+
+    CPaintCore core;
+    ASSERT_EQ(core.LoadImage(folder.File(QStringLiteral("logo.bmp")), true), 1);
+    EXPECT_TRUE(core.Image() == Photo(3, 2)) << "BMP photographs are exact";
+    EXPECT_TRUE(core.Mask() == Mask(3, 2)) << "its mask is logo.msk, not the photograph itself";
+
+    CPaintCore shop;
+    ASSERT_EQ(shop.LoadImage(folder.File(QStringLiteral("good.jpg")), true), 1);
+    const Dib mask = shop.Mask(), unpainted = shop.Unpainted();
+    ASSERT_EQ(shop.LoadImage(folder.File(QStringLiteral("logo.bmp")), false), 1);
+    EXPECT_TRUE(shop.Mask() == mask) << "loading without the mask leaves mask and copy alone";
+    EXPECT_TRUE(shop.Unpainted() == unpainted);
+    const Dib shown = shop.Image();
+    shop.SetPartColor(kWall, 0);
+    EXPECT_TRUE(shop.Image() == shown) << "pictures of different sizes are never painted";
+    EXPECT_TRUE(report.notices.isEmpty());
+}
+
+namespace {
+QByteArray TextureBmp(int w, int h, uint8_t value) { return Dib(w, h, value).ToBmp(); }
+} // namespace
+
+TEST(Textures, OnlyHundredByHundredTwentyFourBitBmpsAreTaken) {
+    ScopedProgramFolder folder;
+    folder.Write(QStringLiteral("Help/kuvio1.bmp"), TextureBmp(100, 100, 200));
+    folder.Write(QStringLiteral("Help/kuvio2.bmp"), TextureBmp(99, 100, 10));
+    folder.Write(QStringLiteral("Help/kuvio3.bmp"), TextureBmp(100, 50, 10));
+    QImage grey(100, 100, QImage::Format_Grayscale8);
+    grey.fill(10);
+    ASSERT_TRUE(grey.save(folder.File(QStringLiteral("Help/kuvio4.bmp")), "BMP"));
+    folder.Write(QStringLiteral("Help/kuvio5.bmp"), TextureBmp(100, 100, 10).left(2000));
+    QByteArray topDown = TextureBmp(100, 100, 0);
+    // The same picture stored top-down (negative height), first stored row white.
+    topDown[22] = char(0x9C);
+    topDown[23] = topDown[24] = topDown[25] = char(0xFF);
+    memset(topDown.data() + 54, 255, 300);
+    folder.Write(QStringLiteral("Help/kuvio6.bmp"), topDown);
+
+    CPaintCore core;
+    core.SetPictures(Dib(2, 1, 150), Dib(2, 1, 0));
+    EXPECT_EQ(core.SetPartPattern(0, 0xFFFFFF, 0xFFFFFF, 0), 0xFFFFFF);
+    EXPECT_EQ(core.Texture().Row(0)[0], 200);
+    EXPECT_EQ(core.textureHigh, 55);
+    EXPECT_EQ(core.textureLow, 55);
+    for (int refused : {1, 2, 3, 4}) {
+        SCOPED_TRACE(refused);
+        core.SetPartPattern(0, 0xFFFFFF, 0xFFFFFF, refused);
+        EXPECT_EQ(core.patternIndex, refused);
+        EXPECT_EQ(core.Texture().Row(0)[0], 200) << "the previous texture stays";
+    }
+    core.SetPartPattern(0, 0xFFFFFF, 0xFFFFFF, 5);
+    EXPECT_EQ(core.Texture().TopRow(0)[0], 255);
+    EXPECT_EQ(core.Texture().TopRow(1)[0], 0);
+
+    CPaintCore fresh;
+    fresh.SetPictures(Dib(2, 1, 150), Dib(2, 1, 0));
+    EXPECT_EQ(fresh.SetPartPattern(0, 0xFFFFFF, 0, 1), -1) << "no texture at all";
+    EXPECT_TRUE(fresh.Image() == Dib(2, 1, 150));
+}
+
+TEST(Textures, ShippedTexturesAreValidAndTileWithoutSeams) {
+    for (int n = 0; n < kPatternCount; ++n) {
+        SCOPED_TRACE(n);
+        CPaintCore core;
+        const QString path = QStringLiteral(PINTAVO_SOURCE_DIR "/data/Help/kuvio%1.bmp").arg(n + 1);
+        ASSERT_TRUE(core.LoadTexture(path));
+        const Dib& t = core.Texture();
+        int lo = 255, hi = 0;
+        double inner = 0, seam = 0;
+        int innerCount = 0;
+        for (int y = 0; y < kTextureSize; ++y)
+            for (int x = 0; x < kTextureSize; ++x) {
+                const uint8_t* p = t.Row(y) + 3 * x;
+                EXPECT_TRUE(p[0] == p[1] && p[1] == p[2]) << "grey";
+                lo = std::min<int>(lo, p[0]);
+                hi = std::max<int>(hi, p[0]);
+                // Neighbour differences inside the tile and across its wrap-around edges.
+                const int right = t.Row(y)[3 * ((x + 1) % kTextureSize)];
+                const int up = t.Row((y + 1) % kTextureSize)[3 * x];
+                const double d = std::abs(right - p[0]) + std::abs(up - p[0]);
+                if (x == kTextureSize - 1 || y == kTextureSize - 1) seam += d;
+                else {
+                    inner += d;
+                    ++innerCount;
+                }
+            }
+        EXPECT_GT(hi - lo, 40) << "a pattern, not a flat grey";
+        const double seamMean = seam / (2 * kTextureSize - 1);
+        const double innerMean = inner / innerCount;
+        EXPECT_LT(seamMean, innerMean * 1.5 + 2) << "edges differ no more than the inside does";
+    }
+}
