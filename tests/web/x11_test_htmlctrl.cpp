@@ -125,9 +125,19 @@ TEST(HtmlCtrlBrowser, AppLinksRedirectsAndOrdinaryLinks) {
     // A redirect is reported once, with the address it ended at.
     {
         BrowserDialog d;
+        QSignalSpy loads(&d.browser, &CHtmlCtrl::DocumentComplete);
         EXPECT_EQ(d.Load(server.Url("/start")), server.Url("/final"));
         EXPECT_EQ(d.browser.GetLocationURL(), server.Url("/final"));
         EXPECT_TRUE(server.requested.contains("/start"));
+        QTest::qWait(300);
+        EXPECT_EQ(loads.count(), 1);
+
+        // The program itself navigating to "app:ok" closes the dialog as a click would.
+        QSignalSpy finished(&d.dialog, &QDialog::finished);
+        d.browser.Navigate(QStringLiteral("App:Ok"));
+        ASSERT_TRUE(finished.wait(10000));
+        EXPECT_EQ(finished.first().at(0).toInt(), int(QDialog::Accepted));
+        EXPECT_EQ(d.browser.GetLocationURL(), server.Url("/final"));
     }
 
     // "app:ok", in either case, closes the dialog with OK and loads nothing.

@@ -135,6 +135,13 @@ void CHtmlCtrl::EnsureView() {
 }
 
 void CHtmlCtrl::Navigate(const QString& url) {
+    // Handled here rather than by the page: the page would first take the
+    // "app:" address as its own and GetLocationURL would answer it.
+    QString command;
+    if (SplitAppLink(url, &command)) {
+        HandleAppLink(command);
+        return;
+    }
     EnsureView();
     QUrl target = url.trimmed().isEmpty()
                       ? QUrl(QStringLiteral("about:blank"))
