@@ -28,7 +28,9 @@ constexpr int kFirstTileId = 1186;
 // Looks of the rows (colours R | G << 8 | B << 16).
 constexpr ColorRef kSelection = 0x646464;
 
-bool Is(const pugi::xml_node& node, const char* name) { return std::strcmp(node.name(), name) == 0; }
+bool Is(const pugi::xml_node& node, const char* name) {
+    return std::strcmp(node.name(), name) == 0;
+}
 
 // The reader's notice: "<reader>: <database error text> <message>".
 void DatabaseNotice(const QString& reader, const QString& message) {
@@ -40,7 +42,9 @@ void PaletteLoadNotice(const QString& reader) {
     ShowNotice(QStringLiteral("%1: %2").arg(reader, LookupString("IDS_PALETTE_ERROR")), kNoticeBackground);
 }
 
-[[noreturn]] void Fail(const QString& message) { throw XmlError(QString(), message); }
+[[noreturn]] void Fail(const QString& message) {
+    throw XmlError(QString(), message);
+}
 
 pugi::xml_node RequireRoot(const pugi::xml_node& root) {
     if (!root) Fail(QStringLiteral("Invalid pointer: no colour database is open."));
@@ -50,7 +54,9 @@ pugi::xml_node RequireRoot(const pugi::xml_node& root) {
 // A required attribute: its absence is an error of the reader.
 QString RequireAttribute(const pugi::xml_node& node, const char* name) {
     pugi::xml_attribute a = node.attribute(name);
-    if (!a) Fail(QStringLiteral("Invalid pointer: attribute %1 missing in element %2.").arg(Utf8(name), NodeName(node)));
+    if (!a)
+        Fail(QStringLiteral("Invalid pointer: attribute %1 missing in element %2.")
+                 .arg(Utf8(name), NodeName(node)));
     return Utf8(a.value());
 }
 
@@ -100,7 +106,8 @@ int CColorDatabase::ParseDecimal(const QString& text) {
     const QByteArray bytes = text.toLatin1();
     const char* p = bytes.constData();
     const char* end = p + bytes.size();
-    while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v')) ++p;
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v'))
+        ++p;
     bool negative = false;
     if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
     long long value = 0;
@@ -138,7 +145,8 @@ QString CColorDatabase::GetAttributeValue(const pugi::xml_node& node, const char
     pugi::xml_attribute a = node.attribute(name);
     if (!a) {
         DatabaseNotice(QStringLiteral("GetAttributeValue"),
-                       QStringLiteral("Invalid pointer: attribute %1 missing in element %2.").arg(Utf8(name), NodeName(node)));
+                       QStringLiteral("Invalid pointer: attribute %1 missing in element %2.")
+                           .arg(Utf8(name), NodeName(node)));
         return QString();
     }
     return Utf8(a.value());
@@ -190,7 +198,8 @@ bool CColorDatabase::OpenDatabase() {
     auto doc = std::make_unique<pugi::xml_document>();
     const QString path = DataBasePath(QStringLiteral("Kantavo_%1.xml").arg(m_languageCode));
     if (!LoadXmlFile(path, *doc) || !doc->document_element()) {
-        ProgramMessageBox(LookupString("IDS_DATABASE_ERROR") + QLatin1Char('\n') + path, nullptr, MB_ICONEXCLAMATION);
+        ProgramMessageBox(LookupString("IDS_DATABASE_ERROR") + QLatin1Char('\n') + path, nullptr,
+                          MB_ICONEXCLAMATION);
         if (!LoadXmlFile(DataBasePath(QStringLiteral("Kantavo_eng.xml")), *doc) || !doc->document_element())
             return false;
     }
@@ -208,9 +217,12 @@ int CColorDatabase::GetVersions() {
         for (pugi::xml_node n = RequireRoot(m_root).first_child(); n; n = n.next_sibling()) {
             if (!Is(n, "versions")) continue;
             for (pugi::xml_node v = n.first_child(); v; v = v.next_sibling()) {
-                if (Is(v, "software")) m_programVersion = ParseVersion(NodeText(v));
-                else if (Is(v, "database")) m_databaseVersion = ParseVersion(NodeText(v));
-                else if (Is(v, "help")) m_helpVersion = ParseVersion(NodeText(v));
+                if (Is(v, "software"))
+                    m_programVersion = ParseVersion(NodeText(v));
+                else if (Is(v, "database"))
+                    m_databaseVersion = ParseVersion(NodeText(v));
+                else if (Is(v, "help"))
+                    m_helpVersion = ParseVersion(NodeText(v));
             }
             break; // only the first versions element counts
         }
@@ -241,7 +253,8 @@ void CColorDatabase::ReadFirm(const pugi::xml_node& f, bool& chosen) {
             }
         } else if (Is(c, "app_icon")) {
             const QString path = ProgramFile(NodeText(c));
-            m_windowIconPath = (!path.isEmpty() && QImageReader(path).canRead()) ? path : ResourcePath("ico", 128);
+            m_windowIconPath =
+                (!path.isEmpty() && QImageReader(path).canRead()) ? path : ResourcePath("ico", 128);
         } else if (Is(c, "software_name")) {
             m_softwareName = NodeText(c);
         }
@@ -255,8 +268,10 @@ int CColorDatabase::GetSettings() {
         for (pugi::xml_node n = RequireRoot(m_root).first_child(); n; n = n.next_sibling()) {
             if (Is(n, "settings")) {
                 for (pugi::xml_node s = n.first_child(); s; s = s.next_sibling()) {
-                    if (Is(s, "serverip")) m_serverAddress = NodeText(s);
-                    else if (Is(s, "serverport")) m_serverPort = ParseDecimal(NodeText(s));
+                    if (Is(s, "serverip"))
+                        m_serverAddress = NodeText(s);
+                    else if (Is(s, "serverport"))
+                        m_serverPort = ParseDecimal(NodeText(s));
                     else if (Is(s, "feedback")) {
                         // Opened on a click: only web and mail addresses are taken.
                         const QString address = NodeText(s);
@@ -396,8 +411,9 @@ CSampleThumbs CColorDatabase::LoadSampleThumbs(int stripClientWidth) {
             ++column;
         }
     }
-    result.scrollSize = QSize(result.columns * kTileGrid + kTileMargin,
-                              column == 0 ? row * kTileGrid + kTileMargin : row * kTileGrid + kTileGrid + kTileMargin);
+    result.scrollSize =
+        QSize(result.columns * kTileGrid + kTileMargin,
+              column == 0 ? row * kTileGrid + kTileMargin : row * kTileGrid + kTileGrid + kTileMargin);
     return result;
 }
 
@@ -406,7 +422,8 @@ const std::vector<CImageEntry>& CColorDatabase::LoadSampleImages() {
     const std::vector<SampleRecord> samples = WalkSamples(QStringLiteral("LoadSampleImages"));
     const QString folder = ProgramPath(QStringLiteral("Samples"));
     for (const SampleRecord& s : samples)
-        m_imageEntries.push_back(CImageEntry{int32_t(m_imageEntries.size() + 1), folder + QLatin1Char('/') + s.fileName});
+        m_imageEntries.push_back(
+            CImageEntry{int32_t(m_imageEntries.size() + 1), folder + QLatin1Char('/') + s.fileName});
     return m_imageEntries;
 }
 
@@ -454,7 +471,8 @@ std::vector<CColorListRow> CColorDatabase::LoadParts(std::vector<CMaskPart>& mas
                     for (pugi::xml_node c = part.child("c"); c; c = c.next_sibling("c")) {
                         item.AddPalette(ParseDecimal(NodeText(c)), GetAttributeValue(c, "t"));
                         if (item.count == kMaxPartPalettes) {
-                            ProgramMessageBox(QStringLiteral("Maximum amount of palettes loaded (%1).").arg(kMaxPartPalettes),
+                            ProgramMessageBox(QStringLiteral("Maximum amount of palettes loaded (%1).")
+                                                  .arg(kMaxPartPalettes),
                                               nullptr, MB_ICONEXCLAMATION);
                             break;
                         }
@@ -490,7 +508,9 @@ void CColorDatabase::WalkPaletteCards(const CPlanColorItem* part, bool combinati
             QString file;
             if (combination) {
                 const pugi::xml_node colors = card.child("colors");
-                if (!colors) Fail(QStringLiteral("Invalid pointer: element colors missing in %1.").arg(NodeName(card)));
+                if (!colors)
+                    Fail(
+                        QStringLiteral("Invalid pointer: element colors missing in %1.").arg(NodeName(card)));
                 file = NodeText(colors);
                 const pugi::xml_node typeNode = card.child("type");
                 const int type = typeNode ? ParseDecimal(NodeText(typeNode)) : 0;
@@ -499,8 +519,11 @@ void CColorDatabase::WalkPaletteCards(const CPlanColorItem* part, bool combinati
             } else {
                 const int number = CardNumber(card.name());
                 pugi::xml_node colors;
-                for (pugi::xml_node c = card.child("colors"); c; c = c.next_sibling("colors")) colors = c;
-                if (!colors) Fail(QStringLiteral("Invalid pointer: element colors missing in %1.").arg(NodeName(card)));
+                for (pugi::xml_node c = card.child("colors"); c; c = c.next_sibling("colors"))
+                    colors = c;
+                if (!colors)
+                    Fail(
+                        QStringLiteral("Invalid pointer: element colors missing in %1.").arg(NodeName(card)));
                 file = NodeText(colors);
                 offered = offered || (part && part->FindPaletteSlot(number) >= 0);
             }
@@ -510,12 +533,14 @@ void CColorDatabase::WalkPaletteCards(const CPlanColorItem* part, bool combinati
             CColorListRow r;
             r.text = GetAttributeValue(card, "name");
             fill.rows.push_back(r);
-            if (fill.selectRow < 0 && !rememberedFile.isNull() && file == rememberedFile) fill.selectRow = row;
+            if (fill.selectRow < 0 && !rememberedFile.isNull() && file == rememberedFile)
+                fill.selectRow = row;
         }
     }
 }
 
-CPaletteListFill CColorDatabase::FillPaletteList(int selectedPartRow, int selectedPaletteRow, bool combination) {
+CPaletteListFill CColorDatabase::FillPaletteList(int selectedPartRow, int selectedPaletteRow,
+                                                 bool combination) {
     CPaletteListFill fill;
     if (m_partRecords.empty()) return fill;
     const CPlanColorItem* part = nullptr;

@@ -29,33 +29,34 @@ struct CColorListRow {
     ColorRef background = -1;
     ColorRef selectionColor = -1;
     ColorRef selectedTextColor = -1;
-    int imageIndex = -1;   // picture of the list's image strip; -1 = none
-    int indent = 0;        // text indent in pixels (-35 pulls colour rows over the empty picture place)
-    bool heading = false;  // a heading row (colour list 'd', combination name), not a colour to choose
-    ColorRef color = -1;   // colour rows: the colour the row stands for (also the background)
+    int imageIndex = -1;     // picture of the list's image strip; -1 = none
+    int indent = 0;          // text indent in pixels (-35 pulls colour rows over the empty picture place)
+    bool heading = false;    // a heading row (colour list 'd', combination name), not a colour to choose
+    ColorRef color = -1;     // colour rows: the colour the row stands for (also the background)
     ColorRef maskColor = -1; // part rows: the part's mask key
 };
 
 // What LoadPalette / LoadComboPalettes did to the palette list.
 struct CPaletteListFill {
-    bool changed = false;       // false: nothing to do (no part records); the list stays as it was
+    bool changed = false;            // false: nothing to do (no part records); the list stays as it was
     std::vector<CColorListRow> rows; // the palette list's new rows, entry i = row i
-    int selectRow = -1;         // row to select; -1 when the list is empty
-    bool keepColorList = false; // true: the card shown before is selected again and the colour list keeps its rows;
-                                // false: run the card selection handler (empty the colour list, ShowPalette)
+    int selectRow = -1;              // row to select; -1 when the list is empty
+    bool keepColorList =
+        false; // true: the card shown before is selected again and the colour list keeps its rows;
+               // false: run the card selection handler (empty the colour list, ShowPalette)
     bool restorePattern = false; // the selected part carries a pattern: make it the current one
     int32_t kuvioIndex = -1, baseColor = -1, topColor = -1;
 };
 
 // One sample thumbnail tile of the sample strip.
 struct CSampleTile {
-    int index = 0;       // tile index n; the matching image entry has id n + 1
-    int controlId = 0;   // 1186 + n
-    QRect rect;          // in the strip: 122 x 122 on a 132-pixel grid, 10 pixels margin
-    QString photoPath;   // <program>/Samples/<path>
-    QString fileName;    // the sample's file name in Samples (for a server fetch of the thumbnail)
-    QString name;        // first caption
-    QString desc;        // second caption
+    int index = 0;     // tile index n; the matching image entry has id n + 1
+    int controlId = 0; // 1186 + n
+    QRect rect;        // in the strip: 122 x 122 on a 132-pixel grid, 10 pixels margin
+    QString photoPath; // <program>/Samples/<path>
+    QString fileName;  // the sample's file name in Samples (for a server fetch of the thumbnail)
+    QString name;      // first caption
+    QString desc;      // second caption
 };
 
 struct CSampleThumbs {
@@ -76,9 +77,11 @@ public:
     // the missing file), then reads versions, settings and categories. False when neither file
     // loaded; the previous document then stays in use, whole.
     bool OpenDatabase();
-    // Reads the first versions element (program, database, help version × 1000, rounded). 1, or 0 after an error.
+    // Reads the first versions element (program, database, help version × 1000, rounded). 1, or 0 after an
+    // error.
     int GetVersions();
-    // Reads settings and firmat (server, port, feedback, firm, logos, icon, product name). 1, or 0 after an error.
+    // Reads settings and firmat (server, port, feedback, firm, logos, icon, product name). 1, or 0 after an
+    // error.
     int GetSettings();
     // The named attribute's text; empty when the node has none, and then the notice
     // "GetAttributeValue: %s %s" is shown (except for a null node).
@@ -104,7 +107,8 @@ public:
     // part records and sets the part group. Answers the part list's rows.
     std::vector<CColorListRow> LoadParts(std::vector<CMaskPart>& maskParts);
     // Fills the palette list for the part at `selectedPartRow` (-1: none, the last part is used);
-    // `selectedPaletteRow` is the palette list's selection before. In combination mode runs LoadComboPalettes.
+    // `selectedPaletteRow` is the palette list's selection before. In combination mode runs
+    // LoadComboPalettes.
     CPaletteListFill LoadPalette(int selectedPartRow, int selectedPaletteRow);
     // Fills the palette list with the combination cards that suit the open photograph.
     CPaletteListFill LoadComboPalettes(int selectedPartRow, int selectedPaletteRow);
@@ -133,11 +137,14 @@ public:
     void ClearImageEntries() { m_imageEntries.clear(); }
 
     // --- state the window sets --------------------------------------------------------------
-    void SetPaletteMode(int mode) { m_paletteMode = mode; }       // 0 cards, 1 combinations, 2 colour wash
+    void SetPaletteMode(int mode) { m_paletteMode = mode; } // 0 cards, 1 combinations, 2 colour wash
     int PaletteMode() const { return m_paletteMode; }
     void SetImageBrowserMode(int mode) { m_imageBrowserMode = mode; } // 0 samples, 1 own images
     int ImageBrowserMode() const { return m_imageBrowserMode; }
-    void SetSelectedCategory(int mainCategory, int subCategory) { m_selMain = mainCategory; m_selSub = subCategory; }
+    void SetSelectedCategory(int mainCategory, int subCategory) {
+        m_selMain = mainCategory;
+        m_selSub = subCategory;
+    }
     int SelectedMainCategory() const { return m_selMain; } // 1-based
     int SelectedSubCategory() const { return m_selSub; }   // 1-based, 0 = the whole main category
     int PartGroup() const { return m_partGroup; }          // 1 outdoor, 2 indoor (of the last part listed)
@@ -145,19 +152,21 @@ public:
 
     // --- values read from the database ---------------------------------------------------------
     bool IsOpen() const { return bool(m_root); }
-    pugi::xml_node Root() const { return m_root; }         // the document element (null before a successful open)
-    pugi::xml_node FirmElement() const;                    // first root child named as the firm (null when none)
+    pugi::xml_node Root() const { return m_root; } // the document element (null before a successful open)
+    pugi::xml_node FirmElement() const;            // first root child named as the firm (null when none)
     const QString& LanguageCode() const { return m_languageCode; }
     int LanguageCommandId() const { return m_languageCommandId; } // the Language menu item to check
     const QString& FirmName() const { return m_firmName; }
     const QString& WindowTitle() const { return m_windowTitle; }
-    const QString& LogoLink() const { return m_logoLink; }         // only http, https or mailto
-    void SetLogoLink(const QString& address);                      // ignored unless http, https or mailto
-    const QString& FeedbackAddress() const { return m_feedback; }  // only http, https or mailto (or empty)
+    const QString& LogoLink() const { return m_logoLink; }           // only http, https or mailto
+    void SetLogoLink(const QString& address);                        // ignored unless http, https or mailto
+    const QString& FeedbackAddress() const { return m_feedback; }    // only http, https or mailto (or empty)
     const QString& ServerAddress() const { return m_serverAddress; } // empty = the local host
     int ServerPort() const { return m_serverPort; }
     const QString& SoftwareName() const { return m_softwareName; }
-    const QString& WindowIconPath() const { return m_windowIconPath; } // a file, or the program's icon resource
+    const QString& WindowIconPath() const {
+        return m_windowIconPath;
+    } // a file, or the program's icon resource
     int ProgramVersion() const { return m_programVersion; }
     int DatabaseVersion() const { return m_databaseVersion; }
     int HelpVersion() const { return m_helpVersion; }

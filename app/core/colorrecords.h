@@ -29,12 +29,12 @@ struct CPlanColorItem {
     QString partName;        // the part's name from the colour database
     QString colorName;       // code/name of the applied colour
     QString mapName;         // card the applied colour came from
-    std::array<int32_t, kMaxPartPalettes> palIndex{}; // card numbers offered for the part, database order
+    std::array<int32_t, kMaxPartPalettes> palIndex{};  // card numbers offered for the part, database order
     std::array<QString, kMaxPartPalettes> substitutes; // product substitutes text per palIndex position
-    int32_t count = 0;            // meaningful positions of palIndex/substitutes, 0..50
-    int32_t index = 0;            // row of the part in the part list
-    int32_t itemId = 0;           // N of the element iN in a project's plan file
-    int32_t newElement = 0;       // 1 = cut out of another part by the mask editor
+    int32_t count = 0;                                 // meaningful positions of palIndex/substitutes, 0..50
+    int32_t index = 0;                                 // row of the part in the part list
+    int32_t itemId = 0;                                // N of the element iN in a project's plan file
+    int32_t newElement = 0;                            // 1 = cut out of another part by the mask editor
     int32_t parentMaskColor = -1; // mask colour of the part a new element was cut from; -1 = none
 
     // First position i < count whose palIndex[i] is the card number; -1 when the card is
@@ -50,11 +50,11 @@ struct CPlanColorItem {
 
 // One saved colour plan with its part records.
 struct CPlanData {
-    QString name;                       // the plan's name
-    QString info;                       // information text (plans of a project)
-    QString path;                       // photograph the plan belongs to (plans of the program folder)
-    int32_t id = 0;                     // N of the plan's element pN
-    int32_t listPosition = -1;          // -1 for the program folder's plans; else position in the project's plan file
+    QString name;              // the plan's name
+    QString info;              // information text (plans of a project)
+    QString path;              // photograph the plan belongs to (plans of the program folder)
+    int32_t id = 0;            // N of the plan's element pN
+    int32_t listPosition = -1; // -1 for the program folder's plans; else position in the project's plan file
     std::vector<CPlanColorItem> colors; // the plan's part records
 };
 

@@ -16,12 +16,18 @@ namespace {
 const QString kDbError = QStringLiteral("DBERR");
 const QString kPalError = QStringLiteral("PALERR");
 
-QByteArray Xml(const char* body) { return QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n") + body; }
+QByteArray Xml(const char* body) {
+    return QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n") + body;
+}
 
 // A database with one firm "Kestora": the body goes inside the root element.
-QByteArray Db(const QByteArray& body) { return Xml("<db>") + body + "</db>"; }
+QByteArray Db(const QByteArray& body) {
+    return Xml("<db>") + body + "</db>";
+}
 
-QByteArray Firm(const QByteArray& body) { return "<Kestora>" + body + "</Kestora>"; }
+QByteArray Firm(const QByteArray& body) {
+    return "<Kestora>" + body + "</Kestora>";
+}
 
 void WriteJpeg(const ScopedProgramFolder& folder, const QString& relative) {
     QImage img(4, 3, QImage::Format_RGB32);
@@ -62,13 +68,14 @@ protected:
 };
 
 QString MissingAttr(const char* attr, const char* element) {
-    return QStringLiteral("Invalid pointer: attribute %1 missing in element %2.").arg(QString::fromUtf8(attr),
-                                                                                     QString::fromUtf8(element));
+    return QStringLiteral("Invalid pointer: attribute %1 missing in element %2.")
+        .arg(QString::fromUtf8(attr), QString::fromUtf8(element));
 }
 
 std::vector<CMaskPart> Masks(std::initializer_list<int32_t> colors) {
     std::vector<CMaskPart> out;
-    for (int32_t c : colors) out.emplace_back(c, 0);
+    for (int32_t c : colors)
+        out.emplace_back(c, 0);
     return out;
 }
 
@@ -81,7 +88,8 @@ TEST_F(ColorDb, LanguageSettingChoosesFileCodeAndMenuItem) {
         int command;
     } cases[] = {{9, "eng", 1190}, {7, "eng", 1190}, {11, "fin", 1189}, {29, "swe", 1257}, {4, "chi", 1254}};
     for (const Case& c : cases) {
-        folder.Write(QStringLiteral("DataBase/Kantavo_%1.xml").arg(QString::fromLatin1(c.code)), Db("<versions/>"));
+        folder.Write(QStringLiteral("DataBase/Kantavo_%1.xml").arg(QString::fromLatin1(c.code)),
+                     Db("<versions/>"));
         WriteSettingInt(QStringLiteral("SelectedLanguage"), c.setting);
         EXPECT_TRUE(db.OpenDatabase());
         EXPECT_EQ(db.LanguageCode(), QString::fromLatin1(c.code)) << c.setting;
@@ -92,7 +100,8 @@ TEST_F(ColorDb, LanguageSettingChoosesFileCodeAndMenuItem) {
 }
 
 TEST_F(ColorDb, MissingLanguageFallsBackToEnglishWithOneBox) {
-    folder.Write(QStringLiteral("DataBase/Kantavo_eng.xml"), Db("<versions><software>2.5</software></versions>"));
+    folder.Write(QStringLiteral("DataBase/Kantavo_eng.xml"),
+                 Db("<versions><software>2.5</software></versions>"));
     WriteSettingInt(QStringLiteral("SelectedLanguage"), 11);
     ASSERT_TRUE(db.OpenDatabase());
     ASSERT_EQ(rec.boxes.size(), 1u);
@@ -146,14 +155,16 @@ TEST_F(ColorDb, VersionsReadOnlyTheFirstElement) {
 }
 
 TEST_F(ColorDb, SettingsReadServerAndSafeAddresses) {
-    Open("<settings><serverip>host.example</serverip><feedback>https://fb.example.invalid/x</feedback></settings>"
+    Open("<settings><serverip>host.example</serverip><feedback>https://fb.example.invalid/x</feedback></"
+         "settings>"
          "<settings><feedback>javascript:alert(1)</feedback></settings>");
     EXPECT_EQ(db.ServerAddress(), "host.example");
     EXPECT_EQ(db.ServerPort(), 1000); // no serverport: the default stays
     EXPECT_EQ(db.FeedbackAddress(), "https://fb.example.invalid/x");
     EXPECT_EQ(db.SoftwareName(), "Pintavo");
 
-    Open("<settings><serverport>21000</serverport><feedback>mailto:palaute@example.invalid</feedback></settings>"
+    Open("<settings><serverport>21000</serverport><feedback>mailto:palaute@example.invalid</feedback></"
+         "settings>"
          "<settings><feedback>file:///etc/passwd</feedback></settings>");
     EXPECT_EQ(db.ServerPort(), 21000);
     EXPECT_EQ(db.FeedbackAddress(), "mailto:palaute@example.invalid");
@@ -196,8 +207,9 @@ TEST_F(ColorDb, LogoAndIconNamesStayInsideTheProgramFolder) {
     }
     const QByteArray escape = "../" + QFileInfo(other.path()).fileName().toUtf8() + "/logo.jpg";
     ASSERT_TRUE(QFileInfo::exists(folder.Path() + "/" + QString::fromUtf8(escape)));
-    Open(QByteArray("<firmat><f name=\"escape\"><logo1 name=\"") + escape + "\"/></f>"
-                    "<f name=\"abs\"><logo1 name=\"" +
+    Open(QByteArray("<firmat><f name=\"escape\"><logo1 name=\"") + escape +
+         "\"/></f>"
+         "<f name=\"abs\"><logo1 name=\"" +
          folder.File("Help/in.jpg").toUtf8() +
          "\"/></f>"
          "<f name=\"good\"><logo1 name=\"Help\\in.jpg\">javascript:alert(1)</logo1>"
@@ -276,7 +288,8 @@ TEST_F(ColorDb, CategoryWithoutNameShowsTheAttributeNotice) {
 QByteArray Samples(int count, int main = 1, int sub = 1) {
     QByteArray out;
     for (int i = 0; i < count; ++i)
-        out += QStringLiteral("<s main=\"%1\" sub=\"%2\"><path>p%3.jpg</path><name>N%3</name><desc>D%3</desc></s>")
+        out += QStringLiteral(
+                   "<s main=\"%1\" sub=\"%2\"><path>p%3.jpg</path><name>N%3</name><desc>D%3</desc></s>")
                    .arg(main)
                    .arg(sub)
                    .arg(i)
@@ -341,7 +354,8 @@ TEST_F(ColorDb, SampleTilesAndImageEntriesAlwaysMatch) {
         db.SetSelectedCategory(f.main, f.sub);
         const auto& got = db.LoadSampleImages();
         std::vector<QString> names;
-        for (const CImageEntry& e : got) names.push_back(QFileInfo(e.path).fileName());
+        for (const CImageEntry& e : got)
+            names.push_back(QFileInfo(e.path).fileName());
         EXPECT_EQ(names, f.files) << f.main << "/" << f.sub;
     }
 }
@@ -441,7 +455,8 @@ TEST_F(ColorDb, DuplicateMaskColoursInTheDatabaseListBothParts) {
 TEST_F(ColorDb, FiftyCardsIsTheLimitOfAPart) {
     for (int cards : {49, 50, 51}) {
         QByteArray part = "<parts><outdoor><p R=\"1\" G=\"0\" B=\"0\" name=\"Many\">";
-        for (int i = 1; i <= cards; ++i) part += QStringLiteral("<c t=\"s%1\">%1</c>").arg(i).toUtf8();
+        for (int i = 1; i <= cards; ++i)
+            part += QStringLiteral("<c t=\"s%1\">%1</c>").arg(i).toUtf8();
         part += "</p><p R=\"2\" G=\"0\" B=\"0\" name=\"Next\"><c t=\"\">7</c></p></outdoor></parts>";
         Open(part);
         auto masks = Masks({1, 2});
@@ -487,7 +502,8 @@ const QByteArray kTwoParts = "<parts><outdoor>"
 
 std::vector<QString> Texts(const std::vector<CColorListRow>& rows) {
     std::vector<QString> out;
-    for (const auto& r : rows) out.push_back(r.text);
+    for (const auto& r : rows)
+        out.push_back(r.text);
     return out;
 }
 
@@ -577,7 +593,8 @@ TEST_F(ColorDb, CardWithoutColorsStopsTheListWithANotice) {
     EXPECT_EQ(Texts(fill.rows), (std::vector<QString>{"A"}));
     EXPECT_EQ(fill.selectRow, 0); // the final selection still runs
     EXPECT_EQ(rec.notices,
-              QStringList({Notice("LoadPalette", QStringLiteral("Invalid pointer: element colors missing in pal3."))}));
+              QStringList({Notice("LoadPalette",
+                                  QStringLiteral("Invalid pointer: element colors missing in pal3."))}));
 }
 
 TEST_F(ColorDb, CombinationCardsAreFilteredByType) {
@@ -589,8 +606,10 @@ TEST_F(ColorDb, CombinationCardsAreFilteredByType) {
         bool indoorPart;
         std::vector<QString> cards;
     } cases[] = {
-        {0, 1, false, {"Always", "Outdoor", "Zero"}}, {0, 2, false, {"Always", "Indoor", "Zero"}},
-        {0, 3, true, {"Always", "Zero"}},             {1, 1, true, {"Always", "Indoor", "Zero"}},
+        {0, 1, false, {"Always", "Outdoor", "Zero"}},
+        {0, 2, false, {"Always", "Indoor", "Zero"}},
+        {0, 3, true, {"Always", "Zero"}},
+        {1, 1, true, {"Always", "Indoor", "Zero"}},
         {1, 2, false, {"Always", "Outdoor", "Zero"}},
     };
     for (const Case& c : cases) {
@@ -655,19 +674,18 @@ TEST_F(ColorDb, PaletteFileFailures) {
     EXPECT_EQ(rec.notices, QStringList({QStringLiteral("ShowComboPalette: PALERR")}));
 }
 
-const char* kCombos =
-    "<combos>"
-    "<k name=\"Six\">"
-    "<e R1=\"1\" G1=\"0\" B1=\"0\" R=\"10\" G=\"0\" B=\"0\" Pal=\"Facade\">A</e><!-- x -->"
-    "<e R1=\"2\" G1=\"0\" B1=\"0\" R=\"20\" G=\"0\" B=\"0\">B</e>"
-    "<e R1=\"3\" G1=\"0\" B1=\"0\" R=\"30\" G=\"0\" B=\"0\" Pal=\"Wood\">C</e>"
-    "<e R1=\"4\" G1=\"0\" B1=\"0\" R=\"40\" G=\"0\" B=\"0\">D</e>"
-    "<e R1=\"5\" G1=\"0\" B1=\"0\" R=\"50\" G=\"0\" B=\"0\">E</e>"
-    "<e R1=\"6\" G1=\"0\" B1=\"0\" R=\"60\" G=\"0\" B=\"0\">F</e>"
-    "</k>"
-    "<k><e R1=\"1\" G1=\"0\" B1=\"0\" R=\"1\" G=\"1\" B=\"1\">unnamed</e></k>"
-    "<k name=\"Two\"><e R1=\"2\" G1=\"0\" B1=\"0\" R=\"99\" G=\"98\" B=\"97\">Z</e></k>"
-    "</combos>";
+const char* kCombos = "<combos>"
+                      "<k name=\"Six\">"
+                      "<e R1=\"1\" G1=\"0\" B1=\"0\" R=\"10\" G=\"0\" B=\"0\" Pal=\"Facade\">A</e><!-- x -->"
+                      "<e R1=\"2\" G1=\"0\" B1=\"0\" R=\"20\" G=\"0\" B=\"0\">B</e>"
+                      "<e R1=\"3\" G1=\"0\" B1=\"0\" R=\"30\" G=\"0\" B=\"0\" Pal=\"Wood\">C</e>"
+                      "<e R1=\"4\" G1=\"0\" B1=\"0\" R=\"40\" G=\"0\" B=\"0\">D</e>"
+                      "<e R1=\"5\" G1=\"0\" B1=\"0\" R=\"50\" G=\"0\" B=\"0\">E</e>"
+                      "<e R1=\"6\" G1=\"0\" B1=\"0\" R=\"60\" G=\"0\" B=\"0\">F</e>"
+                      "</k>"
+                      "<k><e R1=\"1\" G1=\"0\" B1=\"0\" R=\"1\" G=\"1\" B=\"1\">unnamed</e></k>"
+                      "<k name=\"Two\"><e R1=\"2\" G1=\"0\" B1=\"0\" R=\"99\" G=\"98\" B=\"97\">Z</e></k>"
+                      "</combos>";
 
 TEST_F(ColorDb, CombinationFileShowsANameRowAndAtMostFourEntries) {
     Open("<versions/>");
@@ -682,8 +700,9 @@ TEST_F(ColorDb, CombinationFileShowsANameRowAndAtMostFourEntries) {
     EXPECT_EQ(rows[6].indent, -35);
     EXPECT_TRUE(rec.notices.empty());
 
-    Palette("brokencombo.xml", "<c><k name=\"A\"><e R=\"1\" G=\"1\" B=\"1\">no key</e></k>"
-                               "<k name=\"B\"><e R1=\"1\" G1=\"1\" B1=\"1\" R=\"1\" G=\"1\" B=\"1\">x</e></k></c>");
+    Palette("brokencombo.xml",
+            "<c><k name=\"A\"><e R=\"1\" G=\"1\" B=\"1\">no key</e></k>"
+            "<k name=\"B\"><e R1=\"1\" G1=\"1\" B1=\"1\" R=\"1\" G=\"1\" B=\"1\">x</e></k></c>");
     EXPECT_EQ(Texts(db.ShowComboPalette(QStringLiteral("brokencombo.xml"))), (std::vector<QString>{"A"}));
     EXPECT_EQ(rec.notices, QStringList({Notice("ShowComboPalette", MissingAttr("R1", "e"))}));
 }
@@ -734,7 +753,8 @@ TEST_F(ColorDb, PaletteIndexByExactCardName) {
         const char* name;
         int number;
     } cases[] = {{"Facade", 1}, {"Roof", 3}, {"Second list", 9}, {"facade", 0}, {"Nope", 0}, {"", 4}};
-    for (const Case& c : cases) EXPECT_EQ(db.FindPaletteIndex(QString::fromUtf8(c.name)), c.number) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(db.FindPaletteIndex(QString::fromUtf8(c.name)), c.number) << c.name;
     // Every walk that reaches the card without a name reports it (its name reads as empty).
     EXPECT_EQ(rec.notices.size(), 4);
 }

@@ -22,14 +22,22 @@ struct FixedPart {
 };
 // Mask colours every sample mask is painted with; the names are the Finnish ones.
 const FixedPart kParts[] = {
-    {255, 0, 0, "Seinät", false},          {0, 255, 0, "Listat ja nurkkalaudat", false},
-    {0, 0, 255, "Ikkunanpuitteet", false}, {255, 255, 0, "Katto", false},
-    {255, 0, 255, "Ovi", false},           {0, 255, 255, "Sokkeli", false},
-    {128, 0, 0, "Aita", false},            {0, 128, 0, "Kuisti", false},
-    {0, 0, 128, "Räystäät ja päädyt", false}, {128, 128, 0, "Seinät", true},
-    {128, 0, 128, "Katto", true},          {0, 128, 128, "Lattia", true},
-    {255, 128, 0, "Ovi", true},            {128, 255, 0, "Jalkalistat ja listat", true},
-    {0, 128, 255, "Kaapistot", true},      {255, 0, 128, "Tehosteseinä", true},
+    {255, 0, 0, "Seinät", false},
+    {0, 255, 0, "Listat ja nurkkalaudat", false},
+    {0, 0, 255, "Ikkunanpuitteet", false},
+    {255, 255, 0, "Katto", false},
+    {255, 0, 255, "Ovi", false},
+    {0, 255, 255, "Sokkeli", false},
+    {128, 0, 0, "Aita", false},
+    {0, 128, 0, "Kuisti", false},
+    {0, 0, 128, "Räystäät ja päädyt", false},
+    {128, 128, 0, "Seinät", true},
+    {128, 0, 128, "Katto", true},
+    {0, 128, 128, "Lattia", true},
+    {255, 128, 0, "Ovi", true},
+    {128, 255, 0, "Jalkalistat ja listat", true},
+    {0, 128, 255, "Kaapistot", true},
+    {255, 0, 128, "Tehosteseinä", true},
 };
 
 struct Language {
@@ -58,7 +66,8 @@ protected:
     }
     std::vector<CMaskPart> AllMasks() const {
         std::vector<CMaskPart> out;
-        for (const FixedPart& p : kParts) out.emplace_back(MakeRgb(p.r, p.g, p.b), 0);
+        for (const FixedPart& p : kParts)
+            out.emplace_back(MakeRgb(p.r, p.g, p.b), 0);
         return out;
     }
     // Card number -> (name, file) of the firm's first palettes element.
@@ -81,14 +90,16 @@ TEST_P(ShippedDb, SettingsVersionsAndCategories) {
     EXPECT_GT(db.HelpVersion(), 0);
     EXPECT_EQ(db.ServerAddress(), "127.0.0.1");
     EXPECT_GT(db.ServerPort(), 1023);
-    EXPECT_TRUE(db.FeedbackAddress().startsWith("https://feedback.example.invalid/")) << db.FeedbackAddress().toStdString();
+    EXPECT_TRUE(db.FeedbackAddress().startsWith("https://feedback.example.invalid/"))
+        << db.FeedbackAddress().toStdString();
     EXPECT_EQ(db.FirmName(), "Kestora");
     ASSERT_TRUE(db.FirmElement());
     const auto& rows = db.CategoryRows();
     ASSERT_EQ(rows.size(), 8u);
     EXPECT_EQ(rows[0].imageIndex, 0);
     EXPECT_EQ(rows[4].imageIndex, 1);
-    for (const CColorListRow& r : rows) EXPECT_FALSE(r.text.isEmpty());
+    for (const CColorListRow& r : rows)
+        EXPECT_FALSE(r.text.isEmpty());
     if (QString::fromLatin1(GetParam().code) == "fin") {
         EXPECT_EQ(rows[0].text, "Ulkona");
         EXPECT_EQ(rows[4].text, "Sisällä");
@@ -124,7 +135,8 @@ TEST_P(ShippedDb, EveryFixedPartIsListedWithItsCards) {
     for (pugi::xml_node group : db.Root().child("parts").children())
         for (pugi::xml_node p : group.children()) {
             ++fileParts;
-            fileKeys.insert(MakeRgb(p.attribute("R").as_int(), p.attribute("G").as_int(), p.attribute("B").as_int()));
+            fileKeys.insert(
+                MakeRgb(p.attribute("R").as_int(), p.attribute("G").as_int(), p.attribute("B").as_int()));
         }
     EXPECT_EQ(int(fileKeys.size()), fileParts);
 }
@@ -169,7 +181,8 @@ TEST_P(ShippedDb, CombinationsNameRealCardsAndColours) {
             if (!r.heading) cardColours[card.first][r.text] = r.color;
 
     std::map<int32_t, bool> partIndoor;
-    for (const FixedPart& p : kParts) partIndoor[MakeRgb(p.r, p.g, p.b)] = p.indoor;
+    for (const FixedPart& p : kParts)
+        partIndoor[MakeRgb(p.r, p.g, p.b)] = p.indoor;
 
     std::map<int, int> perType;
     auto masks = AllMasks();
@@ -194,7 +207,8 @@ TEST_P(ShippedDb, CombinationsNameRealCardsAndColours) {
             int entries = 0;
             for (pugi::xml_node e : combo.children()) {
                 ++entries;
-                const int32_t key = MakeRgb(e.attribute("R1").as_int(), e.attribute("G1").as_int(), e.attribute("B1").as_int());
+                const int32_t key = MakeRgb(e.attribute("R1").as_int(), e.attribute("G1").as_int(),
+                                            e.attribute("B1").as_int());
                 ASSERT_TRUE(partIndoor.count(key)) << key;
                 EXPECT_EQ(partIndoor[key], type == 2) << comboName.toStdString();
                 const QString pal = Utf8(e.attribute("Pal").value());
@@ -202,7 +216,8 @@ TEST_P(ShippedDb, CombinationsNameRealCardsAndColours) {
                 const auto& onCard = cardColours[pal];
                 const auto it = onCard.find(NodeText(e));
                 ASSERT_NE(it, onCard.end()) << NodeText(e).toStdString();
-                const int32_t colour = MakeRgb(e.attribute("R").as_int(), e.attribute("G").as_int(), e.attribute("B").as_int());
+                const int32_t colour =
+                    MakeRgb(e.attribute("R").as_int(), e.attribute("G").as_int(), e.attribute("B").as_int());
                 EXPECT_EQ(it->second, colour);
                 QString colorName, cardName;
                 EXPECT_EQ(db.GetComboColor(comboName, key, colorName, cardName), colour);
@@ -225,14 +240,15 @@ TEST(ShippedDbLanguages, ColoursAreTheSameInEveryLanguage) {
     std::vector<std::vector<std::pair<QString, int32_t>>> perLanguage;
     for (const char* code : {"eng", "fin"}) {
         std::vector<std::pair<QString, int32_t>> all;
-        for (const QString& name : source.entryList({QStringLiteral("ksr_*_%1.xml").arg(QString::fromLatin1(code))},
-                                                    QDir::Files, QDir::Name)) {
+        for (const QString& name : source.entryList(
+                 {QStringLiteral("ksr_*_%1.xml").arg(QString::fromLatin1(code))}, QDir::Files, QDir::Name)) {
             if (name.startsWith("ksr_combo_")) continue;
             pugi::xml_document doc;
             ASSERT_TRUE(LoadXmlFile(source.filePath(name), doc));
             for (pugi::xml_node c : doc.document_element().children("c"))
-                all.emplace_back(NodeText(c).left(8), MakeRgb(c.attribute("R").as_int(), c.attribute("G").as_int(),
-                                                             c.attribute("B").as_int()));
+                all.emplace_back(
+                    NodeText(c).left(8),
+                    MakeRgb(c.attribute("R").as_int(), c.attribute("G").as_int(), c.attribute("B").as_int()));
         }
         perLanguage.push_back(all);
     }

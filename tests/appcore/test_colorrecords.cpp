@@ -35,13 +35,15 @@ TEST(ColorRecords, EveryFieldStartsDefined) {
 
 TEST(ColorRecords, FindPaletteSlotLooksOnlyAtTheCountedPositions) {
     CPlanColorItem item;
-    for (int n : {11, 12, 13, 14, 15}) item.AddPalette(n, QStringLiteral("subs %1").arg(n));
+    for (int n : {11, 12, 13, 14, 15})
+        item.AddPalette(n, QStringLiteral("subs %1").arg(n));
     item.palIndex[5] = 99; // stored beyond count: not offered
     struct Case {
         int number;
         int slot;
     } cases[] = {{14, 3}, {11, 0}, {15, 4}, {99, -1}, {0, -1}, {7, -1}};
-    for (const Case& c : cases) EXPECT_EQ(item.FindPaletteSlot(c.number), c.slot) << c.number;
+    for (const Case& c : cases)
+        EXPECT_EQ(item.FindPaletteSlot(c.number), c.slot) << c.number;
     EXPECT_EQ(item.SubstitutesFor(14), "subs 14");
     // A card that is not offered has no substitutes, not those of the first card.
     EXPECT_EQ(item.SubstitutesFor(99), "");
@@ -53,7 +55,8 @@ TEST(ColorRecords, FindPaletteSlotLooksOnlyAtTheCountedPositions) {
 
 TEST(ColorRecords, AddPaletteStopsAtFifty) {
     CPlanColorItem item;
-    for (int i = 0; i < kMaxPartPalettes; ++i) EXPECT_TRUE(item.AddPalette(i + 1, QString()));
+    for (int i = 0; i < kMaxPartPalettes; ++i)
+        EXPECT_TRUE(item.AddPalette(i + 1, QString()));
     EXPECT_FALSE(item.AddPalette(77, QStringLiteral("x")));
     EXPECT_EQ(item.count, kMaxPartPalettes);
     EXPECT_EQ(item.FindPaletteSlot(77), -1);
@@ -67,7 +70,8 @@ TEST(ColorRecords, CopiesCarryEveryPaletteAndSubstitute) {
     item.baseColor = 1;
     item.topColor = 2;
     item.kuvioIndex = 3;
-    for (int i = 0; i < kMaxPartPalettes; ++i) item.AddPalette(100 + i, QString::number(i));
+    for (int i = 0; i < kMaxPartPalettes; ++i)
+        item.AddPalette(100 + i, QString::number(i));
     plan.colors.push_back(item);
     CPlanData copy = plan;
     plan.colors[0].substitutes[49] = QStringLiteral("changed");
@@ -82,11 +86,12 @@ TEST(ColorDatabaseNumbers, VersionsAreRoundedThousandths) {
         const char* text;
         int value;
     } cases[] = {
-        {"1.5", 1500}, {"1.001", 1001}, {"2.0049", 2005}, {"1.25", 1250}, {"  3 ", 3000}, {"+2", 2000},
-        {"-1.5", -1500}, {"", 0}, {"abc", 0}, {"inf", 0}, {"nan", 0}, {"1e400", 0}, {"5000000", 0},
-        {"1.2.3", 1200}, {"0.0004", 0}, {"0.0005", 1},
+        {"1.5", 1500},   {"1.001", 1001}, {"2.0049", 2005}, {"1.25", 1250}, {"  3 ", 3000}, {"+2", 2000},
+        {"-1.5", -1500}, {"", 0},         {"abc", 0},       {"inf", 0},     {"nan", 0},     {"1e400", 0},
+        {"5000000", 0},  {"1.2.3", 1200}, {"0.0004", 0},    {"0.0005", 1},
     };
-    for (const Case& c : cases) EXPECT_EQ(CColorDatabase::ParseVersion(QString::fromUtf8(c.text)), c.value) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(CColorDatabase::ParseVersion(QString::fromUtf8(c.text)), c.value) << c.text;
 }
 
 TEST(ColorDatabaseNumbers, NumbersIgnoreTheUserLocale) {
@@ -104,14 +109,22 @@ TEST(ColorDatabaseNumbers, DecimalsAndCardNumbersReadLikeTheCLibrary) {
     struct Case {
         const char* text;
         int value;
-    } cases[] = {{"300", 300}, {" -7x", -7}, {"", 0}, {"x1", 0}, {"+12", 12}, {"99999999999", INT_MAX},
-                 {"-99999999999", INT_MIN}, {"0012", 12}};
-    for (const Case& c : cases) EXPECT_EQ(CColorDatabase::ParseDecimal(QString::fromUtf8(c.text)), c.value) << c.text;
+    } cases[] = {{"300", 300},
+                 {" -7x", -7},
+                 {"", 0},
+                 {"x1", 0},
+                 {"+12", 12},
+                 {"99999999999", INT_MAX},
+                 {"-99999999999", INT_MIN},
+                 {"0012", 12}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CColorDatabase::ParseDecimal(QString::fromUtf8(c.text)), c.value) << c.text;
 
     struct Card {
         const char* name;
         int number;
     } cards[] = {{"abc12", 12}, {"pal10", 10}, {"pal", 0}, {"ab", 0}, {"", 0}, {"palx", 0}, {"pal7b", 7}};
-    for (const Card& c : cards) EXPECT_EQ(CColorDatabase::CardNumber(c.name), c.number) << c.name;
+    for (const Card& c : cards)
+        EXPECT_EQ(CColorDatabase::CardNumber(c.name), c.number) << c.name;
     EXPECT_EQ(CColorDatabase::CardNumber(nullptr), 0);
 }
