@@ -17,6 +17,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -61,7 +62,9 @@ QString RequireAttribute(const pugi::xml_node& node, const char* name) {
 }
 
 int RequireByte(const pugi::xml_node& node, const char* name) {
-    return CColorDatabase::ParseDecimal(RequireAttribute(node, name)) & 0xFF;
+    pugi::xml_attribute a = node.attribute(name);
+    if (!a) RequireAttribute(node, name); // throws
+    return CColorDatabase::ParseDecimal(a.value()) & 0xFF;
 }
 
 ColorRef RequireRgb(const pugi::xml_node& node, const char* r, const char* g, const char* b) {
@@ -102,16 +105,14 @@ CColorDatabase::~CColorDatabase() = default;
 // ---------------------------------------------------------------------------------------------
 // Small helpers
 
-int CColorDatabase::ParseDecimal(const QString& text) {
-    const QByteArray bytes = text.toLatin1();
-    const char* p = bytes.constData();
-    const char* end = p + bytes.size();
-    while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v'))
+int CColorDatabase::ParseDecimal(const char* text) {
+    const char* p = text ? text : "";
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v')
         ++p;
     bool negative = false;
-    if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
     long long value = 0;
-    for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+    for (; *p >= '0' && *p <= '9'; ++p) {
         value = value * 10 + (*p - '0');
         if (value > (long long)INT_MAX + 1) value = (long long)INT_MAX + 1; // saturate like strtol
     }
@@ -119,6 +120,10 @@ int CColorDatabase::ParseDecimal(const QString& text) {
     if (value > INT_MAX) return INT_MAX;
     if (value < INT_MIN) return INT_MIN;
     return int(value);
+}
+
+int CColorDatabase::ParseDecimal(const QString& text) {
+    return ParseDecimal(text.toLatin1().constData());
 }
 
 int CColorDatabase::ParseVersion(const QString& text) {
@@ -137,7 +142,7 @@ int CColorDatabase::ParseVersion(const QString& text) {
 
 int CColorDatabase::CardNumber(const char* elementName) {
     if (!elementName || std::strlen(elementName) < 4) return 0;
-    return ParseDecimal(QString::fromLatin1(elementName + 3));
+    return ParseDecimal(elementName + 3);
 }
 
 QString CColorDatabase::GetAttributeValue(const pugi::xml_node& node, const char* name) {
@@ -598,6 +603,7 @@ std::vector<CColorListRow> CColorDatabase::ShowPalette(const QString& fileName) 
         PaletteLoadNotice(QStringLiteral("ShowPalette"));
         return rows;
     }
+    rows.reserve(size_t(std::distance(doc.document_element().begin(), doc.document_element().end())));
     try {
         for (pugi::xml_node n : doc.document_element().children()) {
             if (Is(n, "c")) {

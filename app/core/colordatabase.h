@@ -180,6 +180,7 @@ public:
     static int ParseVersion(const QString& text);
     // A decimal integer as the C library reads it (leading blanks, sign, digits; no number = 0).
     static int ParseDecimal(const QString& text);
+    static int ParseDecimal(const char* text);
     // The card number of a card element name: the name without its first three characters.
     static int CardNumber(const char* elementName);
 
