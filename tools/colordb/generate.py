@@ -16,6 +16,7 @@ import argparse
 import colorsys
 import os
 import sys
+import xml.etree.ElementTree as ET
 from xml.sax.saxutils import escape, quoteattr
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -551,7 +552,24 @@ def samples_fragment(code):
     if not os.path.exists(path):
         return None
     with open(path, encoding="utf-8") as f:
-        return f.read().strip("\n")
+        text = f.read().strip("\n")
+    # A broken fragment would break the whole database: check it before it goes in.
+    try:
+        entries = ET.fromstring("<samples>%s</samples>" % text)
+    except ET.ParseError as e:
+        sys.exit("%s: %s" % (path, e))
+    for entry in entries:
+        paths = entry.findall("path")
+        if len(paths) != 1 or not is_plain_name((paths[0].text or "").strip()):
+            sys.exit("%s: every sample needs exactly one path, a plain file name" % path)
+        if not entry.get("main", "").isdigit() or not entry.get("sub", "").isdigit():
+            sys.exit("%s: every sample needs numeric main and sub attributes" % path)
+    return text
+
+
+def is_plain_name(name):
+    return bool(name) and name not in (".", "..") and not any(c in name for c in "/\\:") \
+        and all(ord(c) >= 32 for c in name)
 
 
 def write_database(cards, code, lang):
