@@ -11,11 +11,12 @@
 
 namespace {
 
-QImage DecodePicture(const QByteArray& bytes) {
+// `format` spares the reader its guessing when we know what the bytes are.
+QImage DecodePicture(const QByteArray& bytes, const QByteArray& format = QByteArray()) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    QImageReader reader(&buffer, format);
     reader.setAutoTransform(false);
     QImage image;
     if (!reader.read(&image)) return QImage();
@@ -140,7 +141,7 @@ bool CAnimatedPicture::Load(const QByteArray& data) {
     }
 
     for (GifFrame& f : walker.CutFrames()) {
-        const QImage decoded = DecodePicture(f.gif);
+        const QImage decoded = DecodePicture(f.gif, "gif");
         if (decoded.isNull()) continue; // a frame the decoder refuses is left out
         // The decoder gives the frame on a canvas of the logical screen; keep only its rectangle.
         const QRect rect(f.left, f.top, f.width, f.height);
