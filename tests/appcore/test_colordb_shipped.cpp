@@ -104,7 +104,20 @@ TEST_P(ShippedDb, SettingsVersionsAndCategories) {
         EXPECT_EQ(rows[0].text, "Ulkona");
         EXPECT_EQ(rows[4].text, "Sisällä");
     }
-    EXPECT_TRUE(db.FirmElement().child("samples")); // ready for the sample list
+    ASSERT_TRUE(db.FirmElement().child("samples"));
+    // Every listed sample is in a category of the list and gets its tile and its image entry.
+    size_t listed = 0;
+    for (int main = 1; main <= 2; ++main) {
+        db.SetSelectedCategory(main, 0);
+        const CSampleThumbs thumbs = db.LoadSampleThumbs(800);
+        const auto& entries = db.LoadSampleImages();
+        ASSERT_EQ(thumbs.tiles.size(), entries.size());
+        for (size_t i = 0; i < entries.size(); ++i)
+            EXPECT_EQ(entries[i].path, thumbs.tiles[i].photoPath);
+        listed += entries.size();
+    }
+    EXPECT_EQ(listed, size_t(std::distance(db.FirmElement().child("samples").begin(),
+                                           db.FirmElement().child("samples").end())));
 }
 
 TEST_P(ShippedDb, EveryFixedPartIsListedWithItsCards) {
