@@ -53,7 +53,8 @@ void BM_MemcpyOfCanvas(benchmark::State& state) {
 void BM_Load(benchmark::State& state) {
     const QByteArray gif = TransferGif();
     CAnimatedPicture pic;
-    for (auto _ : state) benchmark::DoNotOptimize(pic.Load(gif));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pic.Load(gif));
 }
 
 void BM_QtReaderAllFrames(benchmark::State& state) {
@@ -64,7 +65,8 @@ void BM_QtReaderAllFrames(benchmark::State& state) {
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer);
         QImage frame;
-        while (reader.read(&frame)) benchmark::DoNotOptimize(frame.constBits());
+        while (reader.read(&frame))
+            benchmark::DoNotOptimize(frame.constBits());
     }
 }
 
@@ -87,7 +89,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
-            if (r.iterations > 0) seconds[r.benchmark_name()] = r.real_accumulated_time / double(r.iterations);
+            if (r.iterations > 0)
+                seconds[r.benchmark_name()] = r.real_accumulated_time / double(r.iterations);
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> seconds;
@@ -104,7 +107,8 @@ int main(int argc, char** argv) {
     auto t = [&](const char* name) { return reporter.seconds.count(name) ? reporter.seconds[name] : 0.0; };
     std::printf("\n");
     if (t("BM_Tick") > 0 && t("BM_MemcpyOfCanvas") > 0)
-        std::printf("Animation step: %.1fx memcpy of the off-screen picture\n", t("BM_Tick") / t("BM_MemcpyOfCanvas"));
+        std::printf("Animation step: %.1fx memcpy of the off-screen picture\n",
+                    t("BM_Tick") / t("BM_MemcpyOfCanvas"));
     if (t("BM_Load") > 0 && t("BM_QtReaderAllFrames") > 0)
         std::printf("Load (cut and decode every frame): %.2fx Qt's reader decoding all frames\n",
                     t("BM_Load") / t("BM_QtReaderAllFrames"));

@@ -99,7 +99,9 @@ CAnimatedPicture::CAnimatedPicture(QWidget* parent) : QWidget(parent) {
     connect(&m_timer, &QTimer::timeout, this, &CAnimatedPicture::Tick);
 }
 
-CAnimatedPicture::~CAnimatedPicture() { Unload(); }
+CAnimatedPicture::~CAnimatedPicture() {
+    Unload();
+}
 
 void CAnimatedPicture::Unload() {
     Stop();

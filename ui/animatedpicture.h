@@ -21,9 +21,9 @@
 class CFrameAnimator {
 public:
     struct Frame {
-        QImage image;     // the frame's own rectangle, decoded
-        QRect rect;       // where it goes within the logical screen
-        int delay = -1;   // hundredths of a second, -1 for none
+        QImage image;   // the frame's own rectangle, decoded
+        QRect rect;     // where it goes within the logical screen
+        int delay = -1; // hundredths of a second, -1 for none
         int disposal = 0;
     };
 

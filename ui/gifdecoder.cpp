@@ -7,10 +7,14 @@ namespace {
 constexpr size_t kHeaderSize = 6;
 constexpr size_t kScreenDescriptorSize = 7;
 
-int Le16(const uint8_t* p) { return p[0] | (p[1] << 8); }
+int Le16(const uint8_t* p) {
+    return p[0] | (p[1] << 8);
+}
 
 // Bytes of a colour table announced by a packed byte with the table flag 0x80.
-int ColorTableBytes(uint8_t packed) { return (packed & 0x80) ? 3 * (1 << ((packed & 7) + 1)) : 0; }
+int ColorTableBytes(uint8_t packed) {
+    return (packed & 0x80) ? 3 * (1 << ((packed & 7) + 1)) : 0;
+}
 
 } // namespace
 
@@ -22,7 +26,8 @@ CGifWalker::CGifWalker(const QByteArray& data)
     : CGifWalker(reinterpret_cast<const uint8_t*>(data.constData()), size_t(data.size())) {}
 
 CGifWalker::CGifWalker(const uint8_t* data, size_t size) : m_data(data), m_size(size) {
-    if (m_size < kHeaderSize || (std::memcmp(m_data, "GIF87a", 6) != 0 && std::memcmp(m_data, "GIF89a", 6) != 0))
+    if (m_size < kHeaderSize ||
+        (std::memcmp(m_data, "GIF87a", 6) != 0 && std::memcmp(m_data, "GIF89a", 6) != 0))
         return;
     m_isGif = true;
     if (m_size >= kHeaderSize + kScreenDescriptorSize) {
@@ -48,11 +53,16 @@ CGifWalker::BlockType CGifWalker::TypeAt(size_t offset) const {
     if (b == 0x2C) return kImage;
     if (b != 0x21 || offset + 1 >= m_size) return kUnknown;
     switch (m_data[offset + 1]) {
-    case 0xFF: return kApplication;
-    case 0xFE: return kComment;
-    case 0xF9: return kControl;
-    case 0x01: return kPlainText;
-    default: return kUnknown;
+    case 0xFF:
+        return kApplication;
+    case 0xFE:
+        return kComment;
+    case 0xF9:
+        return kControl;
+    case 0x01:
+        return kPlainText;
+    default:
+        return kUnknown;
     }
 }
 
@@ -71,9 +81,14 @@ size_t CGifWalker::SubBlocksLength(size_t offset) const {
 size_t CGifWalker::BlockLength(size_t offset) const {
     size_t len = 0;
     switch (TypeAt(offset)) {
-    case kUnknown: return 0;
-    case kTrailer: len = 1; break;
-    case kControl: len = 8; break;
+    case kUnknown:
+        return 0;
+    case kTrailer:
+        len = 1;
+        break;
+    case kControl:
+        len = 8;
+        break;
     case kApplication:
     case kComment:
     case kPlainText: {
@@ -117,7 +132,8 @@ bool CGifWalker::SkipToGraphicBlock() {
     }
 }
 
-bool CGifWalker::WalkFrame(size_t* start, size_t* imageOffset, BlockType* graphicType, size_t* controlOffset) {
+bool CGifWalker::WalkFrame(size_t* start, size_t* imageOffset, BlockType* graphicType,
+                           size_t* controlOffset) {
     if (!SkipToGraphicBlock()) return false;
     *start = m_offset;
     *controlOffset = 0;
@@ -139,7 +155,8 @@ int CGifWalker::CountFrames() {
     int count = 0;
     size_t start, image, control;
     BlockType type;
-    while (WalkFrame(&start, &image, &type, &control)) ++count;
+    while (WalkFrame(&start, &image, &type, &control))
+        ++count;
     return count;
 }
 

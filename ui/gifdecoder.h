@@ -9,13 +9,13 @@
 
 // One frame cut out of an animated GIF.
 struct GifFrame {
-    int left = 0;       // offsets within the logical screen
+    int left = 0; // offsets within the logical screen
     int top = 0;
     int width = 0;
     int height = 0;
-    int delay = -1;     // hundredths of a second; -1 when the frame has no control extension
-    int disposal = 0;   // disposal method of the control extension; 0 without one
-    QByteArray gif;     // header, screen descriptor, global colour table, the frame, trailer
+    int delay = -1;   // hundredths of a second; -1 when the frame has no control extension
+    int disposal = 0; // disposal method of the control extension; 0 without one
+    QByteArray gif;   // header, screen descriptor, global colour table, the frame, trailer
 };
 
 class CGifWalker {

@@ -5,9 +5,9 @@
 #include "ui/gifdecoder.h"
 
 #include <QBuffer>
-#include <QImageReader>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QImageReader>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -155,12 +155,17 @@ Gif TwoFrames(const char* version = "GIF89a") {
 bool WaitFor(const std::function<bool()>& done, int ms) {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!done() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
 }
 
-QRgb Px(const QImage& img, int x, int y) { return img.pixel(x, y) | 0xFF000000u; }
-QRgb BtnFace() { return ToQColor(GetSysColor(COLOR_BTNFACE)).rgb(); }
+QRgb Px(const QImage& img, int x, int y) {
+    return img.pixel(x, y) | 0xFF000000u;
+}
+QRgb BtnFace() {
+    return ToQColor(GetSysColor(COLOR_BTNFACE)).rgb();
+}
 
 } // namespace
 
@@ -198,8 +203,9 @@ TEST(GifWalker, OneFrameWithoutControlExtension) {
 
 TEST(GifWalker, CutsFramesWithDelaysDisposalAndPlaces) {
     for (bool extras : {false, true}) {
-        const Gif g = MakeGif("GIF89a", QSize(6, 4),
-                              {{QRect(0, 0, 6, 4), 0, true, 3, 2}, {QRect(2, 1, 2, 2), 2, true, 20, 3}}, extras);
+        const Gif g =
+            MakeGif("GIF89a", QSize(6, 4),
+                    {{QRect(0, 0, 6, 4), 0, true, 3, 2}, {QRect(2, 1, 2, 2), 2, true, 20, 3}}, extras);
         CGifWalker w(g.bytes);
         ASSERT_EQ(w.CountFrames(), 2) << extras;
         const auto frames = w.CutFrames();
@@ -234,7 +240,8 @@ TEST(GifWalker, TruncatedAtEveryByteCountsOnlyWholeFrames) {
         std::vector<uint8_t> cut(g.bytes.begin(), g.bytes.begin() + len);
         CGifWalker w(cut.data(), cut.size());
         int whole = 0;
-        for (qsizetype end : g.frameEnds) whole += end <= len ? 1 : 0;
+        for (qsizetype end : g.frameEnds)
+            whole += end <= len ? 1 : 0;
         EXPECT_EQ(w.CountFrames(), whole) << "length " << len;
         EXPECT_EQ(int(w.CutFrames().size()), whole) << "length " << len;
     }
@@ -251,9 +258,19 @@ TEST(GifWalker, BrokenBlocksStopTheWalk) {
     const std::vector<Case> cases = {
         {"unknown extension label", [&](QByteArray& b) { b[second + 1] = char(0x77); }, 1},
         {"stray byte before frame", [&](QByteArray& b) { b[second] = char(0x00); }, 1},
-        {"trailer right after the table", [&](QByteArray& b) { b.truncate(25); b.append(char(0x3B)); }, 0},
+        {"trailer right after the table",
+         [&](QByteArray& b) {
+             b.truncate(25);
+             b.append(char(0x3B));
+         },
+         0},
         {"sub-block longer than the file", [&](QByteArray& b) { b[second + 8 + 11] = char(0xF0); }, 1},
-        {"control extension without an image", [&](QByteArray& b) { b.truncate(second + 8); b.append(char(0x3B)); }, 1},
+        {"control extension without an image",
+         [&](QByteArray& b) {
+             b.truncate(second + 8);
+             b.append(char(0x3B));
+         },
+         1},
         {"global colour table cut short", [&](QByteArray& b) { b.truncate(20); }, 0},
     };
     for (const Case& c : cases) {
@@ -382,12 +399,9 @@ TEST(AnimatedPicture, BadDataLeavesTheControlEmpty) {
     QByteArray hugeScreen = g.bytes;
     hugeScreen[6] = hugeScreen[7] = hugeScreen[8] = hugeScreen[9] = char(0xFF);
     const std::vector<std::pair<const char*, QByteArray>> cases = {
-        {"empty", QByteArray()},
-        {"garbage", QByteArray("this is not a picture")},
-        {"header only", g.bytes.left(13)},
-        {"cut inside the first frame", g.bytes.left(g.frameEnds[0] - 3)},
-        {"unknown version", otherVersion},
-        {"screen of 65535 x 65535", hugeScreen},
+        {"empty", QByteArray()},           {"garbage", QByteArray("this is not a picture")},
+        {"header only", g.bytes.left(13)}, {"cut inside the first frame", g.bytes.left(g.frameEnds[0] - 3)},
+        {"unknown version", otherVersion}, {"screen of 65535 x 65535", hugeScreen},
     };
     for (const auto& [name, bytes] : cases) {
         CAnimatedPicture pic;

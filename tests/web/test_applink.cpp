@@ -29,8 +29,10 @@ TEST(AppLink, OnlyAtTheStartInAnyCase) {
     for (const Case& c : cases) {
         QString command = QStringLiteral("untouched");
         EXPECT_EQ(SplitAppLink(QString::fromLatin1(c.url), &command), c.isApp) << c.url;
-        if (c.isApp) EXPECT_EQ(command, QString::fromLatin1(c.command)) << c.url;
-        else EXPECT_EQ(command, QStringLiteral("untouched")) << c.url;
+        if (c.isApp)
+            EXPECT_EQ(command, QString::fromLatin1(c.command)) << c.url;
+        else
+            EXPECT_EQ(command, QStringLiteral("untouched")) << c.url;
     }
 }
 

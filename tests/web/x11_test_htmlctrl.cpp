@@ -33,10 +33,12 @@ public:
         });
         listen(QHostAddress::LocalHost, 0);
     }
-    QString Url(const char* path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path); }
+    QString Url(const char* path) const {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path);
+    }
 
-    std::map<QByteArray, QByteArray> pages;      // path -> body
-    std::map<QByteArray, QByteArray> redirects;  // path -> location
+    std::map<QByteArray, QByteArray> pages;     // path -> body
+    std::map<QByteArray, QByteArray> redirects; // path -> location
     QList<QByteArray> requested;
 
 private:
@@ -49,7 +51,8 @@ private:
         buf.clear();
         QByteArray reply;
         if (auto r = redirects.find(path); r != redirects.end()) {
-            reply = "HTTP/1.1 302 Found\r\nLocation: " + r->second + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            reply = "HTTP/1.1 302 Found\r\nLocation: " + r->second +
+                    "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
         } else if (auto p = pages.find(path); p != pages.end()) {
             reply = "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
                     QByteArray::number(p->second.size()) + "\r\nConnection: close\r\n\r\n" + p->second;
@@ -65,7 +68,8 @@ private:
 // A page that is one big link, so a click anywhere follows it. The click also
 // renames the page, which tells the test that the click arrived.
 QByteArray LinkPage(const char* href) {
-    return QByteArray("<html><head><title>page</title></head><body style='margin:0'><a id='l' href='") + href +
+    return QByteArray("<html><head><title>page</title></head><body style='margin:0'><a id='l' href='") +
+           href +
            "' onclick=\"document.title='clicked'\""
            " style='display:block;width:100vw;height:100vh;background:#9c6'>go</a></body></html>";
 }
@@ -95,9 +99,10 @@ struct BrowserDialog {
     void ClickPage() {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         bool clicked = false;
-        QMetaObject::Connection c = QObject::connect(browser.View(), &QWebEngineView::titleChanged, [&](const QString& t) {
-            if (t == QLatin1String("clicked")) clicked = true;
-        });
+        QMetaObject::Connection c =
+            QObject::connect(browser.View(), &QWebEngineView::titleChanged, [&](const QString& t) {
+                if (t == QLatin1String("clicked")) clicked = true;
+            });
         for (int attempt = 0; attempt < 20 && !clicked; ++attempt) {
             QWidget* surface = browser.View()->focusProxy();
             ASSERT_NE(surface, nullptr);
@@ -164,7 +169,8 @@ TEST(HtmlCtrlBrowser, AppLinksRedirectsAndOrdinaryLinks) {
         EXPECT_EQ(finished.count(), 0);
         EXPECT_TRUE(d.dialog.isVisible());
         EXPECT_EQ(d.browser.GetLocationURL(), server.Url("/other"));
-        for (const QList<QVariant>& l : loads) EXPECT_FALSE(l.at(0).toString().startsWith("app:"));
+        for (const QList<QVariant>& l : loads)
+            EXPECT_FALSE(l.at(0).toString().startsWith("app:"));
     }
 
     // "app:" later in an address is an ordinary link.
