@@ -1,8 +1,11 @@
 #include "app/core/colordatabase.h"
 #include "app/core/colorrecords.h"
 
+#include <QProcess>
+#include <QTemporaryDir>
 #include <climits>
 #include <clocale>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 TEST(ColorRecords, EveryFieldStartsDefined) {
@@ -95,14 +98,26 @@ TEST(ColorDatabaseNumbers, VersionsAreRoundedThousandths) {
 }
 
 TEST(ColorDatabaseNumbers, NumbersIgnoreTheUserLocale) {
-    // A decimal comma locale must not change how "1.25" reads.
-    const char* old = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = old ? old : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fi_FI.UTF-8"))
-        GTEST_SKIP() << "no decimal-comma locale installed";
+    // A decimal-comma locale must not change how "1.25" reads. When the system has none,
+    // one is compiled into a private folder.
+    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    QTemporaryDir dir;
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
+        const int rc =
+            QProcess::execute(QStringLiteral("localedef"),
+                              {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+                               QStringLiteral("UTF-8"), dir.filePath(QStringLiteral("de_DE.UTF-8"))});
+        qputenv("LOCPATH", dir.path().toLocal8Bit());
+        if (rc != 0 || !std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
+            qunsetenv("LOCPATH");
+            GTEST_SKIP() << "no decimal-comma locale available";
+        }
+    }
+    EXPECT_EQ(std::atof("1.25"), 1.0); // the C library now stops at the point
     EXPECT_EQ(CColorDatabase::ParseVersion(QStringLiteral("1.25")), 1250);
     EXPECT_EQ(CColorDatabase::ParseVersion(QStringLiteral("1,25")), 1000);
     std::setlocale(LC_NUMERIC, saved.c_str());
+    qunsetenv("LOCPATH");
 }
 
 TEST(ColorDatabaseNumbers, DecimalsAndCardNumbersReadLikeTheCLibrary) {
