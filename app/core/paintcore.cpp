@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <malloc.h>
+#include <thread>
 #include <unordered_map>
 
 // ---------------------------------------------------------------------------
@@ -251,7 +253,17 @@ void CPartIndex::Build(const Dib& mask) {
 // The document
 // ---------------------------------------------------------------------------
 
-CPaintCore::CPaintCore() = default;
+CPaintCore::CPaintCore() {
+    // Photographs are tens of megabytes and are replaced at every load. Served from
+    // fresh mappings, each load would pay a page fault per 4 KB before a byte is
+    // decoded; kept on the heap, the next picture reuses the pages of the last.
+    static const bool heapTuned = [] {
+        mallopt(M_MMAP_MAX, 0);
+        mallopt(M_TRIM_THRESHOLD, 512 << 20);
+        return true;
+    }();
+    (void)heapTuned;
+}
 
 QString CPaintCore::MaskPathFor(const QString& photographPath) {
     // Replace the photograph's extension; the file may have been unpacked in any case.
@@ -392,6 +404,45 @@ inline void Put(uint8_t* dst, uint32_t bgr) {
     dst[1] = uint8_t(bgr >> 8);
     dst[2] = uint8_t(bgr >> 16);
 }
+
+// Writes the run's pixels from `value(src)`; all but the last with one 4-byte store
+// whose spare byte the next pixel overwrites.
+template <typename Value>
+inline void WriteRun(uint8_t* dst, const uint8_t* src, int n, Value value) {
+    for (; n > 1; --n, src += 3, dst += 3) {
+        const uint32_t v = value(src);
+        std::memcpy(dst, &v, 4);
+    }
+    if (n == 1) Put(dst, value(src));
+}
+
+// Runs `work(first, last)` over the part's runs, split into slices of about equal
+// pixel counts on worker threads when the part is large. Runs never share a pixel,
+// so the slices write disjoint bytes and the result is the same as one pass.
+template <typename Work>
+void ForEachRunSlice(const CPartIndex::Span& span, Work work) {
+    constexpr int64_t kPixelsPerThread = 1 << 18;
+    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+    const int64_t wanted = std::min<int64_t>(std::min<unsigned>(hardware, 8u), span.pixels / kPixelsPerThread);
+    if (wanted <= 1) {
+        work(span.begin, span.end);
+        return;
+    }
+    std::vector<std::thread> threads;
+    const int64_t share = span.pixels / wanted;
+    const CPartIndex::Run* first = span.begin;
+    int64_t counted = 0;
+    for (const CPartIndex::Run* run = span.begin; run != span.end; ++run) {
+        counted += run->x1 - run->x0;
+        if (counted >= share && int64_t(threads.size()) + 1 < wanted && run + 1 != span.end) {
+            threads.emplace_back(work, first, run + 1);
+            first = run + 1;
+            counted = 0;
+        }
+    }
+    work(first, span.end);
+    for (std::thread& t : threads) t.join();
+}
 } // namespace
 
 void CPaintCore::SetPartColor(int32_t key, int32_t color) {
@@ -426,12 +477,11 @@ void CPaintCore::PaintPartColor() {
     // The pixel's bytes follow from B + G + R alone.
     uint32_t bySum[766];
     for (int s = 0; s < 766; ++s) bySum[s] = Darken(paintColor, levels[kThirds.value[s]]);
-    for (const CPartIndex::Run* run = span.begin; run != span.end; ++run) {
-        const uint8_t* src = m_unpainted.Row(run->row) + 3 * run->x0;
-        uint8_t* dst = m_image.Row(run->row) + 3 * run->x0;
-        for (int n = run->x1 - run->x0; n > 0; --n, src += 3, dst += 3)
-            Put(dst, bySum[src[0] + src[1] + src[2]]);
-    }
+    ForEachRunSlice(span, [this, &bySum](const CPartIndex::Run* first, const CPartIndex::Run* last) {
+        for (const CPartIndex::Run* run = first; run != last; ++run)
+            WriteRun(m_image.Row(run->row) + 3 * run->x0, m_unpainted.Row(run->row) + 3 * run->x0,
+                     run->x1 - run->x0, [&bySum](const uint8_t* p) { return bySum[p[0] + p[1] + p[2]]; });
+    });
 }
 
 void CPaintCore::PaintPartPattern() {
@@ -482,20 +532,35 @@ void CPaintCore::PaintPartPattern() {
             for (int x = 0; x < kTextureSize; ++x)
                 texRow[y * kTextureSize + x] = uint32_t(rowOf[m_texture.Row(y)[3 * x]]) * 256;
 
-        for (const CPartIndex::Run* run = span.begin; run != span.end; ++run) {
-            const uint32_t* tex = texRow.data() + (run->row % kTextureSize) * kTextureSize;
-            int tx = run->x0 % kTextureSize;
-            const uint8_t* src = m_unpainted.Row(run->row) + 3 * run->x0;
-            uint8_t* dst = m_image.Row(run->row) + 3 * run->x0;
-            for (int n = run->x1 - run->x0; n > 0; --n, src += 3, dst += 3) {
-                Put(dst, table[tex[tx] + kThirds.value[src[0] + src[1] + src[2]]]);
-                if (++tx == kTextureSize) tx = 0;
+        const uint32_t* lookup = table.data();
+        ForEachRunSlice(span, [&](const CPartIndex::Run* first, const CPartIndex::Run* last) {
+            for (const CPartIndex::Run* run = first; run != last; ++run) {
+                const uint32_t* tex = texRow.data() + (run->row % kTextureSize) * kTextureSize;
+                int tx = run->x0 % kTextureSize;
+                WriteRun(m_image.Row(run->row) + 3 * run->x0, m_unpainted.Row(run->row) + 3 * run->x0,
+                         run->x1 - run->x0, [&](const uint8_t* p) {
+                             const uint32_t v = lookup[tex[tx] + kThirds.value[p[0] + p[1] + p[2]]];
+                             if (++tx == kTextureSize) tx = 0;
+                             return v;
+                         });
             }
-        }
+        });
     }
     const bool shiftDown = m_shiftProbe && m_shiftProbe();
     if (!shiftDown) SmoothPart(m_image);
 }
+
+namespace {
+// Every share of the 3 x 3 sum but the left neighbour's, for bytes i0..i1 of a row
+// whose neighbours all exist. Nothing here depends on another byte's result, so
+// the compiler may do it sixteen bytes at a time (integers only: exact either way).
+[[gnu::optimize("tree-vectorize", "vect-cost-model=dynamic")]] void SmoothStatic(const uint8_t* __restrict below, const uint8_t* __restrict row, const uint8_t* __restrict above,
+                  uint16_t* __restrict out, int i0, int i1) {
+    for (int i = i0; i < i1; ++i)
+        out[i] = uint16_t(below[i - 3] + 2 * below[i] + below[i + 3] + 4 * row[i] + 2 * row[i + 3] + above[i - 3] +
+                          2 * above[i] + above[i + 3]);
+}
+} // namespace
 
 void CPaintCore::SmoothPart(Dib& target) const {
     if (target.IsEmpty() || target.Width() != m_mask.Width() || target.Height() != m_mask.Height()) return;
@@ -503,26 +568,17 @@ void CPaintCore::SmoothPart(Dib& target) const {
     if (span.empty()) return;
     const int w = target.Width();
     const int h = target.Height();
+    // Per byte of a run: everything but the left neighbour's share, which is only
+    // known once that neighbour is done.
+    std::vector<uint16_t> partial(size_t(w) * 3);
     for (const CPartIndex::Run* run = span.begin; run != span.end; ++run) {
         const int y = run->row;
         uint8_t* row = target.Row(y);
         const uint8_t* below = y > 0 ? target.Row(y - 1) : nullptr;
         const uint8_t* above = y + 1 < h ? target.Row(y + 1) : nullptr;
-        for (int x = run->x0; x < run->x1; ++x) {
+        // At the edge a missing neighbour counts as the pixel itself.
+        auto edgePixel = [&](int x) {
             uint8_t* px = row + 3 * x;
-            if (below && above && x > 0 && x + 1 < w) {
-                // Inside the picture: all nine neighbours exist. In place, so the
-                // row below and the left neighbour already hold their new values.
-                const uint8_t* b = below + 3 * x;
-                const uint8_t* a = above + 3 * x;
-                for (int c = 0; c < 3; ++c) {
-                    const int sum = b[c - 3] + 2 * b[c] + b[c + 3] + 2 * px[c - 3] + 4 * px[c] + 2 * px[c + 3] +
-                                    a[c - 3] + 2 * a[c] + a[c + 3];
-                    px[c] = uint8_t(sum / 16);
-                }
-                continue;
-            }
-            // At the edge a missing neighbour counts as the pixel itself.
             for (int c = 0; c < 3; ++c) {
                 const int self = px[c];
                 auto at = [&](const uint8_t* r, int dx) -> int {
@@ -534,7 +590,33 @@ void CPaintCore::SmoothPart(Dib& target) const {
                                 2 * at(row, 1) + at(above, -1) + 2 * at(above, 0) + at(above, 1);
                 px[c] = uint8_t(sum / 16);
             }
+        };
+        int x = run->x0;
+        if (!below || !above) {
+            for (; x < run->x1; ++x) edgePixel(x);
+            continue;
         }
+        if (x == 0) edgePixel(x++);
+        const int innerEnd = std::min(run->x1, w - 1);
+        if (x < innerEnd) {
+            // In place, in memory order: the row below already holds its new values,
+            // the pixel, its right neighbour and the row above still hold their old ones.
+            const int i0 = 3 * x, i1 = 3 * innerEnd;
+            SmoothStatic(below, row, above, partial.data(), i0, i1);
+            // The left neighbour's new bytes stay in registers from one pixel to the next.
+            int left0 = row[i0 - 3], left1 = row[i0 - 2], left2 = row[i0 - 1];
+            const uint16_t* part = partial.data();
+            for (int i = i0; i < i1; i += 3) {
+                left0 = (part[i] + 2 * left0) >> 4;
+                left1 = (part[i + 1] + 2 * left1) >> 4;
+                left2 = (part[i + 2] + 2 * left2) >> 4;
+                row[i] = uint8_t(left0);
+                row[i + 1] = uint8_t(left1);
+                row[i + 2] = uint8_t(left2);
+            }
+            x = innerEnd;
+        }
+        for (; x < run->x1; ++x) edgePixel(x);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -134,4 +135,43 @@ TEST(PaintRandom, SmoothingMatchesTheReferenceOnAnyPicture) {
         ref.SmoothPart(b);
         ASSERT_TRUE(a == b) << "round " << round;
     }
+}
+
+TEST(PaintRandom, LargePartsSplitOverThreadsGiveTheSameBytes) {
+    // Parts this large are painted in slices on several threads.
+    std::mt19937 rng(4242);
+    const int w = 1203, h = 777;
+    Dib photo(w, h), mask(w, h), texture(kTextureSize, kTextureSize);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = photo.TopRow(y) + 3 * x;
+            p[0] = uint8_t(rng());
+            p[1] = uint8_t((x + y) & 0xFF);
+            p[2] = uint8_t(x * 3);
+            const bool wall = (x + int(30 * std::sin(y / 20.0))) % 400 < 300 && rng() % 50 != 0;
+            mask.SetPixelAt(x, y, wall ? 0x0000FF : (y < h / 3 ? 0x00FF00 : 0xFFFFFF));
+        }
+    for (int i = 0; i < kTextureSize * kTextureSize; ++i) texture.Bits()[3 * i] = uint8_t(40 + rng() % 200);
+    CPaintCore core;
+    ASSERT_TRUE(core.SetPictures(photo, mask));
+    ASSERT_TRUE(core.SetTexture(texture));
+    core.patternIndex = 99;
+    ASSERT_GT(core.Index().RunsOfKey(0x0000FF).pixels, 600000);
+    ReferencePainter ref;
+    ref.image = ref.unpainted = photo;
+    ref.mask = mask;
+    ref.texture = texture;
+
+    core.SetPartColor(0x0000FF, 0x4080C0);
+    ref.SetPartColor(0x0000FF, 0x4080C0);
+    ASSERT_TRUE(core.Image() == ref.image);
+    core.SetBrightness(90, true, 1);
+    ref.brightness = 90;
+    ref.PaintPartColor();
+    ASSERT_TRUE(core.Image() == ref.image);
+    ASSERT_EQ(core.SetPartPattern(0x0000FF, 0x204060, 0xE0F0FF, 99), ref.SetPartPattern(0x0000FF, 0x204060, 0xE0F0FF));
+    ASSERT_TRUE(core.Image() == ref.image);
+    core.SetPartColor(0x0000FF, -1);
+    ref.SetPartColor(0x0000FF, -1);
+    ASSERT_TRUE(core.Image() == ref.image);
 }
