@@ -97,7 +97,8 @@ public:
     // (a main row selects sub-category 0). A row out of range changes nothing.
     void SelectCategoryRow(int row);
     // The tiles of the selected category for a strip `stripClientWidth` pixels wide. Samples whose
-    // path is missing or not a plain file name get no tile; tile n always matches image entry n + 1.
+    // path is missing or not a plain file name get no tile; tile n always matches image entry n + 1
+    // (the image-entry list is rebuilt from the same walk).
     CSampleThumbs LoadSampleThumbs(int stripClientWidth);
     // Rebuilds the image-entry list with the photographs of the selected category (same walk as the tiles).
     const std::vector<CImageEntry>& LoadSampleImages();
