@@ -85,6 +85,7 @@ struct FrameSpec {
     bool control = true; // with a graphic control extension
     int delay = 0;
     int disposal = 0;
+    std::vector<QRgb> localTable = {}; // two entries, or none
 };
 
 struct Gif {
@@ -127,7 +128,12 @@ Gif MakeGif(const char* version, QSize screen, const std::vector<FrameSpec>& fra
         Put16(b, f.rect.y());
         Put16(b, f.rect.width());
         Put16(b, f.rect.height());
-        b.append('\0');
+        b.append(f.localTable.empty() ? '\0' : char(0x80)); // a local table of 2 entries
+        for (QRgb c : f.localTable) {
+            b.append(char(qRed(c)));
+            b.append(char(qGreen(c)));
+            b.append(char(qBlue(c)));
+        }
         b.append(char(2)); // LZW minimum code size
         std::vector<uint8_t> pixels(size_t(f.rect.width() * f.rect.height()), f.index);
         b.append(SubBlocks(LzwEncode(pixels, 2)));
@@ -289,6 +295,29 @@ TEST(GifWalker, PlainTextBlockCountsButGivesNoPicture) {
     CGifWalker w(g.bytes);
     EXPECT_EQ(w.CountFrames(), 3);
     EXPECT_EQ(w.CutFrames().size(), 2u);
+}
+
+TEST(GifWalker, LocalColourTableAndFramesPastTheScreen) {
+    const QRgb orange = qRgb(224, 123, 57);
+    // The second frame has its own colours and hangs over the screen's right and bottom edges.
+    const Gif g = MakeGif(
+        "GIF89a", QSize(4, 4),
+        {{QRect(0, 0, 4, 4), 3, true, 10, 1}, {QRect(2, 2, 5, 5), 1, true, 10, 1, {qRgb(0, 0, 0), orange}}});
+    CGifWalker w(g.bytes);
+    ASSERT_EQ(w.CountFrames(), 2);
+    const auto frames = w.CutFrames();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[1].width, 5);
+
+    CAnimatedPicture pic;
+    pic.SetTickScheduler([](int) {});
+    ASSERT_TRUE(pic.Load(g.bytes));
+    EXPECT_EQ(pic.PictureSize(), QSize(4, 4));
+    pic.StartDisplay();
+    pic.Tick();
+    const QImage& c = pic.Animator().Canvas();
+    EXPECT_EQ(Px(c, 3, 3), orange) << "drawn with the frame's own colours";
+    EXPECT_EQ(Px(c, 1, 1), kPalette[3]);
 }
 
 // ------------------------------------------------------------ playing
