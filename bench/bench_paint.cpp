@@ -37,7 +37,6 @@ struct Scene {
     Dib photo, mask;
     CPaintCore core;
     ReferencePainter ref;
-    std::vector<uint8_t> copySource, copyTarget;
     int64_t partPixels = 0;
 
     Scene() {
@@ -86,8 +85,6 @@ struct Scene {
         ref.mask = core.Mask();
         ref.texture = texture;
         partPixels = core.Index().RunsOfKey(kWall).pixels;
-        copySource.assign(size_t(partPixels) * 3, 7);
-        copyTarget.assign(size_t(partPixels) * 3, 0);
     }
 };
 
@@ -162,11 +159,18 @@ void BM_SliderStepReference(benchmark::State& state) {
     }
 }
 
+// memcpy of the part's bytes where they lie: run by run from the unpainted copy
+// into the shown picture, the same bytes painting reads and writes.
 void BM_MemcpyOfPart(benchmark::State& state) {
     Scene& s = TheScene();
+    const CPartIndex::Span span = s.core.Index().RunsOfKey(kWall);
+    Dib& image = s.core.Image();
+    const Dib& unpainted = s.core.Unpainted();
     for (auto _ : state) {
-        std::memcpy(s.copyTarget.data(), s.copySource.data(), s.copySource.size());
-        benchmark::DoNotOptimize(s.copyTarget.data());
+        for (const CPartIndex::Run* run = span.begin; run != span.end; ++run)
+            std::memcpy(image.Row(run->row) + 3 * run->x0, unpainted.Row(run->row) + 3 * run->x0,
+                        size_t(3) * (run->x1 - run->x0));
+        benchmark::DoNotOptimize(image.Bits());
         benchmark::ClobberMemory();
     }
 }
@@ -233,7 +237,11 @@ public:
     std::map<std::string, double> seconds;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
-            if (r.iterations > 0) seconds[r.benchmark_name()] = r.real_accumulated_time / double(r.iterations);
+            if (r.iterations > 0) {
+                // "BM_X/min_time:1.000" is kept as "BM_X".
+                const std::string name = r.benchmark_name();
+                seconds[name.substr(0, name.find('/'))] = r.real_accumulated_time / double(r.iterations);
+            }
         ConsoleReporter::ReportRuns(runs);
     }
 };

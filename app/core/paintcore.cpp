@@ -210,6 +210,20 @@ void CPartIndex::Build(const Dib& mask) {
         while (x < w) {
             const uint8_t b0 = p[3 * x], b1 = p[3 * x + 1], b2 = p[3 * x + 2];
             const int x0 = x++;
+            // Masks are flat: compare four pixels (twelve bytes) at a time while they match.
+            const uint8_t four[12] = {b0, b1, b2, b0, b1, b2, b0, b1, b2, b0, b1, b2};
+            uint64_t head;
+            uint32_t tail;
+            std::memcpy(&head, four, 8);
+            std::memcpy(&tail, four + 8, 4);
+            while (x + 4 <= w) {
+                uint64_t h8;
+                uint32_t t4;
+                std::memcpy(&h8, p + 3 * x, 8);
+                std::memcpy(&t4, p + 3 * x + 8, 4);
+                if (h8 != head || t4 != tail) break;
+                x += 4;
+            }
             while (x < w && p[3 * x] == b0 && p[3 * x + 1] == b1 && p[3 * x + 2] == b2) ++x;
             const int32_t key = (int32_t(b0) << 16) | (int32_t(b1) << 8) | int32_t(b2);
             if (key != lastKey) {
