@@ -9,6 +9,7 @@
 #include "platform/resources.h"
 #include "platform/settings.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -89,6 +90,19 @@ QImage LoadPicture(const QString& path) {
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     return reader.read();
+}
+
+// Loads a logo into `target` unless the same unchanged file is already there (the firm's logo 1
+// is usually the language logo that was just loaded). A file that does not load keeps the old picture.
+void LoadLogo(const QString& path, QImage& target, QString& loadedKey) {
+    const QFileInfo info(path);
+    const QString key = path + QLatin1Char('|') + QString::number(info.size()) + QLatin1Char('|') +
+                        QString::number(info.lastModified().toMSecsSinceEpoch());
+    if (!target.isNull() && key == loadedKey) return;
+    const QImage logo = LoadPicture(path);
+    if (logo.isNull()) return;
+    target = logo;
+    loadedKey = key;
 }
 
 } // namespace
@@ -193,10 +207,10 @@ bool CColorDatabase::OpenDatabase() {
     m_windowTitle = m_firmName;
 
     if (m_firmName == QLatin1String("Kestora")) {
-        QImage logo = LoadPicture(ProgramPath(QStringLiteral("Help/logo1_%1.jpg").arg(m_languageCode)));
-        if (!logo.isNull()) m_logo1 = logo;
-        logo = LoadPicture(ProgramPath(QStringLiteral("Help/logo2_%1.jpg").arg(m_languageCode)));
-        if (!logo.isNull()) m_logo2 = logo;
+        LoadLogo(ResolvePathCase(ProgramPath(QStringLiteral("Help/logo1_%1.jpg").arg(m_languageCode))),
+                 m_logo1, m_logo1Key);
+        LoadLogo(ResolvePathCase(ProgramPath(QStringLiteral("Help/logo2_%1.jpg").arg(m_languageCode))),
+                 m_logo2, m_logo2Key);
     }
 
     // Load into a new document and swap only on success: a failed load keeps the old one whole.
@@ -243,8 +257,7 @@ void CColorDatabase::ReadFirm(const pugi::xml_node& f, bool& chosen) {
         if (Is(c, "logo1")) {
             const QString path = ProgramFile(GetAttributeValue(c, "name"));
             if (!PathExists(path)) return; // this firm cannot be shown; the next one is tried
-            const QImage logo = LoadPicture(path);
-            if (!logo.isNull()) m_logo1 = logo;
+            LoadLogo(path, m_logo1, m_logo1Key);
             m_firmName = GetAttributeValue(f, "name");
             m_windowTitle = m_firmName;
             if (!m_windowTitle.isEmpty()) m_windowTitle[0] = m_windowTitle[0].toUpper();
@@ -252,10 +265,7 @@ void CColorDatabase::ReadFirm(const pugi::xml_node& f, bool& chosen) {
             SetLogoLink(NodeText(c));
         } else if (Is(c, "logo3")) {
             const QString path = ProgramFile(GetAttributeValue(c, "name"));
-            if (PathExists(path)) {
-                const QImage logo = LoadPicture(path);
-                if (!logo.isNull()) m_logo3 = logo;
-            }
+            if (PathExists(path)) LoadLogo(path, m_logo3, m_logo3Key);
         } else if (Is(c, "app_icon")) {
             const QString path = ProgramFile(NodeText(c));
             m_windowIconPath =

@@ -211,6 +211,7 @@ private:
     QString m_windowIconPath;
     int m_programVersion = 0, m_databaseVersion = 0, m_helpVersion = 0;
     QImage m_logo1, m_logo2, m_logo3;
+    QString m_logo1Key, m_logo2Key, m_logo3Key; // file, size and time of the pictures held
 
     std::vector<CColorListRow> m_categoryRows;
     int m_selMain = 1, m_selSub = 0;
