@@ -4,6 +4,7 @@
 #include "app/maindlg.h"
 #include "platform/settings.h"
 #include "platform/singleinstance.h"
+#include "ui/reportwindows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,6 +27,8 @@ bool CMainApp::InitInstance() {
     // No control containment, 3-D controls or COM to initialise.
 
     LoadStringTable();
+    // From here on the program reports through its own message box and notices.
+    InstallReportWindows();
 
     // Dialogs and message boxes: grey 0xD1D1D1 with black text.
     QPalette pal = QApplication::palette();

@@ -13,19 +13,16 @@ void CPainterHtmlCanvas::SetFont(const HtmlFontSpec& spec) {
     if (m_haveFont && spec == m_spec) return;
     m_spec = spec;
     m_haveFont = true;
-    const QFont font = MakeFont(spec.face, spec.height, spec.weight, spec.italic, spec.underline, spec.strikeout);
-    const QFontMetrics fm(font);
+    m_font = MakeFont(spec.face, spec.height, spec.weight, spec.italic, spec.underline, spec.strikeout);
+    const QFontMetrics fm(m_font);
     m_metrics.ascent = fm.ascent();
     m_metrics.descent = fm.descent();
     m_metrics.height = fm.ascent() + fm.descent();
-    if (m_painter) m_painter->setFont(font);
+    if (m_painter) m_painter->setFont(m_font);
 }
 
 QSize CPainterHtmlCanvas::TextExtent(const QString& text) {
-    const QFont font = m_painter ? m_painter->font()
-                                 : MakeFont(m_spec.face, m_spec.height, m_spec.weight, m_spec.italic,
-                                            m_spec.underline, m_spec.strikeout);
-    return QSize(QFontMetrics(font).horizontalAdvance(text), m_metrics.height);
+    return QSize(QFontMetrics(m_font).horizontalAdvance(text), m_metrics.height);
 }
 
 void CPainterHtmlCanvas::DrawText(int x, int y, const QString& text, ColorRef color, bool opaque,

@@ -5,6 +5,7 @@
 // layouts can be checked to the pixel whatever fonts the machine has.
 #include "platform/colors.h"
 
+#include <QFont>
 #include <QImage>
 #include <QRect>
 #include <QSize>
@@ -91,6 +92,7 @@ private:
     CDrawEffects& m_effects;
     int m_logPixelsY;
     HtmlFontSpec m_spec;
+    QFont m_font;
     bool m_haveFont = false;
     HtmlFontMetrics m_metrics;
 };
