@@ -222,9 +222,19 @@ TEST_F(ColorDb, LogoAndIconNamesStayInsideTheProgramFolder) {
 TEST_F(ColorDb, KestoraLogosFollowTheLanguageCode) {
     WriteJpeg(folder, "Help/logo1_eng.jpg");
     Open("<versions/>");
-    EXPECT_FALSE(db.Logo1().isNull());
+    EXPECT_EQ(db.Logo1().size(), QSize(4, 3));
     EXPECT_TRUE(db.Logo2().isNull());
     EXPECT_EQ(db.WindowTitle(), "Kestora");
+
+    // A logo that no longer loads keeps the picture shown; a new one replaces it.
+    folder.Write("Help/logo1_eng.jpg", "not a picture");
+    ASSERT_TRUE(db.OpenDatabase());
+    EXPECT_EQ(db.Logo1().size(), QSize(4, 3));
+    QImage bigger(8, 5, QImage::Format_RGB32);
+    bigger.fill(Qt::white);
+    ASSERT_TRUE(bigger.save(folder.File("Help/logo1_eng.jpg"), "JPG"));
+    ASSERT_TRUE(db.OpenDatabase());
+    EXPECT_EQ(db.Logo1().size(), QSize(8, 5));
 }
 
 TEST_F(ColorDb, AttributeValueReportsAMissingAttribute) {
