@@ -423,8 +423,81 @@ FINNISH = {
     },
 }
 
+SWEDISH = {
+    "software_name": "Pintavo",
+    "categories": [
+        ("Exteriör", ["Trähus", "Putsade hus och tegelhus", "Stugor och radhus"]),
+        ("Interiör", ["Vardagsrum och allrum", "Kök och badrum", "Sovrum och barnrum"]),
+    ],
+    "parts": {
+        "walls": "Väggar", "trim": "Foder och knutbrädor", "windows": "Fönsterbågar", "roof": "Tak",
+        "door": "Dörr", "plinth": "Sockel", "fence": "Staket", "porch": "Veranda", "eaves": "Takfot och gavlar",
+        "iwalls": "Väggar", "iceiling": "Innertak", "ifloor": "Golv", "idoor": "Dörr",
+        "iskirting": "Golvlister och foder", "icabinets": "Skåp", "ifeature": "Accentvägg",
+    },
+    "cards": {
+        "facade": "Fasadkulörer", "wood": "Trä- och snickerikulörer", "roof": "Takkulörer",
+        "plinth": "Sockelkulörer", "heritage": "Traditionella kulörer", "walls": "Väggkulörer inomhus",
+        "ceiling": "Innertakskulörer", "floor": "Golvkulörer", "joinery": "Dörrar och skåp",
+        "feature": "Accentkulörer",
+    },
+    "groups": {
+        "whites": "Vita och gräddvita", "yellows": "Gula och ockra", "greens": "Gröna",
+        "blues": "Blå", "reds": "Röda och bruna", "greys": "Grå", "blacks": "Svarta och grå",
+        "browns": "Bruna", "neutrals": "Neutrala", "warm": "Varma toner", "violets": "Rosa och lila",
+        "tints": "Brutna vita", "woods": "Trätoner", "colours": "Djupa kulörer", "cool": "Kalla toner",
+    },
+    # Family names are en-words or colour adjectives, so the step adjectives never need inflecting.
+    "families": {
+        "linen": "linnevit", "sand": "sand", "ochre": "ockra", "straw": "halm", "sage": "salvia",
+        "moss": "mossgrön", "slate": "skifferblå", "fjord": "fjord", "clay": "lera", "brick": "tegelröd",
+        "stone": "sten", "graphite": "grafit", "chalk": "krita", "ivory": "elfenbensvit",
+        "pearl": "pärlgrå", "tar": "tjära", "sky": "himmelsblå", "pine": "tall", "falu": "rödmylla",
+        "umber": "umbra", "coal": "kolsvart", "roofslate": "takskiffer", "tile": "taktegelröd",
+        "rust": "rost", "forest": "skogsgrön", "nightblue": "nattblå", "concrete": "betonggrå",
+        "granite": "granit", "basalt": "basalt", "earth": "jord", "sandstone": "sandsten",
+        "faluheritage": "faluröd", "yellowochre": "gulockra", "manorgreen": "herrgårdsgrön",
+        "manorgrey": "herrgårdsgrå", "limewash": "kalkvit", "linseedblue": "linoljeblå",
+        "snow": "snövit", "porcelain": "porslinsvit", "oat": "havre", "greige": "gråbeige",
+        "pebble": "klappersten", "terracotta": "terrakotta", "apricot": "aprikos", "honey": "honung",
+        "eucalyptus": "eukalyptus", "olive": "olivgrön", "seamist": "havsdis", "cornflower": "blåklint",
+        "rose": "ros", "lilac": "syren", "ceilingwhite": "takvit", "cloud": "molnvit",
+        "cream": "gräddvit", "mist": "dimma", "ice": "isblå", "oak": "ek", "walnut": "valnöt",
+        "deck": "altan", "floorconcrete": "slipad betong", "ash": "ask", "terrafloor": "terrakottaklinker",
+        "cabinetwhite": "snickerivit", "putty": "kittgrå", "dove": "duvgrå", "charcoal": "koksgrå",
+        "navy": "marinblå", "bottle": "buteljgrön", "gold": "guldgul", "coral": "korall",
+        "plum": "plommonlila", "emerald": "smaragd", "teal": "blågrön", "ink": "bläckblå",
+    },
+    "steps": ["Luftig", "Blek", "Ljus", "Mjuk", "Mild", "", "Stark", "Djup", "Mörk", "Nattmörk"],
+    "step_format": "{step} {family}",
+    "combo_cards": {
+        "nordic": "Nordiska klassiker", "modern": "Moderna fasader", "coastal": "Kustens färger",
+        "country": "Lanthem", "calm": "Lugna hem", "warmliving": "Varmt boende",
+        "fresh": "Fräscha kök och badrum", "bold": "Djärva accenter",
+    },
+    "combos": {
+        "redcottage": "Röd stuga", "yellowmanor": "Gul herrgård", "greyvilla": "Grå villa",
+        "bluecottage": "Blå stuga", "graphitewhite": "Grafit och guld", "whiteblack": "Vitt och svart",
+        "sandstone": "Sandsten", "greenstone": "Grönt och sten", "seaside": "Vid havet",
+        "driftwood": "Drivved", "harbour": "Hamnen", "farmhouse": "Bondgård", "brickbarn": "Tegelladan",
+        "meadow": "Äng", "mossgreen": "Mossa och rödfärg", "linenrest": "Linnevila",
+        "greysoft": "Mjukt grått", "snowlight": "Snöljus", "honeyhome": "Honungshem",
+        "apricotglow": "Aprikosglöd", "roseevening": "Rosenkväll", "kitchenmint": "Mintfräscht kök",
+        "bathroomblue": "Badrumsblått", "lilacmorning": "Syrenmorgon", "inkstudy": "Bläckblått arbetsrum",
+        "goldenolive": "Gyllene oliv", "coralroom": "Korallrum",
+    },
+    "products": {
+        "talo": "Kestora Fasad Akrylat", "akryl": "Kestora Fasad Silikat",
+        "puu": "Kestora Träoljefärg", "listamaali": "Kestora Snickerifärg", "katto": "Kestora Takfärg",
+        "sokkeli": "Kestora Sockelfärg", "perinne": "Kestora Tradition Linoljefärg",
+        "seina": "Kestora Vägg Helmatt 7", "seinahelmi": "Kestora Vägg Halvmatt 20",
+        "kattovalko": "Kestora Innertak Matt 2", "lattia": "Kestora Golvfärg",
+        "kaluste": "Kestora Möbellack",
+    },
+}
+
 # Three-letter codes and their tables; the code is the file suffix the program uses.
-LANGUAGES = {"eng": ENGLISH, "fin": FINNISH}
+LANGUAGES = {"eng": ENGLISH, "fin": FINNISH, "swe": SWEDISH}
 
 # --------------------------------------------------------------------------------------------
 
