@@ -15,6 +15,7 @@
 #include <cstring>
 #include <limits>
 #include <malloc.h>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -442,19 +443,28 @@ void ForEachRunSlice(const CPartIndex::Span& span, Work work) {
         work(span.begin, span.end);
         return;
     }
-    std::vector<std::thread> threads;
+    // Slice boundaries first, then one thread per slice but the first, which runs here.
+    std::vector<const CPartIndex::Run*> cuts{span.begin};
     const int64_t share = span.pixels / wanted;
-    const CPartIndex::Run* first = span.begin;
     int64_t counted = 0;
     for (const CPartIndex::Run* run = span.begin; run != span.end; ++run) {
         counted += run->x1 - run->x0;
-        if (counted >= share && int64_t(threads.size()) + 1 < wanted && run + 1 != span.end) {
-            threads.emplace_back(work, first, run + 1);
-            first = run + 1;
+        if (counted >= share && int64_t(cuts.size()) < wanted && run + 1 != span.end) {
+            cuts.push_back(run + 1);
             counted = 0;
         }
     }
-    work(first, span.end);
+    cuts.push_back(span.end);
+    std::vector<std::thread> threads;
+    threads.reserve(cuts.size());
+    for (size_t i = 1; i + 1 < cuts.size(); ++i) {
+        try {
+            threads.emplace_back(work, cuts[i], cuts[i + 1]);
+        } catch (const std::system_error&) {
+            work(cuts[i], cuts[i + 1]); // no thread to be had: do the slice here
+        }
+    }
+    work(cuts[0], cuts[1]);
     for (std::thread& t : threads) t.join();
 }
 } // namespace
