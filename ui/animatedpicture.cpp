@@ -150,7 +150,7 @@ bool CAnimatedPicture::Load(const QByteArray& data) {
         const QRect inside = rect.intersected(decoded.rect());
         if (inside.isEmpty()) continue;
         CFrameAnimator::Frame frame;
-        frame.image = decoded.copy(inside);
+        frame.image = inside == decoded.rect() ? decoded : decoded.copy(inside);
         frame.rect = inside;
         frame.delay = f.delay;
         frame.disposal = f.disposal;
