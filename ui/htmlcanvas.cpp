@@ -37,8 +37,8 @@ void CPainterHtmlCanvas::DrawLine(int x1, int y1, int x2, int y2, ColorRef color
     if (m_painter) m_effects.DrawLine(*m_painter, x1, y1, x2, y2, color, borderType, width);
 }
 
-void CPainterHtmlCanvas::FillEffect(const QRect& rect, int effect, ColorRef color, ColorRef middle, ColorRef end,
-                                    int noise, int blendPercent) {
+void CPainterHtmlCanvas::FillEffect(const QRect& rect, int effect, ColorRef color, ColorRef middle,
+                                    ColorRef end, int noise, int blendPercent) {
     if (m_painter) m_effects.FillEffect(*m_painter, effect, rect, color, middle, end, noise, blendPercent);
 }
 
@@ -49,32 +49,33 @@ void CPainterHtmlCanvas::DrawBorder(const QRect& rect, ColorRef topLeft, ColorRe
 
 void CPainterHtmlCanvas::TileImage(const QRect& rect, const QImage& tile) {
     if (m_painter && !tile.isNull())
-        m_effects.TileBitmap(*m_painter, rect.x(), rect.y(), rect.width(), rect.height(), tile, 0, 0, tile.width(),
-                             tile.height());
+        m_effects.TileBitmap(*m_painter, rect.x(), rect.y(), rect.width(), rect.height(), tile, 0, 0,
+                             tile.width(), tile.height());
 }
 
 void CPainterHtmlCanvas::DrawBitmap(const QRect& r, const QImage& bitmap, const HtmlImageEffects& fx) {
     if (m_painter)
-        m_effects.DrawBitmap(*m_painter, r.x(), r.y(), r.width(), r.height(), bitmap, fx.useMask, fx.maskColor,
-                             fx.flags, fx.shadow, fx.shadowDx, fx.shadowDy, fx.blurWidth, fx.blurHeight,
-                             fx.shadowColor);
+        m_effects.DrawBitmap(*m_painter, r.x(), r.y(), r.width(), r.height(), bitmap, fx.useMask,
+                             fx.maskColor, fx.flags, fx.shadow, fx.shadowDx, fx.shadowDy, fx.blurWidth,
+                             fx.blurHeight, fx.shadowColor);
 }
 
 void CPainterHtmlCanvas::DrawIcon(const QRect& r, const QImage& icon, const HtmlImageEffects& fx) {
     if (m_painter)
-        m_effects.DrawIcon(*m_painter, r.x(), r.y(), r.width(), r.height(), icon, fx.flags, fx.shadow, fx.shadowDx,
-                           fx.shadowDy, fx.blurWidth, fx.blurHeight, fx.shadowColor);
+        m_effects.DrawIcon(*m_painter, r.x(), r.y(), r.width(), r.height(), icon, fx.flags, fx.shadow,
+                           fx.shadowDx, fx.shadowDy, fx.blurWidth, fx.blurHeight, fx.shadowColor);
 }
 
-void CPainterHtmlCanvas::DrawStripCell(const QRect& r, const QImage& strip, int index, int cellWidth, int cellHeight,
-                                       const HtmlImageEffects& fx) {
+void CPainterHtmlCanvas::DrawStripCell(const QRect& r, const QImage& strip, int index, int cellWidth,
+                                       int cellHeight, const HtmlImageEffects& fx) {
     if (m_painter)
-        m_effects.DrawStripCell(*m_painter, r.x(), r.y(), r.width(), r.height(), strip, index, cellWidth, cellHeight,
-                                fx.useMask, fx.maskColor, fx.flags, fx.shadow, fx.shadowDx, fx.shadowDy,
-                                fx.blurWidth, fx.blurHeight, fx.shadowColor);
+        m_effects.DrawStripCell(*m_painter, r.x(), r.y(), r.width(), r.height(), strip, index, cellWidth,
+                                cellHeight, fx.useMask, fx.maskColor, fx.flags, fx.shadow, fx.shadowDx,
+                                fx.shadowDy, fx.blurWidth, fx.blurHeight, fx.shadowColor);
 }
 
-CFixedMetricsCanvas::Op CFixedMetricsCanvas::MakeOp(OpKind kind, const QRect& rect, ColorRef color, ColorRef color2) {
+CFixedMetricsCanvas::Op CFixedMetricsCanvas::MakeOp(OpKind kind, const QRect& rect, ColorRef color,
+                                                    ColorRef color2) {
     Op op;
     op.kind = kind;
     op.rect = rect;
@@ -104,30 +105,33 @@ void CFixedMetricsCanvas::DrawText(int x, int y, const QString& text, ColorRef c
     ops.push_back(op);
 }
 
-void CFixedMetricsCanvas::DrawLine(int x1, int y1, int x2, int y2, ColorRef color, int borderType, int width) {
+void CFixedMetricsCanvas::DrawLine(int x1, int y1, int x2, int y2, ColorRef color, int borderType,
+                                   int width) {
     Op op = MakeOp(Line, QRect(QPoint(x1, y1), QPoint(x2, y2)), color);
     op.type = borderType;
     op.width = width;
     ops.push_back(op);
 }
 
-void CFixedMetricsCanvas::FillEffect(const QRect& rect, int effect, ColorRef color, ColorRef middle, ColorRef end,
-                                     int, int) {
+void CFixedMetricsCanvas::FillEffect(const QRect& rect, int effect, ColorRef color, ColorRef middle,
+                                     ColorRef end, int, int) {
     Op op = MakeOp(Fill, rect, color, middle);
     op.color3 = end;
     op.type = effect;
     ops.push_back(op);
 }
 
-void CFixedMetricsCanvas::DrawBorder(const QRect& rect, ColorRef topLeft, ColorRef bottomRight, int borderType,
-                                     int width) {
+void CFixedMetricsCanvas::DrawBorder(const QRect& rect, ColorRef topLeft, ColorRef bottomRight,
+                                     int borderType, int width) {
     Op op = MakeOp(Border, rect, topLeft, bottomRight);
     op.type = borderType;
     op.width = width;
     ops.push_back(op);
 }
 
-void CFixedMetricsCanvas::TileImage(const QRect& rect, const QImage&) { ops.push_back(MakeOp(Tile, rect)); }
+void CFixedMetricsCanvas::TileImage(const QRect& rect, const QImage&) {
+    ops.push_back(MakeOp(Tile, rect));
+}
 
 void CFixedMetricsCanvas::DrawBitmap(const QRect& rect, const QImage&, const HtmlImageEffects& fx) {
     Op op = MakeOp(Bitmap, rect);
@@ -141,8 +145,8 @@ void CFixedMetricsCanvas::DrawIcon(const QRect& rect, const QImage&, const HtmlI
     ops.push_back(op);
 }
 
-void CFixedMetricsCanvas::DrawStripCell(const QRect& rect, const QImage&, int index, int cellWidth, int cellHeight,
-                                        const HtmlImageEffects& fx) {
+void CFixedMetricsCanvas::DrawStripCell(const QRect& rect, const QImage&, int index, int cellWidth,
+                                        int cellHeight, const HtmlImageEffects& fx) {
     Op op = MakeOp(StripCell, rect);
     op.type = index;
     op.width = cellWidth;

@@ -55,16 +55,18 @@ public:
     virtual int LogPixelsY() = 0;
 
     // Text with its cell's top-left corner at (x, y); opaque draws the background first.
-    virtual void DrawText(int x, int y, const QString& text, ColorRef color, bool opaque, ColorRef background) = 0;
+    virtual void DrawText(int x, int y, const QString& text, ColorRef color, bool opaque,
+                          ColorRef background) = 0;
     virtual void DrawLine(int x1, int y1, int x2, int y2, ColorRef color, int borderType, int width) = 0;
-    virtual void FillEffect(const QRect& rect, int effect, ColorRef color, ColorRef middle, ColorRef end, int noise,
-                            int blendPercent) = 0;
-    virtual void DrawBorder(const QRect& rect, ColorRef topLeft, ColorRef bottomRight, int borderType, int width) = 0;
+    virtual void FillEffect(const QRect& rect, int effect, ColorRef color, ColorRef middle, ColorRef end,
+                            int noise, int blendPercent) = 0;
+    virtual void DrawBorder(const QRect& rect, ColorRef topLeft, ColorRef bottomRight, int borderType,
+                            int width) = 0;
     virtual void TileImage(const QRect& rect, const QImage& tile) = 0;
     virtual void DrawBitmap(const QRect& rect, const QImage& bitmap, const HtmlImageEffects& fx) = 0;
     virtual void DrawIcon(const QRect& rect, const QImage& icon, const HtmlImageEffects& fx) = 0;
-    virtual void DrawStripCell(const QRect& rect, const QImage& strip, int index, int cellWidth, int cellHeight,
-                               const HtmlImageEffects& fx) = 0;
+    virtual void DrawStripCell(const QRect& rect, const QImage& strip, int index, int cellWidth,
+                               int cellHeight, const HtmlImageEffects& fx) = 0;
 };
 
 // Draws on a QPainter (or, without one, only measures) with the real fonts.
@@ -76,11 +78,13 @@ public:
     HtmlFontMetrics Metrics() override { return m_metrics; }
     QSize TextExtent(const QString& text) override;
     int LogPixelsY() override { return m_logPixelsY; }
-    void DrawText(int x, int y, const QString& text, ColorRef color, bool opaque, ColorRef background) override;
+    void DrawText(int x, int y, const QString& text, ColorRef color, bool opaque,
+                  ColorRef background) override;
     void DrawLine(int x1, int y1, int x2, int y2, ColorRef color, int borderType, int width) override;
     void FillEffect(const QRect& rect, int effect, ColorRef color, ColorRef middle, ColorRef end, int noise,
                     int blendPercent) override;
-    void DrawBorder(const QRect& rect, ColorRef topLeft, ColorRef bottomRight, int borderType, int width) override;
+    void DrawBorder(const QRect& rect, ColorRef topLeft, ColorRef bottomRight, int borderType,
+                    int width) override;
     void TileImage(const QRect& rect, const QImage& tile) override;
     void DrawBitmap(const QRect& rect, const QImage& bitmap, const HtmlImageEffects& fx) override;
     void DrawIcon(const QRect& rect, const QImage& icon, const HtmlImageEffects& fx) override;
@@ -105,7 +109,7 @@ public:
     enum OpKind { Text, Line, Fill, Border, Tile, Bitmap, Icon, StripCell };
     struct Op {
         OpKind kind = Text;
-        QRect rect;       // text: its box; line: (x1, y1) to (x2, y2) as corners
+        QRect rect; // text: its box; line: (x1, y1) to (x2, y2) as corners
         QString text;
         ColorRef color = 0;
         ColorRef color2 = 0; // background, bottom-right or middle colour
@@ -125,11 +129,13 @@ public:
     HtmlFontMetrics Metrics() override;
     QSize TextExtent(const QString& text) override;
     int LogPixelsY() override { return m_logPixelsY; }
-    void DrawText(int x, int y, const QString& text, ColorRef color, bool opaque, ColorRef background) override;
+    void DrawText(int x, int y, const QString& text, ColorRef color, bool opaque,
+                  ColorRef background) override;
     void DrawLine(int x1, int y1, int x2, int y2, ColorRef color, int borderType, int width) override;
     void FillEffect(const QRect& rect, int effect, ColorRef color, ColorRef middle, ColorRef end, int noise,
                     int blendPercent) override;
-    void DrawBorder(const QRect& rect, ColorRef topLeft, ColorRef bottomRight, int borderType, int width) override;
+    void DrawBorder(const QRect& rect, ColorRef topLeft, ColorRef bottomRight, int borderType,
+                    int width) override;
     void TileImage(const QRect& rect, const QImage& tile) override;
     void DrawBitmap(const QRect& rect, const QImage& bitmap, const HtmlImageEffects& fx) override;
     void DrawIcon(const QRect& rect, const QImage& icon, const HtmlImageEffects& fx) override;

@@ -24,26 +24,32 @@ struct ButtonDef {
 
 std::vector<ButtonDef> ButtonSet(unsigned flags) {
     switch (flags & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {{IDOK, "IDS_OK"}, {IDCANCEL, "IDS_CANCEL"}};
-    case MB_ABORTRETRYIGNORE: return {{IDABORT, "IDS_ABORT"}, {IDRETRY, "IDS_RETRY"}, {IDIGNORE, "IDS_IGNORE"}};
-    case MB_YESNOCANCEL: return {{IDYES, "IDS_YES"}, {IDNO, "IDS_NO"}, {IDCANCEL, "IDS_CANCEL"}};
-    case MB_YESNO: return {{IDYES, "IDS_YES"}, {IDNO, "IDS_NO"}};
-    case MB_RETRYCANCEL: return {{IDRETRY, "IDS_RETRY"}, {IDCANCEL, "IDS_CANCEL"}};
+    case MB_OKCANCEL:
+        return {{IDOK, "IDS_OK"}, {IDCANCEL, "IDS_CANCEL"}};
+    case MB_ABORTRETRYIGNORE:
+        return {{IDABORT, "IDS_ABORT"}, {IDRETRY, "IDS_RETRY"}, {IDIGNORE, "IDS_IGNORE"}};
+    case MB_YESNOCANCEL:
+        return {{IDYES, "IDS_YES"}, {IDNO, "IDS_NO"}, {IDCANCEL, "IDS_CANCEL"}};
+    case MB_YESNO:
+        return {{IDYES, "IDS_YES"}, {IDNO, "IDS_NO"}};
+    case MB_RETRYCANCEL:
+        return {{IDRETRY, "IDS_RETRY"}, {IDCANCEL, "IDS_CANCEL"}};
     case MB_CANCELTRYCONTINUE:
         return {{IDCANCEL, "IDS_CANCEL"}, {IDTRYAGAIN, "IDS_TRY_AGAIN"}, {IDCONTINUE, "IDS_CONTINUE"}};
-    default: return {{IDOK, "IDS_OK"}};
+    default:
+        return {{IDOK, "IDS_OK"}};
     }
 }
 
 QImage StandardIcon(QStyle::StandardPixmap which) {
     QStyle* style = QApplication::style();
     if (!style) return QImage();
-    const QPixmap pm = style->standardIcon(which).pixmap(CHtmlMessageBoxDialog::kIconSize,
-                                                         CHtmlMessageBoxDialog::kIconSize);
+    const QPixmap pm =
+        style->standardIcon(which).pixmap(CHtmlMessageBoxDialog::kIconSize, CHtmlMessageBoxDialog::kIconSize);
     QImage img = pm.toImage().convertToFormat(QImage::Format_ARGB32);
     if (img.size() != QSize(CHtmlMessageBoxDialog::kIconSize, CHtmlMessageBoxDialog::kIconSize))
-        img = img.scaled(CHtmlMessageBoxDialog::kIconSize, CHtmlMessageBoxDialog::kIconSize, Qt::KeepAspectRatio,
-                         Qt::SmoothTransformation);
+        img = img.scaled(CHtmlMessageBoxDialog::kIconSize, CHtmlMessageBoxDialog::kIconSize,
+                         Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return img;
 }
 
@@ -96,18 +102,25 @@ int ShowHtmlMessageBox(const HtmlMessageBoxParams& params) {
 
 quintptr CHtmlMessageBoxDialog::IconHandle(unsigned iconFlags) {
     // Registered once: markup can draw these and no other handles.
-    static const quintptr stop = CHtmlTextRenderer::RegisterImageHandle(StandardIcon(QStyle::SP_MessageBoxCritical));
+    static const quintptr stop =
+        CHtmlTextRenderer::RegisterImageHandle(StandardIcon(QStyle::SP_MessageBoxCritical));
     static const quintptr question =
         CHtmlTextRenderer::RegisterImageHandle(StandardIcon(QStyle::SP_MessageBoxQuestion));
-    static const quintptr warning = CHtmlTextRenderer::RegisterImageHandle(StandardIcon(QStyle::SP_MessageBoxWarning));
+    static const quintptr warning =
+        CHtmlTextRenderer::RegisterImageHandle(StandardIcon(QStyle::SP_MessageBoxWarning));
     static const quintptr info =
         CHtmlTextRenderer::RegisterImageHandle(StandardIcon(QStyle::SP_MessageBoxInformation));
     switch (iconFlags & MB_ICONMASK) {
-    case MB_ICONHAND: return stop;
-    case MB_ICONQUESTION: return question;
-    case MB_ICONEXCLAMATION: return warning;
-    case MB_ICONINFORMATION: return info;
-    default: return 0;
+    case MB_ICONHAND:
+        return stop;
+    case MB_ICONQUESTION:
+        return question;
+    case MB_ICONEXCLAMATION:
+        return warning;
+    case MB_ICONINFORMATION:
+        return info;
+    default:
+        return 0;
     }
 }
 
@@ -121,30 +134,36 @@ CHtmlMessageBoxDialog::CHtmlMessageBoxDialog(const HtmlMessageBoxParams& params,
     setAttribute(Qt::WA_NoSystemBackground);
 
     const std::vector<ButtonDef> set = ButtonSet(params.flags);
-    m_cancelAllowed = std::any_of(set.begin(), set.end(), [](const ButtonDef& b) { return b.id == IDCANCEL; }) ||
-                      (params.flags & MB_TYPEMASK) == MB_OK;
+    m_cancelAllowed =
+        std::any_of(set.begin(), set.end(), [](const ButtonDef& b) { return b.id == IDCANCEL; }) ||
+        (params.flags & MB_TYPEMASK) == MB_OK;
     m_renderer.SetNotify(this, WM_HTMLBOX_LINK, 0);
 
     const QString text = params.text ? *params.text : QString();
     m_markup = text;
     if (const quintptr icon = IconHandle(params.flags))
-        m_markup = QStringLiteral("<table cellpadding=%1><tr><td width=%2><icon handle=0x%3></td><td>%4</td></tr></table>")
-                       .arg(kIconPadding)
-                       .arg(kIconSize)
-                       .arg(icon, 0, 16)
-                       .arg(text);
+        m_markup =
+            QStringLiteral(
+                "<table cellpadding=%1><tr><td width=%2><icon handle=0x%3></td><td>%4</td></tr></table>")
+                .arg(kIconPadding)
+                .arg(kIconSize)
+                .arg(icon, 0, 16)
+                .arg(text);
     CreateControls();
     setWindowTitle(m_caption);
 
-    Qt::WindowFlags wf = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
+    Qt::WindowFlags wf =
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
     if (m_cancelAllowed) wf |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     setWindowFlags(wf);
     setModal(true);
 
     // Centred on the owner, or on the screen without one.
     QRect ref;
-    if (owner) ref = owner->window()->frameGeometry();
-    else if (QScreen* screen = QGuiApplication::primaryScreen()) ref = screen->geometry();
+    if (owner)
+        ref = owner->window()->frameGeometry();
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+        ref = screen->geometry();
     move(ref.left() + (ref.width() - width()) / 2, ref.top() + (ref.height() - height()) / 2);
 
     if (!m_buttons.empty()) m_buttons[size_t(m_defaultIndex)]->setFocus(Qt::OtherFocusReason);
@@ -153,7 +172,8 @@ CHtmlMessageBoxDialog::CHtmlMessageBoxDialog(const HtmlMessageBoxParams& params,
 CHtmlMessageBoxDialog::~CHtmlMessageBoxDialog() = default;
 
 void CHtmlMessageBoxDialog::CreateControls() {
-    for (QPushButton* b : m_buttons) delete b;
+    for (QPushButton* b : m_buttons)
+        delete b;
     m_buttons.clear();
     m_ids.clear();
 
@@ -233,15 +253,18 @@ void CHtmlMessageBoxDialog::paintEvent(QPaintEvent*) {
     QImage frame = m_background.copy();
     if (m_bandHeight > 0) {
         QPainter p(&frame);
-        m_renderer.Paint(p, QRect(kTextMargin, kTextMargin, width() - 2 * kTextMargin, m_bandHeight - 2 * kTextMargin));
+        m_renderer.Paint(
+            p, QRect(kTextMargin, kTextMargin, width() - 2 * kTextMargin, m_bandHeight - 2 * kTextMargin));
     }
     QPainter painter(this);
     painter.drawImage(0, 0, frame);
 }
 
 void CHtmlMessageBoxDialog::mouseMoveEvent(QMouseEvent* event) {
-    if (m_renderer.OnSetCursor(event->position().toPoint())) setCursor(Qt::PointingHandCursor);
-    else unsetCursor();
+    if (m_renderer.OnSetCursor(event->position().toPoint()))
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
     QDialog::mouseMoveEvent(event);
 }
 

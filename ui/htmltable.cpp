@@ -14,7 +14,8 @@ bool IsTagDelimiter(const QString& s, int i) {
 }
 
 bool TagAt(const QString& s, int i, int to, QStringView tag) {
-    return i + tag.size() <= to && QStringView(s).mid(i, tag.size()) == tag && IsTagDelimiter(s, i + int(tag.size()));
+    return i + tag.size() <= to && QStringView(s).mid(i, tag.size()) == tag &&
+           IsTagDelimiter(s, i + int(tag.size()));
 }
 
 // The next `tag` ("<tr", "</td", ...) in [from, to) at this table's own level:
@@ -90,11 +91,13 @@ QSize CHtmlTextRenderer::MeasureTable(int begin, int end, int depth) {
     int columnCount = 0;
     for (const auto& row : parsed.rowSources) {
         int sum = 0;
-        for (const auto& cell : row.cells) sum = std::min(sum + SpanOf(cell.attrs, "colspan"), kMaxSpan * 4);
+        for (const auto& cell : row.cells)
+            sum = std::min(sum + SpanOf(cell.attrs, "colspan"), kMaxSpan * 4);
         columnCount = std::max(columnCount, sum);
     }
 
-    std::vector<std::vector<HtmlTableCell>> grid(size_t(rowCount), std::vector<HtmlTableCell>(size_t(columnCount), HtmlTableCell{}));
+    std::vector<std::vector<HtmlTableCell>> grid(
+        size_t(rowCount), std::vector<HtmlTableCell>(size_t(columnCount), HtmlTableCell{}));
     std::vector<HtmlTableLayout::RowSource> placedRows;
 
     const Saved tableSaved = PushStructural(QStringLiteral("table"));
@@ -116,7 +119,8 @@ QSize CHtmlTextRenderer::MeasureTable(int begin, int end, int depth) {
         int cursor = 0;
         for (const auto& cellSource : rowSource.cells) {
             int col = cursor;
-            while (col < columnCount && grid[size_t(r)][size_t(col)].colspan == -1) ++col;
+            while (col < columnCount && grid[size_t(r)][size_t(col)].colspan == -1)
+                ++col;
             if (col >= columnCount) break; // pushed past the table by spans from above: dropped
 
             const Saved cellSaved = PushStructural(QStringLiteral("td"));
@@ -142,7 +146,8 @@ QSize CHtmlTextRenderer::MeasureTable(int begin, int end, int depth) {
             cell.requiredHeight = std::max(cell.contentHeight, heightAttr) + inset;
             cell.widthGiven = widthAttr > 0 ? 1 : 0;
             for (int rr = r; rr < r + rowspan; ++rr)
-                for (int cc = col; cc < col + colspan; ++cc) grid[size_t(rr)][size_t(cc)] = HtmlTableCell{-1, -1};
+                for (int cc = col; cc < col + colspan; ++cc)
+                    grid[size_t(rr)][size_t(cc)] = HtmlTableCell{-1, -1};
             grid[size_t(r)][size_t(col)] = cell;
 
             HtmlTableLayout::CellSource placed = cellSource;
@@ -157,7 +162,8 @@ QSize CHtmlTextRenderer::MeasureTable(int begin, int end, int depth) {
     }
 
     // Column widths and row heights, narrow spans first.
-    std::vector<int> widths(size_t(columnCount), 0), heights(size_t(rowCount), 0), fixed(size_t(columnCount), 0);
+    std::vector<int> widths(size_t(columnCount), 0), heights(size_t(rowCount), 0),
+        fixed(size_t(columnCount), 0);
     struct Placed {
         int r, c;
     };
@@ -185,7 +191,8 @@ QSize CHtmlTextRenderer::MeasureTable(int begin, int end, int depth) {
         }
         if (sum < cell.contentWidth) {
             const int extra = cell.requiredWidth - sum;
-            for (int c = p.c; c < p.c + s; ++c) widths[size_t(c)] += extra / s;
+            for (int c = p.c; c < p.c + s; ++c)
+                widths[size_t(c)] += extra / s;
             widths[size_t(p.c + s - 1)] += extra % s;
         }
     }
@@ -202,19 +209,23 @@ QSize CHtmlTextRenderer::MeasureTable(int begin, int end, int depth) {
             continue;
         }
         int sum = 0;
-        for (int r = p.r; r < p.r + s; ++r) sum += heights[size_t(r)];
+        for (int r = p.r; r < p.r + s; ++r)
+            sum += heights[size_t(r)];
         if (sum < cell.requiredHeight) {
             const int extra = cell.requiredHeight - sum;
-            for (int r = p.r; r < p.r + s; ++r) heights[size_t(r)] += extra / s;
+            for (int r = p.r; r < p.r + s; ++r)
+                heights[size_t(r)] += extra / s;
             heights[size_t(p.r)] += extra % s;
         }
     }
 
     const int edges = style == 6 ? 6 * border : 2 * border;
     int width = spacing + (columnCount - 1) + edges;
-    for (int w : widths) width += w + spacing;
+    for (int w : widths)
+        width += w + spacing;
     int height = spacing + (rowCount - 1) + edges;
-    for (int h : heights) height += h + spacing;
+    for (int h : heights)
+        height += h + spacing;
     PopStructural(tableSaved);
 
     HtmlTableLayout& record = m_tables[index];
@@ -229,7 +240,8 @@ QSize CHtmlTextRenderer::MeasureTable(int begin, int end, int depth) {
 
 void CHtmlTextRenderer::DrawTableBackground(const QRect& rect) {
     if (m_state.bgEffect >= 0) {
-        m_canvas->FillEffect(rect, m_state.bgEffect, m_state.bgColor, m_state.bgMidColor, m_state.bgEndColor, 5, 0);
+        m_canvas->FillEffect(rect, m_state.bgEffect, m_state.bgColor, m_state.bgMidColor, m_state.bgEndColor,
+                             5, 0);
         return;
     }
     // "idres:N" or "file:path".
@@ -239,8 +251,10 @@ void CHtmlTextRenderer::DrawTableBackground(const QRect& rect) {
     const QString name = spec.left(colon);
     const QString value = spec.mid(colon + 1);
     QImage tile;
-    if (name == u"idres") tile = LoadImage(QStringLiteral("bmp"), ParseHtmlLength(value, 0, Units()), QString());
-    else if (name == u"file") tile = LoadImage(QStringLiteral("bmp"), 0, value);
+    if (name == u"idres")
+        tile = LoadImage(QStringLiteral("bmp"), ParseHtmlLength(value, 0, Units()), QString());
+    else if (name == u"file")
+        tile = LoadImage(QStringLiteral("bmp"), 0, value);
     if (!tile.isNull()) m_canvas->TileImage(rect, tile);
 }
 
@@ -264,7 +278,8 @@ int CHtmlTextRenderer::DrawTable(int left, int top, int available, int depth) {
 
     auto tableWidth = [&] {
         int w = spacing + (columnCount - 1) + extra;
-        for (int cw : t.columnWidths) w += cw + spacing;
+        for (int cw : t.columnWidths)
+            w += cw + spacing;
         return w;
     };
     int width = tableWidth();
@@ -283,11 +298,14 @@ int CHtmlTextRenderer::DrawTable(int left, int top, int available, int depth) {
     }
     int x = left;
     if (width < available) {
-        if (m_state.textAlign == 1) x += (available - width) / 2;
-        else if (m_state.textAlign == 2) x += available - width;
+        if (m_state.textAlign == 1)
+            x += (available - width) / 2;
+        else if (m_state.textAlign == 2)
+            x += available - width;
     }
     int height = spacing + (rowCount - 1) + extra;
-    for (int h : t.rowHeights) height += h + spacing;
+    for (int h : t.rowHeights)
+        height += h + spacing;
     width = std::max(0, width);
     height = std::max(0, height);
 
@@ -301,7 +319,8 @@ int CHtmlTextRenderer::DrawTable(int left, int top, int available, int depth) {
     for (int c = 0; c < columnCount; ++c)
         colLeft[size_t(c) + 1] = colLeft[size_t(c)] + t.columnWidths[size_t(c)] + spacing + 1;
     rowTop[0] = top + inset + spacing;
-    for (int r = 0; r < rowCount; ++r) rowTop[size_t(r) + 1] = rowTop[size_t(r)] + t.rowHeights[size_t(r)] + spacing + 1;
+    for (int r = 0; r < rowCount; ++r)
+        rowTop[size_t(r) + 1] = rowTop[size_t(r)] + t.rowHeights[size_t(r)] + spacing + 1;
 
     for (const auto& row : t.rowSources) {
         const Saved rowSaved = PushStructural(QStringLiteral("tr"));
@@ -312,9 +331,11 @@ int CHtmlTextRenderer::DrawTable(int left, int top, int available, int depth) {
             if (m_abort) break;
             const HtmlTableCell cell = t.rows[size_t(source.row)][size_t(source.column)];
             int cw = (spacing + 1) * (cell.colspan - 1);
-            for (int c = source.column; c < source.column + cell.colspan; ++c) cw += t.columnWidths[size_t(c)];
+            for (int c = source.column; c < source.column + cell.colspan; ++c)
+                cw += t.columnWidths[size_t(c)];
             int ch = (spacing + 1) * (cell.rowspan - 1);
-            for (int r = source.row; r < source.row + cell.rowspan; ++r) ch += t.rowHeights[size_t(r)];
+            for (int r = source.row; r < source.row + cell.rowspan; ++r)
+                ch += t.rowHeights[size_t(r)];
             const QRect cellRect(colLeft[size_t(source.column)], rowTop[size_t(source.row)], cw, ch);
 
             const Saved cellSaved = PushStructural(QStringLiteral("td"));
@@ -327,12 +348,15 @@ int CHtmlTextRenderer::DrawTable(int left, int top, int available, int depth) {
                                      m_state.bgEndColor, 5, 0);
             // Sunken cells in a raised table: the colours swap sides.
             if (m_state.borderStyle != 0)
-                m_canvas->DrawBorder(cellRect, m_state.borderDark, m_state.borderLight, m_state.borderStyle, 1);
+                m_canvas->DrawBorder(cellRect, m_state.borderDark, m_state.borderLight, m_state.borderStyle,
+                                     1);
             const int pad = m_state.cellPadding + m_state.borderWidth;
             const QRect area = cellRect.adjusted(pad, pad, -pad, -pad);
             int contentTop = area.top();
-            if (m_state.vAlign == 1) contentTop = area.top() + (area.height() - cell.contentHeight) / 2;
-            else if (m_state.vAlign == 2) contentTop = area.top() + area.height() - cell.contentHeight;
+            if (m_state.vAlign == 1)
+                contentTop = area.top() + (area.height() - cell.contentHeight) / 2;
+            else if (m_state.vAlign == 2)
+                contentTop = area.top() + area.height() - cell.contentHeight;
             LayoutBlocks(source.begin, source.end, area.left(), contentTop, area.width(), depth + 1);
             m_abort = false;
             PopStructural(cellSaved);

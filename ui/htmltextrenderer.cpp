@@ -52,8 +52,10 @@ CHtmlTextRenderer::CHtmlTextRenderer() {
 CHtmlTextRenderer::~CHtmlTextRenderer() = default;
 
 void CHtmlTextRenderer::SetStyleSheet(const QString& text) {
-    if (text.isEmpty()) m_sheet.LoadDefault();
-    else m_sheet.Parse(text);
+    if (text.isEmpty())
+        m_sheet.LoadDefault();
+    else
+        m_sheet.Parse(text);
 }
 
 void CHtmlTextRenderer::SetShadow(int offsetX, int offsetY, int darknessPercent, bool soft, int blurWidth,
@@ -162,12 +164,15 @@ void CHtmlTextRenderer::MakeFont() {
 HtmlUnitContext CHtmlTextRenderer::Units() {
     HtmlUnitContext ctx;
     ctx.fontHeight = m_metrics.height;
-    ctx.xHeight = m_canvas->TextExtent(QStringLiteral("x")).height();
+    // The extent of "x" is as high as the font's cell: no need to measure it.
+    ctx.xHeight = m_metrics.height;
     ctx.logPixelsY = m_canvas->LogPixelsY();
     return ctx;
 }
 
-void CHtmlTextRenderer::ApplyRule(const QString& selector) { m_sheet.Apply(selector, m_state, Units()); }
+void CHtmlTextRenderer::ApplyRule(const QString& selector) {
+    m_sheet.Apply(selector, m_state, Units());
+}
 
 CHtmlTextRenderer::Saved CHtmlTextRenderer::PushStructural(const QString& name) {
     Saved saved{m_state, m_stack.size()};
@@ -217,7 +222,8 @@ int HtmlFindTableEnd(const QString& s, int open, int to) {
             continue;
         }
         const QStringView at = QStringView(s).mid(i, std::min(7, to - i));
-        if (at.startsWith(u"<table") && IsDelimiter(s, i + 6)) ++depth;
+        if (at.startsWith(u"<table") && IsDelimiter(s, i + 6))
+            ++depth;
         else if (at == u"</table" && IsDelimiter(s, i + 7)) {
             if (--depth == 0) return i;
         }
@@ -311,8 +317,10 @@ void CHtmlTextRenderer::StartLine(Flow& f) {
     const HtmlLineInfo& line = m_lines[m_lineIndex];
     const int width = line.width + MulDiv(f.available, line.rulePercent, 100);
     int x = f.left;
-    if (line.alignment == 1) x = f.left + (f.available - width) / 2;
-    else if (line.alignment == 2) x = f.left + f.available - width;
+    if (line.alignment == 1)
+        x = f.left + (f.available - width) / 2;
+    else if (line.alignment == 2)
+        x = f.left + f.available - width;
     f.x = f.lineStartX = x;
 }
 
@@ -336,20 +344,28 @@ void CHtmlTextRenderer::EndLine(Flow& f, int breaks, bool startNext) {
 int CHtmlTextRenderer::TextTop(const Flow& f, int) {
     const HtmlLineInfo& line = m_lines[m_lineIndex];
     switch (m_state.vAlign) {
-    case 0: return f.top;
-    case 1: return f.top + (line.height - m_metrics.height) / 2;
-    case 2: return f.top + line.height - m_metrics.ascent;
-    default: return f.top + line.height - m_metrics.ascent - line.descent;
+    case 0:
+        return f.top;
+    case 1:
+        return f.top + (line.height - m_metrics.height) / 2;
+    case 2:
+        return f.top + line.height - m_metrics.ascent;
+    default:
+        return f.top + line.height - m_metrics.ascent - line.descent;
     }
 }
 
 int CHtmlTextRenderer::ObjectTop(const Flow& f, int h) {
     const HtmlLineInfo& line = m_lines[m_lineIndex];
     switch (m_state.vAlign) {
-    case 0: return f.top;
-    case 1: return f.top + (line.height - h) / 2;
-    case 2: return f.top + line.height - h;
-    default: return f.top + line.height - line.descent - h;
+    case 0:
+        return f.top;
+    case 1:
+        return f.top + (line.height - h) / 2;
+    case 2:
+        return f.top + line.height - h;
+    default:
+        return f.top + line.height - line.descent - h;
     }
 }
 
@@ -373,14 +389,16 @@ void CHtmlTextRenderer::PlaceText(Flow& f, QString run, bool trimLast) {
     if (ext.width() == 0) return;
     if (trimLast && line.width - (f.x - f.lineStartX) == ext.width() && run.endsWith(u' ')) {
         // The last run of a line: its trailing spaces count for the alignment but are not drawn.
-        while (!run.isEmpty() && run.back().isSpace()) run.chop(1);
+        while (!run.isEmpty() && run.back().isSpace())
+            run.chop(1);
         ext = m_canvas->TextExtent(run);
     }
     const int y = TextTop(f, ext.height());
     if (m_state.linkKind != 0) AddLinkArea(QRect(f.x, y, ext.width(), ext.height()));
     m_canvas->DrawText(f.x, y, run, m_state.textColor, m_state.bgMode == 2, m_state.bgColor);
     if (m_state.overline)
-        m_canvas->DrawLine(f.x, y, f.x + ext.width(), y, m_state.textColor, 1, m_state.fontWeight >= 700 ? 2 : 1);
+        m_canvas->DrawLine(f.x, y, f.x + ext.width(), y, m_state.textColor, 1,
+                           m_state.fontWeight >= 700 ? 2 : 1);
     f.x += ext.width();
 }
 
@@ -398,14 +416,29 @@ void CHtmlTextRenderer::HandleTag(Flow& f, const HtmlToken& token) {
     }
     // Tags that act at once, closing forms included.
     switch (info->kind) {
-    case HTAG_BR: EndLine(f, HtmlRepeatCount(token.tagAttrs), true); break;
-    case HTAG_TAB: PlaceTab(f, HtmlRepeatCount(token.tagAttrs)); break;
-    case HTAG_HR: PlaceRule(f, ParseHtmlAttributes(token.tagAttrs)); break;
-    case HTAG_STRING: PlaceString(f, ParseHtmlAttributes(token.tagAttrs)); break;
-    case HTAG_BMP: PlaceImage(f, ImageBmp, ParseHtmlAttributes(token.tagAttrs)); break;
-    case HTAG_ICON: PlaceImage(f, ImageIcon, ParseHtmlAttributes(token.tagAttrs)); break;
-    case HTAG_ILST: PlaceImage(f, ImageStrip, ParseHtmlAttributes(token.tagAttrs)); break;
-    default: break;
+    case HTAG_BR:
+        EndLine(f, HtmlRepeatCount(token.tagAttrs), true);
+        break;
+    case HTAG_TAB:
+        PlaceTab(f, HtmlRepeatCount(token.tagAttrs));
+        break;
+    case HTAG_HR:
+        PlaceRule(f, ParseHtmlAttributes(token.tagAttrs));
+        break;
+    case HTAG_STRING:
+        PlaceString(f, ParseHtmlAttributes(token.tagAttrs));
+        break;
+    case HTAG_BMP:
+        PlaceImage(f, ImageBmp, ParseHtmlAttributes(token.tagAttrs));
+        break;
+    case HTAG_ICON:
+        PlaceImage(f, ImageIcon, ParseHtmlAttributes(token.tagAttrs));
+        break;
+    case HTAG_ILST:
+        PlaceImage(f, ImageStrip, ParseHtmlAttributes(token.tagAttrs));
+        break;
+    default:
+        break;
     }
 }
 
@@ -431,9 +464,15 @@ void CHtmlTextRenderer::ApplyStateTag(const HtmlTagInfo& info, const HtmlToken& 
         m_state.fontWeight = w >= 899 ? 900 : w;
         break;
     }
-    case HTAG_ITALIC: m_state.italic = !m_state.italic; break;
-    case HTAG_UNDERLINE: m_state.underline = !m_state.underline; break;
-    case HTAG_STRIKEOUT: m_state.strikeout = !m_state.strikeout; break;
+    case HTAG_ITALIC:
+        m_state.italic = !m_state.italic;
+        break;
+    case HTAG_UNDERLINE:
+        m_state.underline = !m_state.underline;
+        break;
+    case HTAG_STRIKEOUT:
+        m_state.strikeout = !m_state.strikeout;
+        break;
     case HTAG_FONT:
         for (const auto& [name, value] : attrs) {
             if (name == u"face") {
@@ -456,16 +495,36 @@ void CHtmlTextRenderer::ApplyStateTag(const HtmlTagInfo& info, const HtmlToken& 
             }
         }
         break;
-    case HTAG_LEFT: m_state.textAlign = 0; break;
-    case HTAG_CENTER: m_state.textAlign = 1; break;
-    case HTAG_RIGHT: m_state.textAlign = 2; break;
-    case HTAG_JUSTIFY: m_state.textAlign = 3; break;
-    case HTAG_BASELINE: m_state.vAlign = 3; break;
-    case HTAG_TOP: m_state.vAlign = 0; break;
-    case HTAG_VCENTER: m_state.vAlign = 1; break;
-    case HTAG_BOTTOM: m_state.vAlign = 2; break;
-    case HTAG_STYLE: ApplyRule(token.tagName); break;
-    case HTAG_SPAN: ApplyRule(QLatin1Char('.') + AttrValue(attrs, "class").toLower()); break;
+    case HTAG_LEFT:
+        m_state.textAlign = 0;
+        break;
+    case HTAG_CENTER:
+        m_state.textAlign = 1;
+        break;
+    case HTAG_RIGHT:
+        m_state.textAlign = 2;
+        break;
+    case HTAG_JUSTIFY:
+        m_state.textAlign = 3;
+        break;
+    case HTAG_BASELINE:
+        m_state.vAlign = 3;
+        break;
+    case HTAG_TOP:
+        m_state.vAlign = 0;
+        break;
+    case HTAG_VCENTER:
+        m_state.vAlign = 1;
+        break;
+    case HTAG_BOTTOM:
+        m_state.vAlign = 2;
+        break;
+    case HTAG_STYLE:
+        ApplyRule(token.tagName);
+        break;
+    case HTAG_SPAN:
+        ApplyRule(QLatin1Char('.') + AttrValue(attrs, "class").toLower());
+        break;
     case HTAG_LINK: {
         m_state.linkKind = 2;
         m_state.linkText.clear();
@@ -482,7 +541,8 @@ void CHtmlTextRenderer::ApplyStateTag(const HtmlTagInfo& info, const HtmlToken& 
         ApplyRule(m_linkCounter == m_hoverLink ? QStringLiteral("a:hover") : QStringLiteral("a:link"));
         break;
     }
-    default: break;
+    default:
+        break;
     }
     MakeFont();
 }
@@ -555,9 +615,12 @@ void CHtmlTextRenderer::PlaceString(Flow& f, const HtmlAttributes& attrs) {
 int CHtmlTextRenderer::StyleFlags(QStringView letters) const {
     int flags = 0;
     for (QChar c : letters) {
-        if (c == u'g') flags |= DE_GREY;
-        else if (c == u'd') flags |= DE_DARKEN;
-        else if (c == u'l') flags |= DE_LIGHTEN;
+        if (c == u'g')
+            flags |= DE_GREY;
+        else if (c == u'd')
+            flags |= DE_DARKEN;
+        else if (c == u'l')
+            flags |= DE_LIGHTEN;
         else if (c == u's' && (m_shadowDx != 0 || m_shadowDy != 0))
             flags |= m_shadowSoft ? DE_SOFTSHADOW : DE_HARDSHADOW;
     }
@@ -583,7 +646,8 @@ QImage CHtmlTextRenderer::LoadImage(const QString& kind, int resourceId, const Q
         reader.setAutoTransform(false);
         // A corrupt header must not make us allocate a giant picture.
         const QSize size = reader.size();
-        if (!size.isValid() || (qint64(size.width()) * size.height() <= qint64(kMaxImageSide) * kMaxImageSide))
+        if (!size.isValid() ||
+            (qint64(size.width()) * size.height() <= qint64(kMaxImageSide) * kMaxImageSide))
             image = reader.read();
     }
     m_imageCache.insert(key, image);
@@ -603,22 +667,32 @@ void CHtmlTextRenderer::PlaceImage(Flow& f, ImageKind kind, const HtmlAttributes
     int styleFlags = 0, hotFlags = 0;
     bool hasHot = false;
     for (const auto& [name, value] : attrs) {
-        if (name == u"index") index = ParseHtmlLength(value, 0, units);
-        else if (name == u"idres") idres = ParseHtmlLength(value, 0, units);
-        else if (name == u"iddll") iddll = ParseHtmlLength(value, 0, units);
-        else if (name == u"handle") handle = quintptr(std::max<long long>(0, ParseCInteger(value)));
-        else if (name == u"file") file = value;
+        if (name == u"index")
+            index = ParseHtmlLength(value, 0, units);
+        else if (name == u"idres")
+            idres = ParseHtmlLength(value, 0, units);
+        else if (name == u"iddll")
+            iddll = ParseHtmlLength(value, 0, units);
+        else if (name == u"handle")
+            handle = quintptr(std::max<long long>(0, ParseCInteger(value)));
+        else if (name == u"file")
+            file = value;
         else if (name == u"mask") {
             fx.useMask = true;
             fx.maskColor = ParseHtmlColor(value, fx.maskColor);
-        } else if (name == u"style") styleFlags = StyleFlags(value);
+        } else if (name == u"style")
+            styleFlags = StyleFlags(value);
         else if (name == u"hotstyle") {
             hotFlags = StyleFlags(value);
             hasHot = true;
-        } else if (name == u"cx") cx = ParseHtmlLength(value, 0, units);
-        else if (name == u"cy") cy = ParseHtmlLength(value, 0, units);
-        else if (name == u"width") widthValue = value;
-        else if (name == u"height") heightValue = value;
+        } else if (name == u"cx")
+            cx = ParseHtmlLength(value, 0, units);
+        else if (name == u"cy")
+            cy = ParseHtmlLength(value, 0, units);
+        else if (name == u"width")
+            widthValue = value;
+        else if (name == u"height")
+            heightValue = value;
     }
     (void)iddll; // modules are never loaded: such images place nothing
 
@@ -626,8 +700,10 @@ void CHtmlTextRenderer::PlaceImage(Flow& f, ImageKind kind, const HtmlAttributes
     const QString kindName = kind == ImageIcon ? QStringLiteral("icon") : QStringLiteral("bmp");
     QImage image;
     bool fromHandle = false;
-    if (idres != 0) image = LoadImage(kindName, idres, QString());
-    else if (!file.isEmpty()) image = LoadImage(kindName, 0, file);
+    if (idres != 0)
+        image = LoadImage(kindName, idres, QString());
+    else if (!file.isEmpty())
+        image = LoadImage(kindName, 0, file);
     else if (handle != 0) {
         image = RegisteredImage(handle);
         fromHandle = true;
@@ -635,7 +711,8 @@ void CHtmlTextRenderer::PlaceImage(Flow& f, ImageKind kind, const HtmlAttributes
     if (image.isNull()) return;
 
     auto sizeOf = [&units](const QString& value, int natural) {
-        const int v = value.endsWith(u'%') ? ParseHtmlLength(value, natural, units) : ParseHtmlLength(value, 0, units);
+        const int v =
+            value.endsWith(u'%') ? ParseHtmlLength(value, natural, units) : ParseHtmlLength(value, 0, units);
         return std::clamp(v, 0, kMaxImageSide);
     };
     int drawW = 0, drawH = 0;
@@ -651,7 +728,8 @@ void CHtmlTextRenderer::PlaceImage(Flow& f, ImageKind kind, const HtmlAttributes
             drawW = sizeOf(widthValue, 32);
             drawH = sizeOf(heightValue, 32);
             if (drawW > 0 && drawH > 0 && image.size() != QSize(drawW, drawH)) {
-                const QString key = QStringLiteral("icon:%1:%2:%3x%4").arg(idres).arg(file).arg(drawW).arg(drawH);
+                const QString key =
+                    QStringLiteral("icon:%1:%2:%3x%4").arg(idres).arg(file).arg(drawW).arg(drawH);
                 auto it = m_imageCache.constFind(key);
                 if (it == m_imageCache.constEnd())
                     it = m_imageCache.insert(
@@ -660,9 +738,12 @@ void CHtmlTextRenderer::PlaceImage(Flow& f, ImageKind kind, const HtmlAttributes
             }
         }
     } else {
-        if (cx == 0 && cy == 0) cx = cy = std::min(image.width(), image.height());
-        else if (cx == 0) cx = cy;
-        else if (cy == 0) cy = cx;
+        if (cx == 0 && cy == 0)
+            cx = cy = std::min(image.width(), image.height());
+        else if (cx == 0)
+            cx = cy;
+        else if (cy == 0)
+            cy = cx;
         if (cx <= 0 || cy <= 0) return;
         const int across = image.width() / cx;
         const int down = image.height() / cy;
@@ -698,9 +779,12 @@ void CHtmlTextRenderer::PlaceImage(Flow& f, ImageKind kind, const HtmlAttributes
     if (m_state.linkKind != 0) AddLinkArea(QRect(f.x, y, boxW, boxH));
     const QRect target(f.x, y, drawW, drawH);
     if (drawW > 0 && drawH > 0) {
-        if (kind == ImageBmp) m_canvas->DrawBitmap(target, image, fx);
-        else if (kind == ImageIcon) m_canvas->DrawIcon(target, image, fx);
-        else m_canvas->DrawStripCell(target, image, index, cx, cy, fx);
+        if (kind == ImageBmp)
+            m_canvas->DrawBitmap(target, image, fx);
+        else if (kind == ImageIcon)
+            m_canvas->DrawIcon(target, image, fx);
+        else
+            m_canvas->DrawStripCell(target, image, index, cx, cy, fx);
     }
     f.x += boxW;
 }
@@ -712,7 +796,8 @@ const HtmlLinkArea* HitTest(const std::vector<HtmlLinkArea>& areas, const QPoint
     for (const HtmlLinkArea& a : areas) {
         const QRect& r = a.rect;
         // Edges included on all four sides (right = left + width).
-        if (p.x() >= r.left() && p.x() <= r.left() + r.width() && p.y() >= r.top() && p.y() <= r.top() + r.height())
+        if (p.x() >= r.left() && p.x() <= r.left() + r.width() && p.y() >= r.top() &&
+            p.y() <= r.top() + r.height())
             return &a;
     }
     return nullptr;
@@ -731,7 +816,8 @@ bool CHtmlTextRenderer::OnSetCursor(const QPoint& point) {
     }
     if (m_hoverLink != -2) {
         m_hoverLink = -2;
-        if (m_notifyTarget && m_notifyMessage) SendAppMessage(m_notifyTarget, m_notifyMessage, -2, m_notifyParam);
+        if (m_notifyTarget && m_notifyMessage)
+            SendAppMessage(m_notifyTarget, m_notifyMessage, -2, m_notifyParam);
     }
     return false;
 }

@@ -26,7 +26,8 @@ void CColorGradient::SetColors(const std::vector<ColorRef>& stops) {
     if (stops.size() > 1) m_shares.assign(stops.size() - 1, 100.0 / double(stops.size() - 1));
 }
 
-std::vector<CColorGradient::Band> CColorGradient::Bands(int length, int start, int end, unsigned maxBands) const {
+std::vector<CColorGradient::Band> CColorGradient::Bands(int length, int start, int end,
+                                                        unsigned maxBands) const {
     std::vector<Band> bands;
     if (end < 0) end = length;
     SplitSegments(bands, length, start, end, maxBands);
@@ -37,7 +38,8 @@ void CColorGradient::ApplyOffset(std::vector<Band>& bands, int offset) const {
     // Turns the band list by `offset` pixels; 0 leaves it as it is.
     if (offset <= 0 || bands.empty()) return;
     int total = 0;
-    for (const Band& b : bands) total += b.width;
+    for (const Band& b : bands)
+        total += b.width;
     if (total <= 0) return;
     offset %= total;
     std::vector<Band> turned;
@@ -58,7 +60,8 @@ void CColorGradient::ApplyOffset(std::vector<Band>& bands, int offset) const {
     bands = std::move(turned);
 }
 
-void CColorGradient::SplitSegments(std::vector<Band>& out, int length, int start, int end, unsigned maxBands) const {
+void CColorGradient::SplitSegments(std::vector<Band>& out, int length, int start, int end,
+                                   unsigned maxBands) const {
     const size_t n = m_stops.size();
     if (n == 0) return;
     if (n == 1) {
@@ -83,7 +86,8 @@ void CColorGradient::SplitSegments(std::vector<Band>& out, int length, int start
 
 void CColorGradient::AppendBands(std::vector<Band>& out, ColorRef a, ColorRef b, int length, int from, int to,
                                  unsigned maxBands) const {
-    const int dr = GetRValue(b) - GetRValue(a), dg = GetGValue(b) - GetGValue(a), db = GetBValue(b) - GetBValue(a);
+    const int dr = GetRValue(b) - GetRValue(a), dg = GetGValue(b) - GetGValue(a),
+              db = GetBValue(b) - GetBValue(a);
     unsigned k = unsigned(std::max({std::abs(dr), std::abs(dg), std::abs(db)}));
     k = std::min(k, maxBands);
     k = std::min(k, unsigned(std::max(0, length)));
@@ -94,7 +98,8 @@ void CColorGradient::AppendBands(std::vector<Band>& out, ColorRef a, ColorRef b,
         if (b1 < from) continue;
         const int c0 = std::max(b0, from), c1 = std::min(b1, to);
         auto channel = [u, k](int base, int delta) { return base + int(float(int(u) * delta) / float(k)); };
-        const ColorRef colour = MakeRgb(channel(GetRValue(a), dr), channel(GetGValue(a), dg), channel(GetBValue(a), db));
+        const ColorRef colour =
+            MakeRgb(channel(GetRValue(a), dr), channel(GetGValue(a), dg), channel(GetBValue(a), db));
         out.push_back({colour, std::max(0, c1 - c0)});
         if (b1 >= to) break;
     }
@@ -124,8 +129,12 @@ std::vector<CNotifyPopup*>& Open() {
 }
 } // namespace
 
-int CNotifyPopup::OpenCount() { return int(Open().size()); }
-std::vector<CNotifyPopup*> CNotifyPopup::OpenPopups() { return Open(); }
+int CNotifyPopup::OpenCount() {
+    return int(Open().size());
+}
+std::vector<CNotifyPopup*> CNotifyPopup::OpenPopups() {
+    return Open();
+}
 
 CNotifyPopup::CNotifyPopup(int width, int height)
     // A tool-tip window: on top, outside the window manager's focus handling, never activated.
@@ -182,8 +191,10 @@ bool CNotifyPopup::Tick() {
     if (!m_counted) return false;
     m_elapsed += kTickMs;
     if (m_elapsed > m_duration) m_rising = false;
-    if (m_rising) m_top = std::max(m_top - kStep, m_bottom - m_height);
-    else m_top = std::min(m_top + kStep, m_bottom);
+    if (m_rising)
+        m_top = std::max(m_top - kStep, m_bottom - m_height);
+    else
+        m_top = std::min(m_top + kStep, m_bottom);
     if (m_top == m_bottom) {
         Close();
         return false;
@@ -235,14 +246,17 @@ void CNotifyPopup::paintEvent(QPaintEvent*) {
     } else {
         p.setFont(m_font);
         textHeight = QFontMetrics(m_font)
-                         .boundingRect(QRect(0, 0, area.width(), INT_MAX / 4), Qt::AlignHCenter | Qt::TextWordWrap,
-                                       m_text)
+                         .boundingRect(QRect(0, 0, area.width(), INT_MAX / 4),
+                                       Qt::AlignHCenter | Qt::TextWordWrap, m_text)
                          .height();
     }
     int top;
-    if (textHeight <= area.height()) top = (area.height() - textHeight) / 2;
-    else if (textHeight > m_height - 4) top = 0; // taller than the notice: shown from its top, clipped
-    else return;                                 // still sliding up: shows once there is room
+    if (textHeight <= area.height())
+        top = (area.height() - textHeight) / 2;
+    else if (textHeight > m_height - 4)
+        top = 0; // taller than the notice: shown from its top, clipped
+    else
+        return; // still sliding up: shows once there is room
     p.setClipRect(area);
     if (m_markup) {
         const int x = std::max(0, (area.width() - m_markupSize.width()) / 2);

@@ -42,7 +42,8 @@ public:
 
 protected:
     virtual void ApplyOffset(std::vector<Band>& bands, int offset) const;
-    virtual void SplitSegments(std::vector<Band>& out, int length, int start, int end, unsigned maxBands) const;
+    virtual void SplitSegments(std::vector<Band>& out, int length, int start, int end,
+                               unsigned maxBands) const;
     virtual void AppendBands(std::vector<Band>& out, ColorRef a, ColorRef b, int length, int from, int to,
                              unsigned maxBands) const;
 

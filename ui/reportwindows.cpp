@@ -5,7 +5,9 @@
 #include "ui/htmlmessagebox.h"
 #include "ui/notifypopup.h"
 
-QString ReportMarkup(const QString& text) { return IsHtmlMarkup(text) ? text : HtmlEscape(text); }
+QString ReportMarkup(const QString& text) {
+    return IsHtmlMarkup(text) ? text : HtmlEscape(text);
+}
 
 int ShowProgramMessageBox(const QString& text, const QString* caption, unsigned flags) {
     CHtmlMessageBox box;

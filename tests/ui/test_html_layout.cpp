@@ -11,8 +11,12 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
-inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
-inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
+inline std::ostream& operator<<(std::ostream& os, const QString& s) {
+    return os << s.toStdString();
+}
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << s.toStdString();
+}
 
 namespace {
 
@@ -76,8 +80,8 @@ TEST(HtmlLayout, BreaksWithCountsAndClosingForm) {
         const char* markup;
         int bTop;
     };
-    const Case cases[] = {{"a<br>b", 13}, {"a<br=2>b", 26}, {"a<br 13>b", 39}, {"a</br>b", 13}, {"a\nb", 13},
-                          {"a\r\nb", 13}, {"a<br=0>b", 13}};
+    const Case cases[] = {{"a<br>b", 13}, {"a<br=2>b", 26}, {"a<br 13>b", 39}, {"a</br>b", 13},
+                          {"a\nb", 13},   {"a\r\nb", 13},   {"a<br=0>b", 13}};
     for (const Case& c : cases) {
         const auto t = Draw(QString::fromLatin1(c.markup)).texts();
         ASSERT_EQ(t.size(), 2u) << c.markup;
@@ -112,8 +116,9 @@ TEST(HtmlLayout, AlignmentAndTrailingSpaces) {
 
 TEST(HtmlLayout, VerticalPlaceWithinALine) {
     // A 26 px run makes the line 20 + 6 high; small runs sit by their alignment.
-    const auto t = Draw(QStringLiteral("<font size=26px>A</font>b<top>c</top><vcenter>d</vcenter><bottom>e</bottom>"))
-                       .texts();
+    const auto t =
+        Draw(QStringLiteral("<font size=26px>A</font>b<top>c</top><vcenter>d</vcenter><bottom>e</bottom>"))
+            .texts();
     ASSERT_EQ(t.size(), 5u);
     const int lh = 20 + 6, ld = 6;
     EXPECT_EQ(t[0].rect.top(), lh - 20 - ld); // baseline
@@ -151,7 +156,8 @@ TEST(HtmlLayout, LinksAreasHoverAndClick) {
     CHtmlTextRenderer r;
     Receiver receiver;
     r.SetNotify(&receiver, WM_HTMLBOX_LINK, 77);
-    Drawn d = Draw(r, QStringLiteral("x<a href=\"https://example.com/a?b=1\">one\ntwo</a> <a msg=hello>m</a>"));
+    Drawn d =
+        Draw(r, QStringLiteral("x<a href=\"https://example.com/a?b=1\">one\ntwo</a> <a msg=hello>m</a>"));
     const auto& areas = r.LinkAreas();
     ASSERT_EQ(areas.size(), 3u);
     // A line break inside a link: both pieces belong to link 0.
@@ -169,7 +175,7 @@ TEST(HtmlLayout, LinksAreasHoverAndClick) {
 
     EXPECT_TRUE(r.OnSetCursor(QPoint(10, 5)));
     EXPECT_TRUE(r.OnSetCursor(QPoint(24, 13))); // edges count; same link: no second notice
-    EXPECT_TRUE(r.OnSetCursor(QPoint(30, 20)));  // link 1
+    EXPECT_TRUE(r.OnSetCursor(QPoint(30, 20))); // link 1
     EXPECT_FALSE(r.OnSetCursor(QPoint(200, 200)));
     EXPECT_FALSE(r.OnSetCursor(QPoint(201, 200)));
     ASSERT_EQ(receiver.got.size(), 3u);
@@ -239,7 +245,8 @@ TEST(HtmlLayout, ImageShadowAndHotStyleInsideALink) {
     QTemporaryDir dir;
     const QString bmp = MakeImage(dir, "pic.png", 20, 10);
     CHtmlTextRenderer r;
-    const QString markup = QStringLiteral("<a href=https://x.org><bmp file=\"%1\" style=s hotstyle=g></a>").arg(bmp);
+    const QString markup =
+        QStringLiteral("<a href=https://x.org><bmp file=\"%1\" style=s hotstyle=g></a>").arg(bmp);
     Drawn d = Draw(r, markup);
     auto b = d.canvas.OpsOf(CFixedMetricsCanvas::Bitmap);
     ASSERT_EQ(b.size(), 1u);
@@ -274,15 +281,18 @@ TEST(HtmlLayout, StringTagUsesTheProgramsStrings) {
     CHtmlTextRenderer r;
     EXPECT_EQ(Draw(r, QStringLiteral("a<string idres=7>b")).canvas.AllText(), QStringLiteral("ab"));
     r.SetStringProvider([](int id) { return id == 7 ? QStringLiteral("seven ") : QString(); });
-    const Drawn d = Draw(r, QStringLiteral("a<string idres=7>b<string idres=8><string iddll=0x7 srcdll=x.dll>"));
+    const Drawn d =
+        Draw(r, QStringLiteral("a<string idres=7>b<string idres=8><string iddll=0x7 srcdll=x.dll>"));
     EXPECT_EQ(d.canvas.AllText(), QStringLiteral("aseven bseven "));
 }
 
 TEST(HtmlLayout, DeepTagNestingIsCapped) {
     QString markup;
-    for (int i = 0; i < 5000; ++i) markup += QStringLiteral("<b>");
+    for (int i = 0; i < 5000; ++i)
+        markup += QStringLiteral("<b>");
     markup += QStringLiteral("x");
-    for (int i = 0; i < 5000; ++i) markup += QStringLiteral("</b>");
+    for (int i = 0; i < 5000; ++i)
+        markup += QStringLiteral("</b>");
     markup += QStringLiteral("y");
     const auto t = Draw(markup).texts();
     ASSERT_EQ(t.size(), 2u);

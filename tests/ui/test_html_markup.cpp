@@ -8,8 +8,12 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
-inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
-inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
+inline std::ostream& operator<<(std::ostream& os, const QString& s) {
+    return os << s.toStdString();
+}
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << s.toStdString();
+}
 
 namespace {
 
@@ -33,7 +37,9 @@ Drawn Draw(const QString& text, int width = 300) {
     return Draw(r, text, width);
 }
 
-std::vector<CFixedMetricsCanvas::Op> Texts(const Drawn& d) { return d.canvas.OpsOf(CFixedMetricsCanvas::Text); }
+std::vector<CFixedMetricsCanvas::Op> Texts(const Drawn& d) {
+    return d.canvas.OpsOf(CFixedMetricsCanvas::Text);
+}
 
 } // namespace
 
@@ -43,34 +49,39 @@ TEST(HtmlMarkup, EntitiesAreDecodedInOnePass) {
         const char* shown;
     };
     const Case cases[] = {
-        {"&lt;b&gt;", "<b>"},               // the "<" escape is read as a literal, not as a tag
-        {"&amp;lt;", "&lt;"},               // decoded once, left to right
+        {"&lt;b&gt;", "<b>"}, // the "<" escape is read as a literal, not as a tag
+        {"&amp;lt;", "&lt;"}, // decoded once, left to right
         {"a&amp;&amp;b", "a&&b"},
         {"&quot;x&quot;", "\"x\""},
         {"&nbsp;&nbsp;x", "  x"},
         {"&unknown; &AMP;", "&unknown; &AMP;"}, // not in the table: kept as written
         {"a<<b", "a<b"},
-        {"a < b", "a  b"},                  // a "<" without ">" disappears
+        {"a < b", "a  b"}, // a "<" without ">" disappears
         {"x<", "x<"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Draw(QString::fromUtf8(c.markup)).canvas.AllText(), QString::fromUtf8(c.shown)) << c.markup;
+    for (const Case& c : cases)
+        EXPECT_EQ(Draw(QString::fromUtf8(c.markup)).canvas.AllText(), QString::fromUtf8(c.shown)) << c.markup;
 
     const struct {
         const char* entity;
         char16_t ch;
-    } symbols[] = {{"&bull;", 0x2022}, {"&copy;", 0xA9},  {"&euro;", 0x20AC}, {"&iquest;", 0xBF}, {"&para;", 0xB6},
-                   {"&pound;", 0xA3},  {"&reg;", 0xAE},   {"&trade;", 0x2122}, {"&gt;", u'>'}};
-    for (const auto& s : symbols) EXPECT_EQ(DecodeHtmlEntities(QString::fromLatin1(s.entity)), QString(QChar(s.ch))) << s.entity;
+    } symbols[] = {{"&bull;", 0x2022}, {"&copy;", 0xA9},    {"&euro;", 0x20AC},
+                   {"&iquest;", 0xBF}, {"&para;", 0xB6},    {"&pound;", 0xA3},
+                   {"&reg;", 0xAE},    {"&trade;", 0x2122}, {"&gt;", u'>'}};
+    for (const auto& s : symbols)
+        EXPECT_EQ(DecodeHtmlEntities(QString::fromLatin1(s.entity)), QString(QChar(s.ch))) << s.entity;
     EXPECT_EQ(DecodeHtmlEntities(u"&lt;"), QStringLiteral("<<"));
 }
 
 TEST(HtmlMarkup, EscapedPlainTextShowsAsWritten) {
-    const QString plain[] = {QStringLiteral("/home/anna/R&D/<old>/kuva.jpg"), QStringLiteral("&amp;lt; stays"),
-                             QStringLiteral("a<<b & c>d"), QStringLiteral("<b>not bold</b>")};
+    const QString plain[] = {QStringLiteral("/home/anna/R&D/<old>/kuva.jpg"),
+                             QStringLiteral("&amp;lt; stays"), QStringLiteral("a<<b & c>d"),
+                             QStringLiteral("<b>not bold</b>")};
     for (const QString& p : plain) {
         const Drawn d = Draw(HtmlEscape(p));
         EXPECT_EQ(d.canvas.AllText(), p);
-        for (const auto& op : Texts(d)) EXPECT_EQ(op.font.weight, 400) << p;
+        for (const auto& op : Texts(d))
+            EXPECT_EQ(op.font.weight, 400) << p;
     }
 }
 
@@ -91,7 +102,8 @@ TEST(HtmlMarkup, RecognisesMarkupButNotPlainText) {
         {"<B>upper</B>", false},
         {"<bold>", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(IsHtmlMarkup(QString::fromLatin1(c.text)), c.markup) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(IsHtmlMarkup(QString::fromLatin1(c.text)), c.markup) << c.text;
 }
 
 TEST(HtmlMarkup, CutsRunsTagsAndAttributes) {
@@ -135,14 +147,15 @@ TEST(HtmlMarkup, LengthAndSizeValues) {
         bool fontForm;
         int expected;
     } cases[] = {
-        {"", 7, false, 7},       {"10px", 0, false, 10},  {"2em", 0, false, 26},    {"3ex", 0, false, 39},
-        {"1in", 0, false, 96},   {"72pt", 0, false, 96},  {"10pt", 0, false, 13},   {"1pc", 0, false, 16},
+        {"", 7, false, 7},        {"10px", 0, false, 10},   {"2em", 0, false, 26},   {"3ex", 0, false, 39},
+        {"1in", 0, false, 96},    {"72pt", 0, false, 96},   {"10pt", 0, false, 13},  {"1pc", 0, false, 16},
         {"2.54cm", 0, false, 96}, {"25.4mm", 0, false, 95}, {"-12px", 0, false, 12}, {"0x81", 0, false, 129},
-        {"010", 0, false, 8},    {"50%", 13, false, 7},   {"150%", 13, false, 20},  {"3", 16, true, 12},
-        {"+1", 16, true, 8},     {"7", 16, true, 36},     {"9", 16, true, 9},       {"3", 16, false, 3},
+        {"010", 0, false, 8},     {"50%", 13, false, 7},    {"150%", 13, false, 20}, {"3", 16, true, 12},
+        {"+1", 16, true, 8},      {"7", 16, true, 36},      {"9", 16, true, 9},      {"3", 16, false, 3},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ParseHtmlLength(QString::fromLatin1(c.value), c.current, ctx, c.fontForm), c.expected) << c.value;
+        EXPECT_EQ(ParseHtmlLength(QString::fromLatin1(c.value), c.current, ctx, c.fontForm), c.expected)
+            << c.value;
 }
 
 TEST(HtmlMarkup, ColourValuesAndNames) {
@@ -150,21 +163,28 @@ TEST(HtmlMarkup, ColourValuesAndNames) {
         const char* value;
         ColorRef expected;
     } cases[] = {
-        {"#ff0000", 0x0000FF}, {"#00ff00", 0x00FF00}, {"#123456", 0x563412}, {"#fff", 0x111111},
-        {"255", 0x0000FF},     {"0xFF0000", 0xFF0000}, {"red", 0x0000FF},   {"Red", 0x111111},
-        {"lightgrey", 0xD3D3D3}, {"lightgray", 0x111111}, {"grey", 0x111111}, {"gray", 0x808080},
+        {"#ff0000", 0x0000FF},      {"#00ff00", 0x00FF00},       {"#123456", 0x563412},
+        {"#fff", 0x111111},         {"255", 0x0000FF},           {"0xFF0000", 0xFF0000},
+        {"red", 0x0000FF},          {"Red", 0x111111},           {"lightgrey", 0xD3D3D3},
+        {"lightgray", 0x111111},    {"grey", 0x111111},          {"gray", 0x808080},
         {"darkseagreen", 0x8BBC8F}, {"darkslategray", 0x4F4F2F}, {"darkslategrey", 0x111111},
-        {"navy", 0x800000},    {"yellowgreen", 0x32CD9A}, {"nosuchcolour", 0x111111},
+        {"navy", 0x800000},         {"yellowgreen", 0x32CD9A},   {"nosuchcolour", 0x111111},
     };
-    for (const auto& c : cases) EXPECT_EQ(ParseHtmlColor(QString::fromLatin1(c.value), 0x111111), c.expected) << c.value;
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseHtmlColor(QString::fromLatin1(c.value), 0x111111), c.expected) << c.value;
 
     const struct {
         const char* name;
         int index;
-    } system[] = {{"buttonface", COLOR_BTNFACE},   {"threedface", COLOR_BTNFACE},   {"window", COLOR_WINDOW},
-                  {"infobackground", COLOR_INFOBK}, {"threeddarkshadow", COLOR_3DDKSHADOW},
-                  {"graytext", COLOR_GRAYTEXT},    {"highlighttext", COLOR_HIGHLIGHTTEXT}};
-    for (const auto& s : system) EXPECT_EQ(ParseHtmlColor(QString::fromLatin1(s.name), -5), GetSysColor(s.index)) << s.name;
+    } system[] = {{"buttonface", COLOR_BTNFACE},
+                  {"threedface", COLOR_BTNFACE},
+                  {"window", COLOR_WINDOW},
+                  {"infobackground", COLOR_INFOBK},
+                  {"threeddarkshadow", COLOR_3DDKSHADOW},
+                  {"graytext", COLOR_GRAYTEXT},
+                  {"highlighttext", COLOR_HIGHLIGHTTEXT}};
+    for (const auto& s : system)
+        EXPECT_EQ(ParseHtmlColor(QString::fromLatin1(s.name), -5), GetSysColor(s.index)) << s.name;
     EXPECT_EQ(HtmlColorNames().size(), 168);
 }
 
@@ -172,9 +192,10 @@ TEST(HtmlMarkup, EffectNames) {
     const struct {
         const char* value;
         int expected;
-    } cases[] = {{"transparent", -1}, {"solid", 0},  {"hgradient", 1},  {"3hgradient", 5}, {"3vgradient", 6},
-                 {"noise", 7},        {"metal", 15}, {"12", 12},        {"", 4},           {"bogus", 0}};
-    for (const auto& c : cases) EXPECT_EQ(ParseHtmlEffect(QString::fromLatin1(c.value), 4), c.expected) << c.value;
+    } cases[] = {{"transparent", -1}, {"solid", 0},  {"hgradient", 1}, {"3hgradient", 5}, {"3vgradient", 6},
+                 {"noise", 7},        {"metal", 15}, {"12", 12},       {"", 4},           {"bogus", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseHtmlEffect(QString::fromLatin1(c.value), 4), c.expected) << c.value;
 }
 
 TEST(HtmlMarkup, DefaultStyleSheetRules) {
@@ -188,10 +209,11 @@ TEST(HtmlMarkup, DefaultStyleSheetRules) {
         ColorRef color;
         const char* face;
     } cases[] = {
-        {"body", 13, 400, 0, "verdana"},     {"h1", 18, 700, 0, "verdana"},       {"h2", 17, 700, 0x0099FF, "verdana"},
-        {"h3", 16, 700, 0x0099FF, "arial"},  {"h5", 12, 700, 0x0099FF, "verdana"}, {"h6", 10, 400, 0x626262, "verdana"},
-        {"pre", 12, 400, 0, "courier"},      {"code", 16, 400, 0x000099, "arial"},  {"big", 20, 400, 0, "Verdana"},
-        {"small", 12, 400, 0, "Verdana"},
+        {"body", 13, 400, 0, "verdana"},      {"h1", 18, 700, 0, "verdana"},
+        {"h2", 17, 700, 0x0099FF, "verdana"}, {"h3", 16, 700, 0x0099FF, "arial"},
+        {"h5", 12, 700, 0x0099FF, "verdana"}, {"h6", 10, 400, 0x626262, "verdana"},
+        {"pre", 12, 400, 0, "courier"},       {"code", 16, 400, 0x000099, "arial"},
+        {"big", 20, 400, 0, "Verdana"},       {"small", 12, 400, 0, "Verdana"},
     };
     for (const auto& c : cases) {
         HtmlTextRun s;
@@ -219,8 +241,9 @@ TEST(HtmlMarkup, DefaultStyleSheetRules) {
 
 TEST(HtmlMarkup, StyleSheetParsingAndProperties) {
     CHtmlStyleSheet sheet;
-    sheet.Parse(u"  .Note {COLOR: #00ff00; text-decoration: underline, overline; text-transform:uppercase}\n"
-                u"td{margin: 6px; padding:3px; border-style:dashed}  .note {font-weight:bolder} broken { color:red");
+    sheet.Parse(
+        u"  .Note {COLOR: #00ff00; text-decoration: underline, overline; text-transform:uppercase}\n"
+        u"td{margin: 6px; padding:3px; border-style:dashed}  .note {font-weight:bolder} broken { color:red");
     EXPECT_TRUE(sheet.Has(QStringLiteral(".note")));
     EXPECT_FALSE(sheet.Has(QStringLiteral("broken"))); // no closing brace ends the reading
     HtmlTextRun s;
@@ -299,7 +322,8 @@ TEST(HtmlMarkup, EachTagChangesTheState) {
 }
 
 TEST(HtmlMarkup, StylesAreInheritedAndRestoredByClosingTags) {
-    const Drawn d = Draw(QStringLiteral("<font color=red><b>x</b>y</font>z<b>b<i>i</b>j</i>k</em>l<i>m</em>n"));
+    const Drawn d =
+        Draw(QStringLiteral("<font color=red><b>x</b>y</font>z<b>b<i>i</b>j</i>k</em>l<i>m</em>n"));
     const auto t = Texts(d);
     ASSERT_EQ(t.size(), 10u);
     auto expect = [&t](int i, const char* text, ColorRef color, int weight, bool italic) {

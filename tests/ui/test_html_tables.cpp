@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
-inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
-inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
+inline std::ostream& operator<<(std::ostream& os, const QString& s) {
+    return os << s.toStdString();
+}
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << s.toStdString();
+}
 
 namespace {
 
@@ -64,11 +68,13 @@ TEST(HtmlTables, BorderedTableMeasuredAndDrawnExactly) {
 
 TEST(HtmlTables, RaisedTableSunkenCellsAndInheritedBackgrounds) {
     CHtmlTextRenderer r;
-    const Drawn d = Draw(r,
-                         QStringLiteral("<table border=2 bordercolorlight=white bordercolordark=gray bgcolor=red>"
-                                        "<tr><td>a</td></tr></table>"
-                                        "<table bgeffect=vgradient bgcolor=blue bgendcolor=white><tr><td>a</td><td>b</td></tr></table>"),
-                         200);
+    const Drawn d = Draw(
+        r,
+        QStringLiteral(
+            "<table border=2 bordercolorlight=white bordercolordark=gray bgcolor=red>"
+            "<tr><td>a</td></tr></table>"
+            "<table bgeffect=vgradient bgcolor=blue bgendcolor=white><tr><td>a</td><td>b</td></tr></table>"),
+        200);
     const auto borders = d.of(CFixedMetricsCanvas::Border);
     ASSERT_EQ(borders.size(), 2u);
     EXPECT_EQ(borders[0].color, 0xFFFFFF); // top-left of the table: light
@@ -101,12 +107,14 @@ TEST(HtmlTables, SpareWidthGoesToColumnsWithoutWidths) {
     EXPECT_EQ(d.text("c").rect.left(), 13 + 1 + 13 + 1 + 2);
 
     // Fixed widths everywhere: the table keeps its size and is placed by align.
-    for (const auto& [align, left] : std::vector<std::pair<const char*, int>>{{"left", 0}, {"center", 45}, {"right", 90}}) {
+    for (const auto& [align, left] :
+         std::vector<std::pair<const char*, int>>{{"left", 0}, {"center", 45}, {"right", 90}}) {
         CHtmlTextRenderer f;
-        const Drawn a = Draw(f,
-                             QStringLiteral("<table align=%1 bgcolor=white><tr><td width=6>a</td></tr></table>")
-                                 .arg(QLatin1String(align)),
-                             100);
+        const Drawn a =
+            Draw(f,
+                 QStringLiteral("<table align=%1 bgcolor=white><tr><td width=6>a</td></tr></table>")
+                     .arg(QLatin1String(align)),
+                 100);
         const auto fills = a.of(CFixedMetricsCanvas::Fill);
         ASSERT_FALSE(fills.empty());
         EXPECT_EQ(fills[0].rect, QRect(left, 0, 10, 17)) << align;
@@ -134,10 +142,11 @@ TEST(HtmlTables, ColumnSpans) {
 
 TEST(HtmlTables, RowSpansAndCoveredPositions) {
     CHtmlTextRenderer r;
-    const Drawn d = Draw(r,
-                         QStringLiteral("<table cellpadding=0><tr><td rowspan=2>X<br>X<br>X</td><td>a</td></tr>"
-                                        "<tr><td>b</td></tr></table>"),
-                         100);
+    const Drawn d =
+        Draw(r,
+             QStringLiteral("<table cellpadding=0><tr><td rowspan=2>X<br>X<br>X</td><td>a</td></tr>"
+                            "<tr><td>b</td></tr></table>"),
+             100);
     const HtmlTableLayout& t = r.Tables()[0];
     // 39 px over two 13 px rows: 13 more, 7 to the first and 6 to the second.
     EXPECT_EQ(t.rowHeights, (std::vector<int>{20, 19}));
@@ -148,9 +157,10 @@ TEST(HtmlTables, RowSpansAndCoveredPositions) {
 
     // A 2 x 2 cell keeps the position below it and the one diagonally below free.
     CHtmlTextRenderer big;
-    Draw(big,
-         QStringLiteral("<table><tr><td colspan=2 rowspan=2>A</td><td>B</td></tr><tr><td>C</td></tr></table>"),
-         200);
+    Draw(
+        big,
+        QStringLiteral("<table><tr><td colspan=2 rowspan=2>A</td><td>B</td></tr><tr><td>C</td></tr></table>"),
+        200);
     const HtmlTableLayout& b = big.Tables()[0];
     ASSERT_EQ(b.rows.size(), 2u);
     ASSERT_EQ(b.rows[1].size(), 3u);
@@ -203,13 +213,15 @@ TEST(HtmlTables, UnclosedPartsRunToTheEnd) {
 
 TEST(HtmlTables, NestedTablesHaveTheirOwnRecordsAndDepthIsCapped) {
     CHtmlTextRenderer r;
-    const QString nested = QStringLiteral("<table border=1><tr><td>out<table border=1><tr><td>in</td></tr></table>"
-                                          "after</td></tr></table>tail");
+    const QString nested =
+        QStringLiteral("<table border=1><tr><td>out<table border=1><tr><td>in</td></tr></table>"
+                       "after</td></tr></table>tail");
     CFixedMetricsCanvas measure;
     r.Layout(measure, nested);
     ASSERT_EQ(r.Tables().size(), 2u);
     EXPECT_EQ(r.Tables()[1].columnWidths, (std::vector<int>{18}));
-    EXPECT_EQ(r.Tables()[0].columnWidths, (std::vector<int>{5 * 6 + 6})); // "after", wider than the inner table
+    EXPECT_EQ(r.Tables()[0].columnWidths,
+              (std::vector<int>{5 * 6 + 6})); // "after", wider than the inner table
     const Drawn d = Draw(r, nested, 200);
     // Drawn in 200 px, the outer column and then the inner one fill their areas.
     EXPECT_EQ(r.Tables()[0].columnWidths, (std::vector<int>{200 - 2}));
@@ -220,9 +232,11 @@ TEST(HtmlTables, NestedTablesHaveTheirOwnRecordsAndDepthIsCapped) {
     EXPECT_GT(d.text("tail").rect.top(), d.text("after").rect.top());
 
     QString deep;
-    for (int i = 0; i < 60; ++i) deep += QStringLiteral("<table><tr><td>");
+    for (int i = 0; i < 60; ++i)
+        deep += QStringLiteral("<table><tr><td>");
     deep += QStringLiteral("bottom");
-    for (int i = 0; i < 60; ++i) deep += QStringLiteral("</td></tr></table>");
+    for (int i = 0; i < 60; ++i)
+        deep += QStringLiteral("</td></tr></table>");
     deep += QStringLiteral("end");
     CHtmlTextRenderer dr;
     const Drawn dd = Draw(dr, deep, 300);
@@ -232,10 +246,11 @@ TEST(HtmlTables, NestedTablesHaveTheirOwnRecordsAndDepthIsCapped) {
 
 TEST(HtmlTables, CellContentIsPlacedByVerticalAlign) {
     CHtmlTextRenderer r;
-    const Drawn d = Draw(r,
-                         QStringLiteral("<table cellpadding=0><tr><td>a<br>a<br>a</td><td valign=middle>m</td>"
-                                        "<td valign=bottom>b</td><td valign=top>t</td></tr></table>"),
-                         200);
+    const Drawn d =
+        Draw(r,
+             QStringLiteral("<table cellpadding=0><tr><td>a<br>a<br>a</td><td valign=middle>m</td>"
+                            "<td valign=bottom>b</td><td valign=top>t</td></tr></table>"),
+             200);
     EXPECT_EQ(d.text("t").rect.top(), 0);
     EXPECT_EQ(d.text("m").rect.top(), 13);
     EXPECT_EQ(d.text("b").rect.top(), 26 + 3); // the run itself is bottom-aligned too: 13 - ascent 10

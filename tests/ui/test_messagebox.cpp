@@ -13,8 +13,12 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
-inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
-inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
+inline std::ostream& operator<<(std::ostream& os, const QString& s) {
+    return os << s.toStdString();
+}
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << s.toStdString();
+}
 
 namespace {
 
@@ -82,8 +86,9 @@ TEST_F(MessageBoxTest, SizeFollowsTheMeasuredText) {
         QString text;
         bool wide;
     };
-    const Case cases[] = {{QStringLiteral("Saved."), false},
-                          {QStringLiteral("A much longer message that needs a wide box ") + QString(40, u'x'), true}};
+    const Case cases[] = {
+        {QStringLiteral("Saved."), false},
+        {QStringLiteral("A much longer message that needs a wide box ") + QString(40, u'x'), true}};
     for (const Case& c : cases) {
         CHtmlMessageBoxDialog box(Params(c.text, MB_YESNO), nullptr);
         CHtmlTextRenderer measure;
@@ -105,11 +110,13 @@ TEST_F(MessageBoxTest, IconIsPutBesideTheTextInATable) {
     CHtmlMessageBoxDialog plain(Params(QStringLiteral("x"), MB_YESNO), nullptr);
     EXPECT_EQ(plain.MessageMarkup(), QStringLiteral("x"));
     CHtmlMessageBoxDialog stop(Params(QStringLiteral("x"), MB_YESNO | MB_ICONHAND), nullptr);
-    EXPECT_EQ(stop.MessageMarkup(), QStringLiteral("<table cellpadding=5><tr><td width=32><icon handle=0x%1></td>"
-                                                   "<td>x</td></tr></table>")
-                                        .arg(CHtmlMessageBoxDialog::IconHandle(MB_ICONHAND), 0, 16));
+    EXPECT_EQ(stop.MessageMarkup(),
+              QStringLiteral("<table cellpadding=5><tr><td width=32><icon handle=0x%1></td>"
+                             "<td>x</td></tr></table>")
+                  .arg(CHtmlMessageBoxDialog::IconHandle(MB_ICONHAND), 0, 16));
     EXPECT_FALSE(CHtmlTextRenderer::RegisteredImage(CHtmlMessageBoxDialog::IconHandle(MB_ICONHAND)).isNull());
-    EXPECT_NE(CHtmlMessageBoxDialog::IconHandle(MB_ICONHAND), CHtmlMessageBoxDialog::IconHandle(MB_ICONEXCLAMATION));
+    EXPECT_NE(CHtmlMessageBoxDialog::IconHandle(MB_ICONHAND),
+              CHtmlMessageBoxDialog::IconHandle(MB_ICONEXCLAMATION));
     // The icon cell makes the band at least as tall as the icon with its padding.
     EXPECT_GE(stop.MessageBandHeight(), 32 + 2 * 5 + 28);
     EXPECT_EQ(stop.DefaultIndex(), 0);
@@ -215,12 +222,13 @@ TEST_F(MessageBoxTest, ProgramMessageBoxShowsPlainTextAsWritten) {
     InstallReportWindows();
     QString markup;
     const QString path = QStringLiteral("/home/anna/R&D/<2024>/talo.jpg");
-    const int answer = WhileShown([&] { return ProgramMessageBox(path, MB_YESNO | MB_ICONEXCLAMATION); },
-                                  [&markup](CHtmlMessageBoxDialog* d) {
-                                      markup = d->MessageMarkup();
-                                      EXPECT_EQ(d->grab().toImage().pixelColor(3, 3), QColor(0xD1, 0xD1, 0xD1));
-                                      d->Button(IDYES)->click();
-                                  });
+    const int answer =
+        WhileShown([&] { return ProgramMessageBox(path, MB_YESNO | MB_ICONEXCLAMATION); },
+                   [&markup](CHtmlMessageBoxDialog* d) {
+                       markup = d->MessageMarkup();
+                       EXPECT_EQ(d->grab().toImage().pixelColor(3, 3), QColor(0xD1, 0xD1, 0xD1));
+                       d->Button(IDYES)->click();
+                   });
     EXPECT_EQ(answer, IDYES);
     EXPECT_TRUE(markup.contains(QStringLiteral("R&amp;D/&lt;2024&gt;/talo.jpg")));
     EXPECT_EQ(ReportMarkup(QStringLiteral("<b>Saved</b>")), QStringLiteral("<b>Saved</b>"));

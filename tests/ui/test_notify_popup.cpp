@@ -7,18 +7,24 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QPointer>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
 
-QRect WorkArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
-int WorkRight() { return WorkArea().x() + WorkArea().width(); }
-int WorkBottom() { return WorkArea().y() + WorkArea().height(); }
+QRect WorkArea() {
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+int WorkRight() {
+    return WorkArea().x() + WorkArea().width();
+}
+int WorkBottom() {
+    return WorkArea().y() + WorkArea().height();
+}
 
 // Runs the remaining ticks of every open notice and lets the deferred deletes happen.
 void CloseAll() {
@@ -83,9 +89,11 @@ TEST(ColorGradient, OneStopPartsAndBandLimits) {
     EXPECT_EQ(all.size(), 100u);
     auto part = g.Bands(100, 50, 60);
     int total = 0;
-    for (const auto& b : part) total += b.width;
+    for (const auto& b : part)
+        total += b.width;
     EXPECT_EQ(total, 10);
-    auto first = std::find_if(part.begin(), part.end(), [](const CColorGradient::Band& b) { return b.width > 0; });
+    auto first =
+        std::find_if(part.begin(), part.end(), [](const CColorGradient::Band& b) { return b.width > 0; });
     ASSERT_NE(first, part.end());
     EXPECT_EQ(first->color, MakeRgb(127, 0, 0));
     auto limited = g.Bands(100, 0, 100, 10);
@@ -106,14 +114,16 @@ TEST_F(NotifyTest, SlidesUpStaysFiveSecondsAndSlidesDown) {
     }
     EXPECT_TRUE(p->isVisible());
     EXPECT_EQ(p->geometry(), QRect(WorkRight() - 210, WorkBottom() - 100, 200, 100));
-    for (int tick = 21; tick <= 250; ++tick) ASSERT_TRUE(p->Tick());
+    for (int tick = 21; tick <= 250; ++tick)
+        ASSERT_TRUE(p->Tick());
     EXPECT_EQ(p->Elapsed(), 5000u);
     EXPECT_TRUE(p->Rising());
     EXPECT_EQ(p->CurrentRect().height(), 100);
     ASSERT_TRUE(p->Tick()); // 5020 ms: starts to shrink
     EXPECT_FALSE(p->Rising());
     EXPECT_EQ(p->CurrentRect().height(), 95);
-    for (int tick = 252; tick <= 269; ++tick) ASSERT_TRUE(p->Tick());
+    for (int tick = 252; tick <= 269; ++tick)
+        ASSERT_TRUE(p->Tick());
     EXPECT_EQ(p->CurrentRect().height(), 5);
     QPointer<CNotifyPopup> alive(p);
     EXPECT_FALSE(p->Tick()); // tick 270: gone
@@ -125,7 +135,8 @@ TEST_F(NotifyTest, SlidesUpStaysFiveSecondsAndSlidesDown) {
 
 TEST_F(NotifyTest, NoticesStackTenPixelsApartAndTheCornerIsFreedAgain) {
     std::vector<CNotifyPopup*> shown;
-    for (int i = 0; i < 3; ++i) shown.push_back(NewNotice(QStringLiteral("Notice %1").arg(i)));
+    for (int i = 0; i < 3; ++i)
+        shown.push_back(NewNotice(QStringLiteral("Notice %1").arg(i)));
     ASSERT_EQ(CNotifyPopup::OpenCount(), 3);
     for (int i = 0; i < 3; ++i) {
         const QRect r = shown[size_t(i)]->CurrentRect();
@@ -143,7 +154,8 @@ TEST_F(NotifyTest, RunsOnItsOwnTimer) {
     CNotifyPopup* p = CNotifyPopup::OpenPopups().back();
     QElapsedTimer clock;
     clock.start();
-    while (p->CurrentRect().height() < 100 && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (p->CurrentRect().height() < 100 && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(p->CurrentRect().height(), 100);
     EXPECT_GE(p->Elapsed(), 400u);
 }
@@ -171,17 +183,19 @@ TEST_F(NotifyTest, FocusNeverMoves) {
 
 TEST_F(NotifyTest, DrawsGradientAndText) {
     CNotifyPopup* p = NewNotice(QStringLiteral("File saved"));
-    for (int i = 0; i < 20; ++i) p->Tick();
+    for (int i = 0; i < 20; ++i)
+        p->Tick();
     QImage img = p->grab().toImage();
     ASSERT_EQ(img.size(), QSize(200, 100));
     EXPECT_EQ(QColor(img.pixel(190, 10)), QColor(0xD1, 0xD1, 0xD1)); // right half: the colour
     EXPECT_GT(qGray(img.pixel(5, 10)), 0xF5);                        // towards white at the left
-    EXPECT_GT(DarkPixels(img, QRect(40, 35, 120, 30)), 20);           // the text in the middle
+    EXPECT_GT(DarkPixels(img, QRect(40, 35, 120, 30)), 20);          // the text in the middle
     EXPECT_EQ(DarkPixels(img, QRect(10, 5, 180, 20)), 0);
 
     // Markup notices are drawn by the markup renderer.
     CNotifyPopup* m = NewNotice(QStringLiteral("<b>Saved</b><br><font color=blue>plan.xml</font>"));
-    for (int i = 0; i < 20; ++i) m->Tick();
+    for (int i = 0; i < 20; ++i)
+        m->Tick();
     img = m->grab().toImage();
     EXPECT_GT(DarkPixels(img, QRect(20, 20, 160, 60)), 20);
     bool blue = false;
@@ -195,9 +209,11 @@ TEST_F(NotifyTest, DrawsGradientAndText) {
 
 TEST_F(NotifyTest, TallTextIsShownFromItsTopAndShortTextWaitsForRoom) {
     QString tall;
-    for (int i = 0; i < 12; ++i) tall += QStringLiteral("Line %1 of a long error message\n").arg(i);
+    for (int i = 0; i < 12; ++i)
+        tall += QStringLiteral("Line %1 of a long error message\n").arg(i);
     CNotifyPopup* p = NewNotice(tall);
-    for (int i = 0; i < 20; ++i) p->Tick();
+    for (int i = 0; i < 20; ++i)
+        p->Tick();
     const QImage img = p->grab().toImage();
     EXPECT_GT(DarkPixels(img, QRect(10, 3, 180, 15)), 10);
 

@@ -11,15 +11,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QKeyEvent>
-#include <functional>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,7 +34,8 @@ QString ShotDir() {
 void Wait(int ms) {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 int Count(const QImage& img, const std::function<bool(const QColor&)>& pred) {
@@ -45,16 +46,23 @@ int Count(const QImage& img, const std::function<bool(const QColor&)>& pred) {
     return n;
 }
 
-bool IsLinkBlue(const QColor& c) { return c.blue() > 200 && c.red() < 60 && c.green() < 60; }
-bool IsPictureRed(const QColor& c) { return c.red() > 200 && c.green() < 40 && c.blue() < 40; }
-bool IsDark(const QColor& c) { return qGray(c.rgb()) < 60; }
+bool IsLinkBlue(const QColor& c) {
+    return c.blue() > 200 && c.red() < 60 && c.green() < 60;
+}
+bool IsPictureRed(const QColor& c) {
+    return c.red() > 200 && c.green() < 40 && c.blue() < 40;
+}
+bool IsDark(const QColor& c) {
+    return qGray(c.rgb()) < 60;
+}
 
 QString RichMessage(const QString& picture) {
-    return QStringLiteral("<b>Your order was sent.</b><br>"
-                          "<table border=1 cellpadding=4 bgcolor=#f4f4f4 bordercolorlight=white bordercolordark=gray>"
-                          "<tr><td><bmp file=\"%1\"></td><td><b>Job</b></td><td>10452</td></tr>"
-                          "<tr><td colspan=2>Delivery</td><td>3 days</td></tr></table>"
-                          "See <a href=\"https://www.example.com/orders\">your orders</a> for details.")
+    return QStringLiteral(
+               "<b>Your order was sent.</b><br>"
+               "<table border=1 cellpadding=4 bgcolor=#f4f4f4 bordercolorlight=white bordercolordark=gray>"
+               "<tr><td><bmp file=\"%1\"></td><td><b>Job</b></td><td>10452</td></tr>"
+               "<tr><td colspan=2>Delivery</td><td>3 days</td></tr></table>"
+               "See <a href=\"https://www.example.com/orders\">your orders</a> for details.")
         .arg(picture);
 }
 
@@ -115,8 +123,9 @@ TEST(ReportOnScreen, MessageBoxAndNoticeShowRichText) {
     plainShot.save(QDir(ShotDir()).filePath(QStringLiteral("messagebox-plain.png")));
     EXPECT_GT(Count(plainShot, IsDark), 200);
 
-    ShowNotice(QStringLiteral("<b>Order sent</b><br><table border=1><tr><td><bmp file=\"%1\"></td>"
-                              "<td>Job <b>10452</b></td></tr></table><a href=\"https://www.example.com\">Details</a>")
+    ShowNotice(QStringLiteral(
+                   "<b>Order sent</b><br><table border=1><tr><td><bmp file=\"%1\"></td>"
+                   "<td>Job <b>10452</b></td></tr></table><a href=\"https://www.example.com\">Details</a>")
                    .arg(picturePath));
     ASSERT_EQ(CNotifyPopup::OpenCount(), 1);
     CNotifyPopup* notice = CNotifyPopup::OpenPopups().back();
@@ -126,7 +135,8 @@ TEST(ReportOnScreen, MessageBoxAndNoticeShowRichText) {
     const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(g.x() + g.width(), work.x() + work.width() - 10);
     EXPECT_EQ(g.y() + g.height(), work.y() + work.height());
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
+    const QImage shot =
+        QGuiApplication::primaryScreen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
     shot.save(QDir(ShotDir()).filePath(QStringLiteral("notice.png")));
     EXPECT_GT(Count(shot, IsLinkBlue), 10);
     EXPECT_GE(Count(shot, IsPictureRed), 24 * 16 - 4);
@@ -152,15 +162,18 @@ TEST(ReportOnScreen, TypingGoesOnWhileNoticesSlide) {
     edit->setFocus();
     QElapsedTimer t;
     t.start();
-    while (QApplication::focusWidget() != edit && t.elapsed() < 3000) Wait(20);
+    while (QApplication::focusWidget() != edit && t.elapsed() < 3000)
+        Wait(20);
     ASSERT_EQ(QApplication::focusWidget(), edit);
 
-    for (int i = 0; i < 3; ++i) ShowNotice(QStringLiteral("Notice %1").arg(i));
+    for (int i = 0; i < 3; ++i)
+        ShowNotice(QStringLiteral("Notice %1").arg(i));
     const auto popups = CNotifyPopup::OpenPopups();
     ASSERT_EQ(popups.size(), 3u);
     for (int i = 0; i < 3; ++i) {
         const QRect r = popups[size_t(i)]->CurrentRect();
-        EXPECT_EQ(r.x() + r.width(), QGuiApplication::primaryScreen()->availableGeometry().right() + 1 - 10 - 10 * i);
+        EXPECT_EQ(r.x() + r.width(),
+                  QGuiApplication::primaryScreen()->availableGeometry().right() + 1 - 10 - 10 * i);
     }
     for (int step = 0; step < 30; ++step) {
         Wait(20);
