@@ -1,15 +1,291 @@
 #pragma once
-// The main window. It owns the program's state and runs modally for the life of the program.
+// The main window. It owns the program's state and runs modally for the life of
+// the program: the paint view with the open photograph, the thumbnail strips,
+// the colour database with its part records and palettes, the lists and buttons
+// of painting, and the five view modes that decide what is on screen.
+#include "app/core/colordatabase.h"
+#include "app/viewctrl.h"
 #include "platform/messages.h"
 
 #include <QDialog>
+#include <QHash>
+#include <QPointer>
+#include <memory>
+#include <vector>
+
+class CCaptionTile;
+class CPaintView;
+class QAction;
+class QMenu;
+class QMenuBar;
+class QSlider;
+class QComboBox;
+class QListWidget;
+class CResizeCtrl;
+
+// Command ids of the main window's menu, buttons and accelerators.
+enum MainCommand : int {
+    ID_ABOUTBOX = 101,
+    IDM_ABOUTBOX = 16, // the system menu's About item
+    ID_SAVE_PLAN = 1053,
+    ID_SAVE_PDF = 1266,
+    ID_SAVE_JPG = 1267,
+    ID_IMPORT = 1276,
+    ID_EXPORT = 1277,
+    ID_PREVIEW = 1188,
+    ID_PRINT = 1048,
+    ID_CLOSE = 1187,
+    ID_UNDO = 1197,
+    ID_PAINT_PICTURE = 1268,
+    ID_COLOR_SEARCH = 1269,
+    ID_SAMPLES = 1270,
+    ID_OWN_IMAGES = 1265,
+    ID_SEND_OWN_IMAGE = 1050,
+    ID_RENAME = 1264,
+    ID_DELETE = 1059,
+    ID_SHOW_ALL_PALETTES = 1226,
+    ID_PAINT_ALL_ELEMENTS = 1173,
+    ID_HELP_COLORS = 1271,
+    ID_CALIBRATE = 1282,
+    ID_RECOMMEND = 1272,
+    ID_FEEDBACK = 1273,
+    ID_SHOP_IDENTITY = 1097,
+    ID_CTRL_T = 1279,
+    ID_KEY_LEFT = 1008,
+    ID_KEY_RIGHT = 1010,
+};
+
+// Control ids of template 102.
+enum MainControl : int {
+    IDC_PALETTE_LABEL = 1001,
+    IDC_CAPTION_PART = 1004,
+    IDC_CAPTION_COLOR = 1005,
+    IDC_CAPTION_CARD = 1006,
+    IDC_PALETTE_LIST = 1007,
+    IDC_COLOR_LIST = 1045,
+    IDC_PAINT_VIEW = 1046,
+    IDC_PART_LIST = 1049,
+    IDC_SAVE_PLAN = 1053,
+    IDC_PRINT_SAVE = 1055,
+    IDC_HELP_VIEW = 1058,
+    IDC_RESTORE_PHOTO = 1080,
+    IDC_DISCLAIMER = 1104,
+    IDC_IMAGES = 1106,
+    IDC_HELP = 1109,
+    IDC_SOFTWARE_NAME = 1110,
+    IDC_PRINT_VIEW = 1111,
+    IDC_CAPTION_PROVIDER = 1112,
+    IDC_CAPTION_CONTACT = 1113,
+    IDC_COLOR_MAPS = 1115,
+    IDC_COMBINATIONS = 1116,
+    IDC_BROWSE_SAMPLES = 1117,
+    IDC_LOGO1 = 1118,
+    IDC_BROWSE_OWN = 1119,
+    IDC_COLOR_WASH = 1120,
+    IDC_PATTERN_PICTURE = 1121,
+    IDC_SAMPLE_STRIP = 1183,
+    IDC_OWN_STRIP = 1184,
+    IDC_PRINT = 1188,
+    IDC_BRIGHTNESS = 1195,
+    IDC_RIGHT_PANEL = 1196,
+    IDC_UNDO = 1197,
+    IDC_SEARCH = 1198,
+    IDC_PRINT_FRAME = 1199,
+    IDC_LEFT_PANEL = 1200,
+    IDC_LOGO2 = 1201,
+    IDC_START_PICTURE = 1203,
+    IDC_DARK_PICTURE = 1205,
+    IDC_LIGHT_PICTURE = 1206,
+    IDC_PROJECT_VIEW = 1217,
+    IDC_PRINT_PRINT = 1221,
+    IDC_LAYOUT_BEFORE = 1222,
+    IDC_LAYOUT_AFTER = 1223,
+    IDC_LAYOUT_IMAGE = 1224,
+    IDC_OWN_PICTURE = 1228,
+    IDC_PAINT = 1241,
+    IDC_CATEGORY_LIST = 1263,
+    IDC_OWN_PANEL = 1265,
+    IDC_TO_MEM = 1280,
+    IDC_ELEMENTS = 1283,
+    IDC_BASE_RADIO = 1295,
+    IDC_TOP_RADIO = 1296,
+    IDC_PATTERN_LIST = 1297,
+    IDC_BASE_SWATCH = 1298,
+    IDC_TOP_SWATCH = 1299,
+};
+
+// The size of template 102's client area (below the menu): the smallest the window gets.
+inline constexpr int kMainTemplateWidth = 1200;
+inline constexpr int kMainTemplateHeight = 720;
 
 class CMainDlg : public QDialog, public AppMessageTarget {
     Q_OBJECT
 public:
     explicit CMainDlg(QWidget* parent = nullptr);
+    ~CMainDlg() override;
+
     intptr_t OnAppMessage(int msg, intptr_t wParam, intptr_t lParam) override;
+
+    // --- window life (main window and view modes) ---------------------------------------------
+    // Builds the window in the fixed order. Runs from the constructor.
+    bool OnInitDialog();
+    // Applies m_viewMode: shows and enables exactly what the mode's table says.
+    void SetViewMode();
+    void SetViewMode(int mode) {
+        m_viewMode = mode;
+        SetViewMode();
+    }
+    int ViewMode() const { return m_viewMode; }
+    int PreviousBrowseMode() const { return m_prevBrowseMode; }
+    // Back to browsing from the start page, painting or the other views.
+    void OnImages();
+    // Timer 0 is the start-up timer: language texts, own images, server. Runs once.
+    void OnTimer(int timerId);
+    bool StartupDone() const { return m_startupDone; }
+    void ClearSampleTiles();
+    void ClearOwnImageTiles();
+    void ClearImageEntries();
+    void ClearPartRecords();
+    void ClearPaletteEntries();
+
+    // --- commands -------------------------------------------------------------------------------
+    // Runs a command by id, as the menu, a button or an accelerator would.
+    void OnCommand(int id);
+    void SetLanguageTexts();
+    void OnLanguage(int settingValue);
+    void OnAbout();
+    void OnHelpPage();
+    void OnCalibrationPage();
+    void OnRecommend();
+    void OnFeedback();
+    void OnLogoLink();
+    void OnShopIdentity();
+    void OnSamples();
+    void OnRenameOrDelete(int command);
+
+    // --- colour database, samples and categories ------------------------------------------------
+    bool OpenDatabase();
+    void LoadCategories();
+    void OnCategorySelected();
+    void LoadSampleThumbs();
+    void LoadSampleImages();
+    CColorDatabase& Database() { return m_db; }
+
+    // --- painting -------------------------------------------------------------------------------
+    int OnOpenImage(intptr_t wParam, intptr_t lParam);
+    void OnPaintButton();
+    void OnColorSearch();
+    void OnBeforeLayout();
+    void OnAfterLayout();
+    void OnImageOnlyLayout();
+    intptr_t OnPartPicked(intptr_t key, intptr_t lParam);
+    void OnPartSelected();
+    void OnPaletteSelected();
+    void OnColorSelected();
+    void OnColorMapsMode();
+    void OnCombinationsMode();
+    void OnColorWashMode();
+    void ApplyCombination();
+    void ApplyCombinationToParts(const QString& name);
+    void OnPatternSelected();
+    void ShowPatternPreview();
+    void OnBrightnessChanged();
+    void StorePartBrightness(int offset);
+    void OnUndo();
+    void OnRestorePhoto();
+    void LoadParts();
+    void LoadPalette();
+
+    // --- state read by tests and the other windows ---------------------------------------------
+    CPaintView* PaintView() const { return m_paintView; }
+    CViewCtrl* SampleStrip() const { return m_sampleStrip; }
+    CViewCtrl* OwnStrip() const { return m_ownStrip; }
+    const std::vector<CCaptionTile*>& SampleTiles() const { return m_sampleTiles; }
+    QAction* MenuAction(int command) const { return m_actions.value(command); }
+    QMenuBar* MenuBar() const { return m_menuBar; }
+    QWidget* Client() const { return m_client; }
+    int PaletteMode() const { return m_paletteMode; }
+    int PatternNumber() const { return m_patternNumber; }
+    int ColorChoice() const { return m_colorChoice; }
+    int SelectedImageIndex() const { return m_selectedImageIndex; }
+    int PainterId() const { return m_painterId; }
+    const QString& LogoLink() const { return m_logoLink; }
+    std::vector<CPlanColorItem>& PartRecords() { return m_db.PartRecords(); }
+    // The print page's layout value (1 before/after, 0 after, 2 image only).
+    int PrintLayout() const { return m_printLayout; }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void timerEvent(QTimerEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    void BuildTemplate();
+    void BuildMenu();
+    void SetUpButtons();
+    void SetAnchors();
+    void SetMenuEnabled(int command, bool on);
+    void ShowItem(int id, bool show);
+    void EnableItem(int id, bool on);
+    void SetButtonChecked(int id, bool on);
+    void SetButtonTip(int id, const QString& tip);
+    void ShowPatternControls(bool show);
+    void LayOutPaletteLists();
+    void NavigateHelp(const QString& pageFormat);
+    void UpdateDataToControls();
+    void UpdateDataFromControls();
+    void SetPartRowLook(const CPlanColorItem& rec);
+    CPlanColorItem* RecordOfSelectedPart();
+    CPlanColorItem* RecordOfRow(int row);
+    void ApplyDatabaseLooks();
+    void ScheduleBrightness();
+    void ApplyPaletteMode(int mode);
+    void SetSwatchColor(int id, ColorRef color);
+    ColorRef SwatchColor(int id) const;
+    void SetSliderValue(int value);
+    int SliderValue() const;
+    // Repaints the screen area of one part only.
+    void RefreshPart(int32_t key);
+    void ConnectControls();
+    void OnListChanged(int id);
+
+    // Lists (the part, colour and category lists and the two combo boxes).
+    QListWidget* List(int id) const;
+    QComboBox* Combo(int id) const;
+    QWidget* Item(int id) const;
+
+    QMenuBar* m_menuBar = nullptr;
+    QWidget* m_client = nullptr;
+    QHash<int, QAction*> m_actions;
+    QMenu* m_toolsMenu = nullptr;
+
+    CPaintView* m_paintView = nullptr;
+    CViewCtrl* m_sampleStrip = nullptr;
+    CViewCtrl* m_ownStrip = nullptr;
+    CViewCtrl* m_projectView = nullptr;
+    QWidget* m_helpView = nullptr;
+    std::unique_ptr<CResizeCtrl> m_resize;
+    std::vector<CCaptionTile*> m_sampleTiles;
+    std::vector<CCaptionTile*> m_ownTiles;
+
+    CColorDatabase m_db;
+
+    int m_viewMode = 0;
+    int m_prevBrowseMode = 0;
+    int m_colorChoice = 0;
+    int m_patternNumber = -1;
+    int m_selectedImageIndex = -1;
+    int m_planPosition = -1;
+    int m_painterId = -1;
+    int m_paletteMode = 0;
+    int m_printLayout = 1;
+    QString m_logoLink;
+    QString m_lastBaseColorName, m_lastBaseMapName, m_lastTopColorName, m_lastTopMapName;
+
+    int m_startTimer = 0;
+    bool m_startupDone = false;
+    int m_brightnessTimer = 0;
+    bool m_listChanged = false;
 };

@@ -1,0 +1,67 @@
+// The main window's side of the colour database: opening it, the category
+// list, the sample tiles of the chosen category and the sample files to open.
+#include "app/core/stringtable.h"
+#include "app/maindlg.h"
+#include "app/maindlg_controls.h"
+#include "app/thumbnailtile.h"
+#include "platform/dlgtemplate.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QLabel>
+
+namespace {
+void ShowLogo(QWidget* control, const QImage& logo) {
+    auto* l = qobject_cast<QLabel*>(control);
+    if (!l || logo.isNull()) return;
+    l->setPixmap(QPixmap::fromImage(logo.scaled(l->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+} // namespace
+
+bool CMainDlg::OpenDatabase() {
+    const bool ok = m_db.OpenDatabase();
+    if (QAction* a = m_actions.value(m_db.LanguageCommandId())) a->setChecked(true);
+    setWindowTitle(m_db.WindowTitle());
+    ShowLogo(Item(IDC_LOGO1), m_db.Logo1());
+    ShowLogo(Item(IDC_LOGO2), m_db.Logo2());
+    if (!m_db.WindowIconPath().isEmpty()) {
+        const QIcon icon(m_db.WindowIconPath());
+        if (!icon.isNull()) setWindowIcon(icon);
+    }
+    // The reader has rebuilt the category rows.
+    SetListRows(Item(IDC_CATEGORY_LIST), m_db.CategoryRows());
+    return ok;
+}
+
+void CMainDlg::LoadCategories() { SetListRows(Item(IDC_CATEGORY_LIST), m_db.LoadCategories()); }
+
+void CMainDlg::OnCategorySelected() {
+    const int row = ListSelection(Item(IDC_CATEGORY_LIST));
+    if (row >= 0) m_db.SelectCategoryRow(row);
+    LoadSampleThumbs();
+}
+
+void CMainDlg::LoadSampleThumbs() {
+    ClearSampleTiles();
+    m_selectedImageIndex = -1;
+    m_sampleStrip->SetSelectedIndex(-1);
+    const CSampleThumbs thumbs = m_db.LoadSampleThumbs(m_sampleStrip->ClientWidth());
+    m_sampleStrip->SetColumns(thumbs.columns);
+    for (const CSampleTile& s : thumbs.tiles) {
+        auto* tile = new CCaptionTile(m_sampleStrip->Canvas());
+        m_sampleTiles.push_back(tile);
+        SetDlgItemId(tile, s.controlId);
+        tile->setGeometry(s.rect);
+        tile->SetIndex(s.index);
+        tile->SetBackground(0xFFFFFF);
+        tile->SetCaptions(s.name, s.desc);
+        tile->SetCaption2Color(0x323232);
+        // A missing thumbnail would be fetched from the server here; offline the tile stays empty.
+        tile->LoadImage(s.photoPath);
+        tile->show();
+    }
+    m_sampleStrip->SetScrollSizes(thumbs.scrollSize);
+    m_sampleStrip->Canvas()->update();
+}
+
+void CMainDlg::LoadSampleImages() { m_db.LoadSampleImages(); }

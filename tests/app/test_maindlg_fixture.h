@@ -1,0 +1,150 @@
+#pragma once
+// A small program folder for the main window's tests: a colour database with
+// two categories, four samples (4 x 3 BMP photographs of grey 150 with a mask of
+// three parts), two colour cards, one combination card, a pattern texture, and
+// English and Finnish language files.
+#include "app/core/stringtable.h"
+#include "app/maindlg.h"
+#include "platform/dib.h"
+#include "platform/settings.h"
+#include "tests/common/testutil.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+namespace fixture {
+
+// Mask keys (R | G << 8 | B << 16) of the three parts.
+constexpr int32_t kWall = 0x0000C8;  // red 200
+constexpr int32_t kTrim = 0x00C800;  // green 200
+constexpr int32_t kDoor = 0xC80000;  // blue 200
+
+inline QByteArray Xml(const QByteArray& body) { return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + body; }
+
+inline QByteArray Database(const char* firstSampleName = "House 1") {
+    return Xml(QByteArray(R"(<db>
+  <versions><software>1.5</software><database>2.0049</database><help>1.0</help></versions>
+  <settings><feedback>https://feedback.example.org/survey</feedback></settings>
+  <parts>
+    <outdoor>
+      <p R="200" G="0" B="0" name="Wall"><c t="">1</c><c t="">2</c></p>
+      <p R="0" G="200" B="0" name="Trim"><c t="">2</c></p>
+    </outdoor>
+    <indoor>
+      <p R="0" G="0" B="200" name="Door"><c t="">2</c></p>
+    </indoor>
+  </parts>
+  <Kestora>
+    <cat><m name="Houses"><s>Wooden</s><s>Stone</s></m><!-- rooms follow --><m name="Rooms"><s>Kitchens</s></m></cat>
+    <samples>
+      <s main="1" sub="1"><path>h1.bmp</path><name>)") +
+               firstSampleName + R"(</name><desc>Wooden</desc></s>
+      <s main="1" sub="2"><path>h2.bmp</path><name>House 2</name><desc>Stone</desc></s>
+      <s main="1" sub="2"><path>h3.bmp</path><name>House 3</name><desc>Stone</desc></s>
+      <s main="2" sub="1"><path>r1.bmp</path><name>Room 1</name><desc>Kitchen</desc></s>
+    </samples>
+    <palettes>
+      <pal1 name="Facade"><colors>facade.xml</colors></pal1>
+      <pal2 name="Trim colours"><colors>trim.xml</colors></pal2>
+    </palettes>
+    <combipalettes>
+      <k name="Combinations"><colors>combo.xml</colors><type>0</type></k>
+    </combipalettes>
+  </Kestora>
+</db>)");
+}
+
+// The photograph: grey 150 everywhere; the mask: wall top-left, trim top-right,
+// door along the bottom row except its last pixel, which is white (no part).
+inline Dib Photograph() { return Dib(4, 3, 150); }
+inline Dib Mask() {
+    Dib m(4, 3, 0xFF);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) m.SetPixelAt(x, y, x < 2 ? kWall : kTrim);
+    for (int x = 0; x < 3; ++x) m.SetPixelAt(x, 2, kDoor);
+    return m;
+}
+
+// Texture 0: white in even columns, black in odd ones.
+inline Dib Texture() {
+    Dib t(100, 100, 0);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; x += 2) t.SetPixelAt(x, y, 0xFFFFFF);
+    return t;
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder.Write("DataBase/Kantavo_eng.xml", Database());
+        folder.Write("DataBase/Kantavo_fin.xml", Database("Talo 1"));
+        folder.Write("DataBase/facade.xml", Xml(R"(<palette><d>Whites</d>
+            <c R="255" G="255" B="255">KSR 1001 White</c>
+            <c R="200" G="100" B="50">KSR 1234 Brick</c></palette>)"));
+        folder.Write("DataBase/trim.xml", Xml(R"(<palette>
+            <c R="10" G="20" B="30">KSR 2001 Dark</c>
+            <c R="101" G="0" B="0">5555 Red </c>
+            <c R="100" G="0" B="0">ksr 5556 Deep red</c></palette>)"));
+        folder.Write("DataBase/combo.xml", Xml(R"(<combinations><combination name="Calm">
+            <entry R1="200" G1="0" B1="0" R="50" G="60" B="70" Pal="Facade">KSR 1234 Brick</entry>
+            <entry R1="0" G1="0" B1="200" R="80" G="90" B="100" Pal="Trim colours">KSR 2001 Dark</entry>
+            </combination></combinations>)"));
+        folder.Write("DataBase/lang_eng.xml", Xml(R"(<lang><translations>
+            <IDS_FILE>File</IDS_FILE><IDS_EDIT>Edit</IDS_EDIT><IDS_HELP>Help</IDS_HELP>
+            <IDS_COLOR_MAPS>Colour cards</IDS_COLOR_MAPS><IDS_SAVE>Save</IDS_SAVE>
+            <IDS_SOFTWARE_NAME>Pintavo</IDS_SOFTWARE_NAME></translations></lang>)"));
+        folder.Write("DataBase/lang_fin.xml", Xml(R"(<lang><translations>
+            <IDS_FILE>Tiedosto</IDS_FILE><IDS_EDIT>Muokkaa</IDS_EDIT><IDS_HELP>Ohje</IDS_HELP>
+            <IDS_COLOR_MAPS>Värikartat</IDS_COLOR_MAPS><IDS_SAVE>Tallenna</IDS_SAVE>
+            <IDS_SOFTWARE_NAME>Pintavo</IDS_SOFTWARE_NAME></translations></lang>)"));
+        QDir().mkpath(folder.File("Samples"));
+        QDir().mkpath(folder.File("Help"));
+        for (const char* name : {"h1", "h2", "h3", "r1"}) {
+            ASSERT_TRUE(Photograph().SaveBmp(folder.File(QStringLiteral("Samples/%1.bmp").arg(name))));
+            ASSERT_TRUE(Mask().SaveBmp(folder.File(QStringLiteral("Samples/%1.msk").arg(name))));
+        }
+        ASSERT_TRUE(Texture().SaveBmp(folder.File("Help/kuvio1.bmp")));
+        WriteSettingInt(QStringLiteral("SelectedLanguage"), 9);
+        LoadStringTable();
+        dlg = std::make_unique<CMainDlg>();
+        dlg->setWindowState(Qt::WindowNoState);
+        dlg->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        dlg.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ClearStringTable();
+    }
+
+    QWidget* Item(int id) const { return DlgItem(dlg->Client(), id); }
+    bool Shown(int id) const {
+        QWidget* w = id == IDC_PAINT_VIEW ? reinterpret_cast<QWidget*>(dlg->PaintView()) : Item(id);
+        return w && !w->isHidden();
+    }
+
+    ScopedProgramFolder folder;
+    ReportRecorder rec;
+    std::unique_ptr<CMainDlg> dlg;
+};
+
+inline void SendMouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton b = Qt::LeftButton) {
+    QMouseEvent e(type, QPointF(pos), w->mapToGlobal(QPointF(pos)), b,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : b, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+inline void Click(QWidget* w, QPoint pos) {
+    SendMouse(w, QEvent::MouseButtonPress, pos);
+    SendMouse(w, QEvent::MouseButtonRelease, pos);
+}
+
+inline void DoubleClick(QWidget* w, QPoint pos) {
+    Click(w, pos);
+    SendMouse(w, QEvent::MouseButtonDblClick, pos);
+    SendMouse(w, QEvent::MouseButtonRelease, pos);
+}
+
+} // namespace fixture
