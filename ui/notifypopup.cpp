@@ -144,6 +144,7 @@ CNotifyPopup::CNotifyPopup(int width, int height)
     if (QScreen* screen = QGuiApplication::primaryScreen()) m_workArea = screen->availableGeometry();
     m_font = MakeFont(QStringLiteral("Arial"), 14);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_QuitOnClose, false); // a notice never keeps the program running
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
 }

@@ -1,14 +1,17 @@
 // The markup message box: sizes, button texts from the language table, the
 // answer, Escape and the close box, captions, and the program's report seam.
 #include "app/core/stringtable.h"
+#include "platform/openexternal.h"
 #include "platform/report.h"
 #include "ui/htmlmessagebox.h"
 #include "ui/reportwindows.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <QUrl>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -233,4 +236,36 @@ TEST_F(MessageBoxTest, ProgramMessageBoxShowsPlainTextAsWritten) {
     EXPECT_TRUE(markup.contains(QStringLiteral("R&amp;D/&lt;2024&gt;/talo.jpg")));
     EXPECT_EQ(ReportMarkup(QStringLiteral("<b>Saved</b>")), QStringLiteral("<b>Saved</b>"));
     EXPECT_EQ(ReportMarkup(QStringLiteral("a < b & c")), QStringLiteral("a &lt; b &amp; c"));
+}
+
+TEST_F(MessageBoxTest, LinkShowsTheHandAndOpensOnlyWebAddresses) {
+    CHtmlMessageBoxDialog box(
+        Params(QStringLiteral("Read <a href=\"https://www.example.com/help\">the help</a>."), MB_OK),
+        nullptr);
+    box.grab(); // one paint records where the link is
+    ASSERT_EQ(box.Renderer().LinkAreas().size(), 1u);
+    const QPoint over = box.Renderer().LinkAreas()[0].rect.center();
+    auto move = [&box](const QPoint& p) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(p), QPointF(box.mapToGlobal(p)), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(&box, &e);
+    };
+    move(over);
+    EXPECT_EQ(box.cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(box.Renderer().HoverLink(), 0);
+    move(QPoint(2, 2));
+    EXPECT_NE(box.cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(box.Renderer().HoverLink(), -2);
+
+    std::vector<QUrl> opened;
+    SetOpenExternalHandler([&opened](const QUrl& u) {
+        opened.push_back(u);
+        return true;
+    });
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(over), QPointF(box.mapToGlobal(over)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&box, &press);
+    SetOpenExternalHandler(nullptr);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://www.example.com/help")));
 }
