@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <malloc.h>
 #include <system_error>
 #include <thread>
@@ -578,70 +579,75 @@ namespace {
 // Every share of the 3 x 3 sum but the left neighbour's, for bytes i0..i1 of a row
 // whose neighbours all exist. Nothing here depends on another byte's result, so
 // the compiler may do it sixteen bytes at a time (integers only: exact either way).
-[[gnu::optimize("tree-vectorize", "vect-cost-model=dynamic")]] void SmoothStatic(const uint8_t* __restrict below, const uint8_t* __restrict row, const uint8_t* __restrict above,
-                  uint16_t* __restrict out, int i0, int i1) {
+[[gnu::optimize("tree-vectorize", "vect-cost-model=dynamic")]] void SmoothStatic(
+    const uint8_t* __restrict below, const uint8_t* __restrict row, const uint8_t* __restrict above,
+    uint16_t* __restrict out, int i0, int i1) {
     for (int i = i0; i < i1; ++i)
         out[i] = uint16_t(below[i - 3] + 2 * below[i] + below[i + 3] + 4 * row[i] + 2 * row[i + 3] + above[i - 3] +
                           2 * above[i] + above[i + 3]);
 }
+
+// Smooths pixels x0..x1 of stored row y in place, left to right. `partial` holds at
+// least 3 x width values.
+void SmoothSpan(Dib& target, int y, int x0, int x1, uint16_t* partial) {
+    const int w = target.Width();
+    const int h = target.Height();
+    uint8_t* row = target.Row(y);
+    const uint8_t* below = y > 0 ? target.Row(y - 1) : nullptr;
+    const uint8_t* above = y + 1 < h ? target.Row(y + 1) : nullptr;
+    // At the edge a missing neighbour counts as the pixel itself.
+    auto edgePixel = [&](int x) {
+        uint8_t* px = row + 3 * x;
+        for (int c = 0; c < 3; ++c) {
+            const int self = px[c];
+            auto at = [&](const uint8_t* r, int dx) -> int {
+                const int nx = x + dx;
+                if (!r || nx < 0 || nx >= w) return self;
+                return r[3 * nx + c];
+            };
+            const int sum = at(below, -1) + 2 * at(below, 0) + at(below, 1) + 2 * at(row, -1) + 4 * self +
+                            2 * at(row, 1) + at(above, -1) + 2 * at(above, 0) + at(above, 1);
+            px[c] = uint8_t(sum / 16);
+        }
+    };
+    int x = x0;
+    if (!below || !above) {
+        for (; x < x1; ++x) edgePixel(x);
+        return;
+    }
+    if (x == 0) edgePixel(x++);
+    const int innerEnd = std::min(x1, w - 1);
+    if (x < innerEnd) {
+        // In place, in memory order: the row below already holds its new values,
+        // the pixel, its right neighbour and the row above still hold their old ones.
+        const int i0 = 3 * x, i1 = 3 * innerEnd;
+        SmoothStatic(below, row, above, partial, i0, i1);
+        // The left neighbour's new bytes stay in registers from one pixel to the next.
+        int left0 = row[i0 - 3], left1 = row[i0 - 2], left2 = row[i0 - 1];
+        for (int i = i0; i < i1; i += 3) {
+            left0 = (partial[i] + 2 * left0) >> 4;
+            left1 = (partial[i + 1] + 2 * left1) >> 4;
+            left2 = (partial[i + 2] + 2 * left2) >> 4;
+            row[i] = uint8_t(left0);
+            row[i + 1] = uint8_t(left1);
+            row[i + 2] = uint8_t(left2);
+        }
+        x = innerEnd;
+    }
+    for (; x < x1; ++x) edgePixel(x);
+}
+
 } // namespace
 
 void CPaintCore::SmoothPart(Dib& target) const {
     if (target.IsEmpty() || target.Width() != m_mask.Width() || target.Height() != m_mask.Height()) return;
     const CPartIndex::Span span = m_index.RunsOfKey(partKey);
     if (span.empty()) return;
-    const int w = target.Width();
-    const int h = target.Height();
-    // Per byte of a run: everything but the left neighbour's share, which is only
-    // known once that neighbour is done.
-    std::vector<uint16_t> partial(size_t(w) * 3);
-    for (const CPartIndex::Run* run = span.begin; run != span.end; ++run) {
-        const int y = run->row;
-        uint8_t* row = target.Row(y);
-        const uint8_t* below = y > 0 ? target.Row(y - 1) : nullptr;
-        const uint8_t* above = y + 1 < h ? target.Row(y + 1) : nullptr;
-        // At the edge a missing neighbour counts as the pixel itself.
-        auto edgePixel = [&](int x) {
-            uint8_t* px = row + 3 * x;
-            for (int c = 0; c < 3; ++c) {
-                const int self = px[c];
-                auto at = [&](const uint8_t* r, int dx) -> int {
-                    const int nx = x + dx;
-                    if (!r || nx < 0 || nx >= w) return self;
-                    return r[3 * nx + c];
-                };
-                const int sum = at(below, -1) + 2 * at(below, 0) + at(below, 1) + 2 * at(row, -1) + 4 * self +
-                                2 * at(row, 1) + at(above, -1) + 2 * at(above, 0) + at(above, 1);
-                px[c] = uint8_t(sum / 16);
-            }
-        };
-        int x = run->x0;
-        if (!below || !above) {
-            for (; x < run->x1; ++x) edgePixel(x);
-            continue;
-        }
-        if (x == 0) edgePixel(x++);
-        const int innerEnd = std::min(run->x1, w - 1);
-        if (x < innerEnd) {
-            // In place, in memory order: the row below already holds its new values,
-            // the pixel, its right neighbour and the row above still hold their old ones.
-            const int i0 = 3 * x, i1 = 3 * innerEnd;
-            SmoothStatic(below, row, above, partial.data(), i0, i1);
-            // The left neighbour's new bytes stay in registers from one pixel to the next.
-            int left0 = row[i0 - 3], left1 = row[i0 - 2], left2 = row[i0 - 1];
-            const uint16_t* part = partial.data();
-            for (int i = i0; i < i1; i += 3) {
-                left0 = (part[i] + 2 * left0) >> 4;
-                left1 = (part[i + 1] + 2 * left1) >> 4;
-                left2 = (part[i + 2] + 2 * left2) >> 4;
-                row[i] = uint8_t(left0);
-                row[i + 1] = uint8_t(left1);
-                row[i + 2] = uint8_t(left2);
-            }
-            x = innerEnd;
-        }
-        for (; x < run->x1; ++x) edgePixel(x);
-    }
+    // One pass in memory order: each pixel needs the new values of the one before
+    // it and of the row below, so the pass is not split over threads.
+    std::vector<uint16_t> partial(size_t(target.Width()) * 3);
+    for (const CPartIndex::Run* run = span.begin; run != span.end; ++run)
+        SmoothSpan(target, run->row, run->x0, run->x1, partial.data());
 }
 
 QString CPaintCore::TexturePath(int number) {
