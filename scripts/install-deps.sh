@@ -10,7 +10,7 @@ PACKAGES=(
   libtiff-dev libjpeg62-turbo-dev libhpdf-dev libpugixml-dev libzip-dev zlib1g-dev
   libsodium-dev libsane-dev sane-utils
   fonts-liberation2 fonts-dejavu-core
-  xvfb xauth x11-apps
+  xvfb xauth x11-apps xdotool
   povray python3-pil
   libgtest-dev libgmock-dev libbenchmark-dev
 )
