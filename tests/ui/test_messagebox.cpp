@@ -10,11 +10,14 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <thread>
 
 inline std::ostream& operator<<(std::ostream& os, const QString& s) {
     return os << s.toStdString();
@@ -268,4 +271,30 @@ TEST_F(MessageBoxTest, LinkShowsTheHandAndOpensOnlyWebAddresses) {
     SetOpenExternalHandler(nullptr);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://www.example.com/help")));
+}
+
+TEST_F(MessageBoxTest, ReportFromAnotherThreadIsShownByTheMainThread) {
+    InstallReportWindows();
+    std::atomic<bool> finished{false};
+    int answer = 0;
+    QThread* boxThread = nullptr;
+    const int shown = WhileShown(
+        [&] {
+            std::thread worker([&] {
+                const QString blank = QStringLiteral(" ");
+                answer = ProgramMessageBox(QStringLiteral("Cancel sending?"), &blank, MB_YESNO | MB_ICONHAND);
+                finished = true;
+            });
+            while (!finished)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            worker.join();
+            return answer;
+        },
+        [&boxThread](CHtmlMessageBoxDialog* d) {
+            boxThread = d->thread();
+            EXPECT_EQ(d->windowTitle(), QStringLiteral(" "));
+            d->Button(IDYES)->click();
+        });
+    EXPECT_EQ(shown, IDYES);
+    EXPECT_EQ(boxThread, qApp->thread());
 }

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -221,4 +222,18 @@ TEST_F(NotifyTest, TallTextIsShownFromItsTopAndShortTextWaitsForRoom) {
     s->Tick(); // 5 px high: the text does not fit yet
     const QImage low = s->grab().toImage();
     EXPECT_EQ(DarkPixels(low, QRect(4, 2, 192, 1)), 0);
+}
+
+TEST_F(NotifyTest, NoticeFromAnotherThreadOpensOnTheMainThread) {
+    InstallReportWindows();
+    std::thread worker([] { ShowNotice(QStringLiteral("Received"), 0xD1D1D1); });
+    worker.join();
+    EXPECT_EQ(CNotifyPopup::OpenCount(), 0); // not yet: it waits for the main thread
+    QCoreApplication::processEvents();
+    ASSERT_EQ(CNotifyPopup::OpenCount(), 1);
+    CNotifyPopup* p = CNotifyPopup::OpenPopups().back();
+    EXPECT_EQ(p->thread(), qApp->thread());
+    EXPECT_EQ(p->Text(), QStringLiteral("Received"));
+    SetMessageBoxHandler(nullptr);
+    SetNoticeHandler(nullptr);
 }
