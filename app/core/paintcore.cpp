@@ -20,6 +20,12 @@
 #include <thread>
 #include <unordered_map>
 
+// The painting formulas must give the same bytes everywhere: no reassociation or
+// approximations (and the build keeps contraction into fused multiply-adds off).
+#if defined(__FAST_MATH__)
+#error "paintcore.cpp must not be built with fast-math"
+#endif
+
 // ---------------------------------------------------------------------------
 // Colour arithmetic
 // ---------------------------------------------------------------------------

@@ -175,6 +175,28 @@ TEST(PaintView, ClickAtAnotherZoomAndWithoutMask) {
     EXPECT_EQ(f.owner.received[0].wParam, 0);
 }
 
+TEST(PaintView, ScrolledAndTopLeftPicturesMapClicksBack) {
+    Fixture f;
+    const QString path = f.Add(QStringLiteral("house"), Photo(200, 160), Mask(200, 160));
+    ASSERT_EQ(f.view->LoadImage(path, 1, 1), 1);
+    f.view->SetZoomLevel(400); // 800 x 640 on the screen: scrolls both ways
+    f.view->SetScrollPosition(QPoint(120, 200));
+    EXPECT_EQ(f.view->ScrollPosition(), QPoint(120, 200));
+    EXPECT_EQ(f.view->ImageOrigin(), QPoint(-120, -200));
+    EXPECT_EQ(f.view->ClientToImage(QPoint(0, 0)), QPoint(30, 50));
+    f.Click(QPoint(283, 3)); // (120 + 283) / 4 = 100, (200 + 3) / 4 = 50: the roof begins at x = 100
+    EXPECT_EQ(f.view->ClickPoint(), QPoint(100, 50));
+    ASSERT_EQ(f.owner.received.size(), 1u);
+    EXPECT_EQ(f.owner.received[0].wParam, kRoof);
+
+    f.view->SetZoomLevel(100);
+    f.view->SetImageAlignment(ZoomViewer::kAlignTopLeft);
+    f.view->SetScrollPosition(QPoint(0, 0));
+    EXPECT_EQ(f.view->ImageOrigin(), QPoint(0, 0));
+    f.view->SetImageAlignment(ZoomViewer::kAlignCenter);
+    EXPECT_EQ(f.view->ImageOrigin().x(), (f.view->viewport()->width() - 200) / 2);
+}
+
 TEST(PaintView, ZoomMenu) {
     Fixture f;
     const QString path = f.Add(QStringLiteral("house"), Photo(40, 30), Mask(40, 30));
