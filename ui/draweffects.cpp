@@ -382,9 +382,10 @@ QImage CDrawEffects::MakeEffectImage(const QImage& source, bool useMaskColor, Co
     // Per-pixel alpha counts only when some pixel is not fully opaque.
     bool alpha = false;
     if (source.hasAlphaChannel()) {
-        for (int y = 0; y < img.height() && !alpha; ++y) {
+        const int iw = img.width(), ih = img.height();
+        for (int y = 0; y < ih && !alpha; ++y) {
             const auto* line = reinterpret_cast<const uint32_t*>(img.constScanLine(y));
-            for (int x = 0; x < img.width(); ++x)
+            for (int x = 0; x < iw; ++x)
                 if ((line[x] >> 24) != 0xFF) {
                     alpha = true;
                     break;
@@ -394,9 +395,10 @@ QImage CDrawEffects::MakeEffectImage(const QImage& source, bool useMaskColor, Co
     if (alpha) m_alphaSeen = 1;
     const uint32_t mask = ToRgbWord(maskColor);
     const uint32_t flat = ToRgbWord(colour);
-    for (int y = 0; y < img.height(); ++y) {
+    const int iw = img.width(), ih = img.height();
+    for (int y = 0; y < ih; ++y) {
         auto* line = reinterpret_cast<uint32_t*>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x) {
+        for (int x = 0; x < iw; ++x) {
             const uint32_t a = alpha ? (line[x] >> 24) : 0xFF;
             uint32_t p = line[x] & 0x00FFFFFFu;
             // A mask colour stands only for pixels without alpha of their own.
@@ -454,24 +456,35 @@ void CDrawEffects::DrawShadow(QPainter& painter, int x, int y, const QImage& sha
         std::vector<int64_t> prefix(size_t(w) + 1);
         const int hw = bw / 2, hh = bh / 2;
         for (int yy = 0; yy < h; ++yy) {
+            const int* in = level.data() + size_t(yy) * w;
+            int64_t* out = rows.data() + size_t(yy) * w;
             prefix[0] = 0;
-            for (int xx = 0; xx < w; ++xx) prefix[size_t(xx) + 1] = prefix[size_t(xx)] + level[size_t(yy) * w + xx];
+            for (int xx = 0; xx < w; ++xx) prefix[size_t(xx) + 1] = prefix[size_t(xx)] + in[xx];
             for (int xx = 0; xx < w; ++xx) {
                 const int a = std::max(0, xx - hw), b = std::min(w - 1, xx + hw);
-                const int outside = bw - (b - a + 1);
-                rows[size_t(yy) * w + xx] = prefix[size_t(b) + 1] - prefix[size_t(a)] + int64_t(outside) * 255;
+                out[xx] = prefix[size_t(b) + 1] - prefix[size_t(a)] + int64_t(bw - (b - a + 1)) * 255;
             }
         }
-        std::vector<int64_t> col(size_t(h) + 1);
-        for (int xx = 0; xx < w; ++xx) {
-            col[0] = 0;
-            for (int yy = 0; yy < h; ++yy) col[size_t(yy) + 1] = col[size_t(yy)] + rows[size_t(yy) * w + xx];
-            for (int yy = 0; yy < h; ++yy) {
-                const int a = std::max(0, yy - hh), b = std::min(h - 1, yy + hh);
-                const int outside = bh - (b - a + 1);
-                const int64_t sum = col[size_t(b) + 1] - col[size_t(a)] + int64_t(outside) * 255 * bw;
-                level[size_t(yy) * w + xx] = int(sum / (int64_t(bw) * bh));
+        // Columns with one running sum per column, walked row by row.
+        const int64_t whiteRow = int64_t(255) * bw;
+        std::vector<int64_t> colSum(size_t(w), 0);
+        for (int yy = -hh; yy <= hh; ++yy) {
+            if (yy < 0 || yy >= h) {
+                for (int xx = 0; xx < w; ++xx) colSum[size_t(xx)] += whiteRow;
+            } else {
+                const int64_t* r = rows.data() + size_t(yy) * w;
+                for (int xx = 0; xx < w; ++xx) colSum[size_t(xx)] += r[xx];
             }
+        }
+        const int64_t area = int64_t(bw) * bh;
+        for (int yy = 0; yy < h; ++yy) {
+            int* out = level.data() + size_t(yy) * w;
+            for (int xx = 0; xx < w; ++xx) out[xx] = int(colSum[size_t(xx)] / area);
+            const int add = yy + hh + 1, drop = yy - hh;
+            const int64_t* addRow = (add >= 0 && add < h) ? rows.data() + size_t(add) * w : nullptr;
+            const int64_t* dropRow = (drop >= 0 && drop < h) ? rows.data() + size_t(drop) * w : nullptr;
+            for (int xx = 0; xx < w; ++xx)
+                colSum[size_t(xx)] += (addRow ? addRow[xx] : whiteRow) - (dropRow ? dropRow[xx] : whiteRow);
         }
     }
     // Multiplying the destination by level / 255 darkens it as the shadow says.
@@ -498,9 +511,10 @@ void CDrawEffects::DrawPrepared(QPainter& painter, int x, int y, const QImage& i
             // The shape in the shadow colour: opaque pixels take it, transparent ones stay white.
             QImage bits = shadowSource;
             const uint32_t c = ToRgbWord(colour);
-            for (int yy = 0; yy < bits.height(); ++yy) {
+            const int bw = bits.width(), bh = bits.height();
+            for (int yy = 0; yy < bh; ++yy) {
                 auto* line = reinterpret_cast<uint32_t*>(bits.scanLine(yy));
-                for (int xx = 0; xx < bits.width(); ++xx) line[xx] = (line[xx] & 0xFF000000u) | c;
+                for (int xx = 0; xx < bw; ++xx) line[xx] = (line[xx] & 0xFF000000u) | c;
             }
             DrawShadow(painter, x + dx, y + dy, bits, (flags & DE_SOFTSHADOW) != 0, blurWidth, blurHeight);
         } else {
