@@ -298,12 +298,16 @@ QString CPaintCore::MaskPathFor(const QString& photographPath) {
 }
 
 int CPaintCore::LoadImage(const QString& path, bool loadMask) {
-    if (path.isEmpty() || !QFileInfo(path).isFile()) return 0;
+    if (path.isEmpty()) return 0;
+    // Plans and the main window hand back the lower-cased path we keep; the files
+    // keep the case they were written with.
+    const QString file = ResolvePathCase(path);
+    if (!QFileInfo(file).isFile()) return 0;
     Dib photograph;
-    if (HasExtension(path, QStringLiteral(".jpg"))) {
-        if (JpgOpen(path, photograph) != 1 || photograph.IsEmpty()) return 0;
-    } else if (HasExtension(path, QStringLiteral(".bmp"))) {
-        if (!ReadBmpMask(photograph, path)) return 0;
+    if (HasExtension(file, QStringLiteral(".jpg"))) {
+        if (JpgOpen(file, photograph) != 1 || photograph.IsEmpty()) return 0;
+    } else if (HasExtension(file, QStringLiteral(".bmp"))) {
+        if (!ReadBmpMask(photograph, file)) return 0;
     } else {
         return 0;
     }
@@ -315,7 +319,7 @@ int CPaintCore::LoadImage(const QString& path, bool loadMask) {
     m_rowPadding = m_width % 4;
     if (!loadMask) return 1;
 
-    const QString maskPath = MaskPathFor(path);
+    const QString maskPath = MaskPathFor(file);
     Dib mask;
     bool ok = ReadTiffMask(mask, maskPath) || ReadBmpMask(mask, maskPath);
     // A mask of another size would be read outside its bounds: treat it as missing.

@@ -204,6 +204,11 @@ TEST(LoadImage, CapitalsAreFoundAndThePathIsKeptLowerCase) {
     ASSERT_EQ(core.LoadImage(folder.File(QStringLiteral("House.JPG")), true), 1);
     EXPECT_EQ(core.Path(), folder.File(QStringLiteral("House.JPG")).toLower());
     EXPECT_FALSE(core.Mask().IsEmpty());
+    // The kept path is what plans store and what comes back to load the photograph again.
+    CPaintCore again;
+    ASSERT_EQ(again.LoadImage(core.Path(), true), 1);
+    EXPECT_TRUE(again.Mask() == core.Mask());
+    EXPECT_TRUE(again.Image() == core.Image());
     EXPECT_TRUE(report.notices.isEmpty());
 }
 
