@@ -229,7 +229,7 @@ bool IsHtmlMarkup(QStringView text) {
     return false;
 }
 
-bool NextHtmlToken(const QString& text, int& pos, HtmlToken& token) {
+bool NextHtmlToken(const QString& text, int& pos, HtmlToken& token, int lastClose) {
     token = HtmlToken();
     const int n = int(text.size());
     if (pos >= n) return false;
@@ -247,7 +247,7 @@ bool NextHtmlToken(const QString& text, int& pos, HtmlToken& token) {
             pos = lt + 2;
             continue;
         }
-        const int gt = int(text.indexOf(u'>', lt + 1));
+        const int gt = lastClose != -2 && lt >= lastClose ? -1 : int(text.indexOf(u'>', lt + 1));
         if (gt < 0) {
             // No ">" further on: the "<" is dropped and the tag is empty.
             pos = lt + 1;

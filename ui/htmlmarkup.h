@@ -100,7 +100,9 @@ struct HtmlToken {
     QString tagAttrs; // from the first space or "=" after the name, leading spaces removed
 };
 // Reads the next run and tag from `pos`; false when the text is used up.
-bool NextHtmlToken(const QString& text, int& pos, HtmlToken& token);
+// `lastClose` is the position of the text's last ">" when the caller knows it
+// (-1: none), so long texts with many stray "<" stay linear.
+bool NextHtmlToken(const QString& text, int& pos, HtmlToken& token, int lastClose = -2);
 
 using HtmlAttributes = std::vector<std::pair<QString, QString>>;
 HtmlAttributes ParseHtmlAttributes(QStringView attrs);

@@ -278,8 +278,9 @@ int CHtmlTextRenderer::LayoutFlow(int begin, int end, int left, int top, int ava
     ApplyStateTag(body, bodyTag);
     StartLine(f);
     int pos = 0;
+    const int lastClose = int(text.lastIndexOf(u'>'));
     HtmlToken token;
-    while (!m_abort && NextHtmlToken(text, pos, token)) {
+    while (!m_abort && NextHtmlToken(text, pos, token, lastClose)) {
         if (!token.text.isEmpty()) PlaceText(f, ApplyTextTransform(token.text, m_state.textTransform), true);
         if (m_abort) break;
         if (token.hasTag) HandleTag(f, token);

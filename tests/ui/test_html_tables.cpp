@@ -262,3 +262,30 @@ TEST(HtmlTables, EscapedTableTagIsText) {
     EXPECT_TRUE(r.Tables().empty());
     EXPECT_EQ(d.canvas.AllText(), QStringLiteral("<table> and <tr>"));
 }
+
+TEST(HtmlTables, HostileMarkupStaysBounded) {
+    QString strayLess;
+    for (int i = 0; i < 20000; ++i)
+        strayLess += QStringLiteral("a < ");
+    QString unclosed;
+    for (int i = 0; i < 3000; ++i)
+        unclosed += QStringLiteral("<table border=3><tr><td rowspan=99 colspan=99>x");
+    QString wideRow = QStringLiteral("<table><tr>");
+    for (int i = 0; i < 2000; ++i)
+        wideRow += QStringLiteral("<td colspan=999999>y</td>");
+    wideRow += QStringLiteral("</tr></table>");
+    const QString inputs[] = {strayLess,
+                              unclosed,
+                              wideRow,
+                              QStringLiteral("<table"),
+                              QStringLiteral("<table><tr"),
+                              QStringLiteral("</table></tr></td><td><tr>z")};
+    for (const QString& text : inputs) {
+        CHtmlTextRenderer r;
+        const Drawn d = Draw(r, text, 500);
+        EXPECT_LE(r.Tables().size(), size_t(CHtmlTextRenderer::kMaxTableDepth) + 1);
+        for (const HtmlTableLayout& t : r.Tables())
+            EXPECT_LE(t.columnWidths.size(), size_t(4 * CHtmlTextRenderer::kMaxSpan));
+        EXPECT_GE(d.size.width(), 0);
+    }
+}
