@@ -107,6 +107,37 @@ TEST(DibBuffer, ColourTableIsTakenAtTheFirstDrawPixelsAtEveryDraw) {
     EXPECT_EQ(At(b.ToImage(), 0, 0), MakeRgb(0, 0, 255));
 }
 
+TEST(DibBuffer, DrawsEveryBitCountTopDown) {
+    CDibBuffer mono;
+    ASSERT_TRUE(mono.Create(9, 2, 1));
+    mono.SetPaletteEntry(0, 0, 0, 0);
+    mono.SetPaletteEntry(1, 255, 0, 0);
+    mono.Row(1)[0] = 0x80; // top row: pixel 0
+    mono.Row(1)[1] = 0x80; // top row: pixel 8
+    mono.Row(0)[0] = 0x01; // bottom row: pixel 7
+    QImage m = mono.ToImage();
+    EXPECT_EQ(At(m, 0, 0), MakeRgb(255, 0, 0));
+    EXPECT_EQ(At(m, 1, 0), 0);
+    EXPECT_EQ(At(m, 8, 0), MakeRgb(255, 0, 0));
+    EXPECT_EQ(At(m, 7, 1), MakeRgb(255, 0, 0));
+
+    CDibBuffer nib;
+    ASSERT_TRUE(nib.Create(3, 1, 4));
+    nib.SetPaletteEntry(2, 0, 255, 0);
+    nib.SetPaletteEntry(5, 0, 0, 255);
+    nib.Row(0)[0] = 0x25; // pixel 0 = entry 2, pixel 1 = entry 5
+    const QImage n = nib.ToImage();
+    EXPECT_EQ(At(n, 0, 0), MakeRgb(0, 255, 0));
+    EXPECT_EQ(At(n, 1, 0), MakeRgb(0, 0, 255));
+
+    CDibBuffer rgb;
+    ASSERT_TRUE(rgb.Create(1, 2, 24));
+    rgb.Row(0)[0] = 0x30; // bottom row, stored blue, green, red
+    rgb.Row(0)[1] = 0x20;
+    rgb.Row(0)[2] = 0x10;
+    EXPECT_EQ(At(rgb.ToImage(), 0, 1), MakeRgb(0x10, 0x20, 0x30));
+}
+
 // ---- pixel helpers ----
 
 TEST(DrawEffects, PixelHelpers) {
