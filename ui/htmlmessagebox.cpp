@@ -35,7 +35,7 @@ std::vector<ButtonDef> ButtonSet(unsigned flags) {
     case MB_RETRYCANCEL:
         return {{IDRETRY, "IDS_RETRY"}, {IDCANCEL, "IDS_CANCEL"}};
     case MB_CANCELTRYCONTINUE:
-        return {{IDCANCEL, "IDS_CANCEL"}, {IDTRYAGAIN, "IDS_TRY_AGAIN"}, {IDCONTINUE, "IDS_CONTINUE"}};
+        return {{IDCANCEL, "IDS_CANCEL"}, {IDTRYAGAIN, "IDS_TRYAGAIN"}, {IDCONTINUE, "IDS_CONTINUE"}};
     default:
         return {{IDOK, "IDS_OK"}};
     }
