@@ -16,8 +16,6 @@
 #include <limits>
 #include <memory>
 #include <malloc.h>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 
 // The painting formulas must give the same bytes everywhere: no reassociation or
@@ -442,42 +440,6 @@ inline void WriteRun(uint8_t* dst, const uint8_t* src, int n, Value value) {
     if (n == 1) Put(dst, value(src));
 }
 
-// Runs `work(first, last)` over the part's runs, split into slices of about equal
-// pixel counts on worker threads when the part is large. Runs never share a pixel,
-// so the slices write disjoint bytes and the result is the same as one pass.
-template <typename Work>
-void ForEachRunSlice(const CPartIndex::Span& span, Work work) {
-    constexpr int64_t kPixelsPerThread = 1 << 18;
-    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    const int64_t wanted = std::min<int64_t>(std::min<unsigned>(hardware, 8u), span.pixels / kPixelsPerThread);
-    if (wanted <= 1) {
-        work(span.begin, span.end);
-        return;
-    }
-    // Slice boundaries first, then one thread per slice but the first, which runs here.
-    std::vector<const CPartIndex::Run*> cuts{span.begin};
-    const int64_t share = span.pixels / wanted;
-    int64_t counted = 0;
-    for (const CPartIndex::Run* run = span.begin; run != span.end; ++run) {
-        counted += run->x1 - run->x0;
-        if (counted >= share && int64_t(cuts.size()) < wanted && run + 1 != span.end) {
-            cuts.push_back(run + 1);
-            counted = 0;
-        }
-    }
-    cuts.push_back(span.end);
-    std::vector<std::thread> threads;
-    threads.reserve(cuts.size());
-    for (size_t i = 1; i + 1 < cuts.size(); ++i) {
-        try {
-            threads.emplace_back(work, cuts[i], cuts[i + 1]);
-        } catch (const std::system_error&) {
-            work(cuts[i], cuts[i + 1]); // no thread to be had: do the slice here
-        }
-    }
-    work(cuts[0], cuts[1]);
-    for (std::thread& t : threads) t.join();
-}
 } // namespace
 
 void CPaintCore::SetPartColor(int32_t key, int32_t color) {
@@ -512,11 +474,10 @@ void CPaintCore::PaintPartColor() {
     // The pixel's bytes follow from B + G + R alone.
     uint32_t bySum[766];
     for (int s = 0; s < 766; ++s) bySum[s] = Darken(paintColor, levels[kThirds.value[s]]);
-    ForEachRunSlice(span, [this, &bySum](const CPartIndex::Run* first, const CPartIndex::Run* last) {
-        for (const CPartIndex::Run* run = first; run != last; ++run)
-            WriteRun(m_image.Row(run->row) + 3 * run->x0, m_unpainted.Row(run->row) + 3 * run->x0,
-                     run->x1 - run->x0, [&bySum](const uint8_t* p) { return bySum[p[0] + p[1] + p[2]]; });
-    });
+    // One thread: the pass is bound by memory, and more threads only fought over it.
+    for (const CPartIndex::Run* run = span.begin; run != span.end; ++run)
+        WriteRun(m_image.Row(run->row) + 3 * run->x0, m_unpainted.Row(run->row) + 3 * run->x0, run->x1 - run->x0,
+                 [&bySum](const uint8_t* p) { return bySum[p[0] + p[1] + p[2]]; });
 }
 
 void CPaintCore::PaintPartPattern() {
@@ -568,18 +529,16 @@ void CPaintCore::PaintPartPattern() {
                 texRow[y * kTextureSize + x] = uint32_t(rowOf[m_texture.Row(y)[3 * x]]) * 256;
 
         const uint32_t* lookup = table.data();
-        ForEachRunSlice(span, [&](const CPartIndex::Run* first, const CPartIndex::Run* last) {
-            for (const CPartIndex::Run* run = first; run != last; ++run) {
-                const uint32_t* tex = texRow.data() + (run->row % kTextureSize) * kTextureSize;
-                int tx = run->x0 % kTextureSize;
-                WriteRun(m_image.Row(run->row) + 3 * run->x0, m_unpainted.Row(run->row) + 3 * run->x0,
-                         run->x1 - run->x0, [&](const uint8_t* p) {
-                             const uint32_t v = lookup[tex[tx] + kThirds.value[p[0] + p[1] + p[2]]];
-                             if (++tx == kTextureSize) tx = 0;
-                             return v;
-                         });
-            }
-        });
+        for (const CPartIndex::Run* run = span.begin; run != span.end; ++run) {
+            const uint32_t* tex = texRow.data() + (run->row % kTextureSize) * kTextureSize;
+            int tx = run->x0 % kTextureSize;
+            WriteRun(m_image.Row(run->row) + 3 * run->x0, m_unpainted.Row(run->row) + 3 * run->x0, run->x1 - run->x0,
+                     [&](const uint8_t* p) {
+                         const uint32_t v = lookup[tex[tx] + kThirds.value[p[0] + p[1] + p[2]]];
+                         if (++tx == kTextureSize) tx = 0;
+                         return v;
+                     });
+        }
     }
     const bool shiftDown = m_shiftProbe && m_shiftProbe();
     if (!shiftDown) SmoothPart(m_image);

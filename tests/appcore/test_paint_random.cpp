@@ -137,8 +137,8 @@ TEST(PaintRandom, SmoothingMatchesTheReferenceOnAnyPicture) {
     }
 }
 
-TEST(PaintRandom, LargePartsSplitOverThreadsGiveTheSameBytes) {
-    // Parts this large are painted in slices on several threads.
+TEST(PaintRandom, LargePartsWithManyRunsGiveTheSameBytes) {
+    // A large picture whose wall is broken into many runs per row by stray pixels.
     std::mt19937 rng(4242);
     const int w = 1203, h = 777;
     Dib photo(w, h), mask(w, h), texture(kTextureSize, kTextureSize);
