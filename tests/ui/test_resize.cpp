@@ -87,6 +87,9 @@ TEST(ResizeCtrl, ControlsFollowTheirSharesOverASequenceOfResizes) {
     ASSERT_TRUE(rc.Add(fixedOne, 0, 0, 0, 0));
     rc.SetMinTrackSizeFromWindow();
     EXPECT_EQ(window.minimumSize(), QSize(400, 300));
+    window.resize(100, 100); // cannot be made smaller than at that moment
+    EXPECT_EQ(window.size(), QSize(400, 300));
+    EXPECT_EQ(window.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
 
     // Three 1-pixel widenings: the middle control moves 0, 1, 0.
     const int middleX[] = {180, 181, 181};
