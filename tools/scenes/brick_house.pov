@@ -2,9 +2,7 @@
 // Two-storey brick house with white window surrounds and a tiled roof.
 #declare HW = 9; #declare HD = 8.5; #declare HH = 5.9; #declare Pitch = 38;
 #declare Style = 2; #declare PlH = 0.45;
-#declare WallC = <0.5,0.44,0.36>;
-#declare TrimC = <0.75,0.75,0.73>;
-#declare FrameC = <0.78,0.78,0.76>;
+#declare WallC = <0.42,0.37,0.3>;
 #declare WinBars = 2;
 #declare Over = 0.35;
 #declare FrontWin = array[5] { <1.0,1.2,1.3,1.6>, <6.7,1.2,1.3,1.6>, <1.0,3.9,1.3,1.4>, <3.85,3.9,1.3,1.4>, <6.7,3.9,1.3,1.4> }
@@ -12,10 +10,8 @@
 #declare GableWin = array[1] { <3.8,6.5,0.9,1.0> }
 #declare Doors = array[1] { <3.95,0.45,1.1,2.2> }
 #declare DoorGlass = 1;
-#declare DoorC = <0.5,0.5,0.48>;
 #declare RoofType = 1;
 #declare RoofC = <0.22,0.22,0.23>;
-#declare EavesC = <0.75,0.75,0.73>;
 #include "house.inc"
 
 union {

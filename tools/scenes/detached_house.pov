@@ -9,14 +9,13 @@
 #declare GableWin = array[2] { <2.2,4.0,1.1,1.2>, <4.7,4.0,1.1,1.2> }
 #declare Doors = array[1] { <4.8,0.6,1.0,2.1> }
 #declare DoorGlass = 0;
-#declare DoorC = <0.45,0.44,0.42>;
 #declare RoofC = <0.26,0.26,0.27>;
 #declare RoofType = 1;
 #include "house.inc"
 #include "extras.inc"
 
-Porch(3.8, 6.8, 2.0, 0.6, 4.6, 6.0, 1, <0.55,0.55,0.53>)
-Fence(-3, 15, -5.2, 4.6, 6.0, 0.9, <0.6,0.6,0.58>)
+Porch(3.8, 6.8, 2.0, 0.6, 4.6, 6.0, 1, <0.4,0.4,0.39>)
+Fence(-3, 15, -5.2, 4.6, 6.0, 0.9, <0.38,0.38,0.37>)
 box { <4.6,-0.1,-12>, <6.0,0.02,-2.9> T_Concrete(<0.36,0.34,0.31>, W_) }
 Ground(<0.085,0.15,0.035>)
 Sky()

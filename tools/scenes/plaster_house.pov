@@ -3,7 +3,6 @@
 #declare HW = 13; #declare HD = 9; #declare HH = 3.5; #declare Pitch = 27;
 #declare Style = 1; #declare PlH = 0.45;
 #declare WallC = <0.6,0.57,0.5>;
-#declare TrimC = <0.72,0.72,0.7>;
 #declare WinBars = 1;
 #declare Over = 0.7;
 #declare FrontWin = array[5] { <0.9,1.1,1.5,1.5>, <3.2,1.1,1.5,1.5>, <7.6,1.1,0.7,1.5>, <9.1,1.1,1.5,1.5>, <11.0,1.1,1.3,1.5> }

@@ -3,9 +3,6 @@
 #declare HW = 7; #declare HD = 5.5; #declare HH = 2.9; #declare Pitch = 33;
 #declare Style = 3; #declare PlH = 0.45;
 #declare WallC = <0.52,0.47,0.4>;
-#declare TrimC = <0.78,0.78,0.76>;
-#declare FrameC = <0.8,0.8,0.78>;
-#declare EavesC = <0.76,0.76,0.74>;
 #declare WinBars = 2;
 #declare Over = 0.45;
 #declare GableEaves = 1;
@@ -14,7 +11,6 @@
 #declare GableWin = array[1] { <2.35,3.2,0.8,0.7> }
 #declare Doors = array[1] { <3.0,0.45,0.95,2.0> }
 #declare DoorGlass = 1;
-#declare DoorC = <0.55,0.53,0.5>;
 #declare RoofType = 0;
 #declare RoofC = <0.3,0.3,0.31>;
 #declare Chimney = 1;

@@ -2,8 +2,7 @@
 // Row of three two-storey terraced houses with plastered fronts.
 #declare HW = 21; #declare HD = 9; #declare HH = 5.7; #declare Pitch = 30;
 #declare Style = 1; #declare PlH = 0.4;
-#declare WallC = <0.6,0.58,0.53>;
-#declare TrimC = <0.74,0.74,0.72>;
+#declare WallC = <0.44,0.43,0.4>;
 #declare WinBars = 1;
 #declare Over = 0.4;
 #declare FrontWin = array[12] {

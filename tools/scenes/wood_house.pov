@@ -2,7 +2,7 @@
 // Two-storey house clad in painted lap boards, in a garden.
 #declare HW = 10; #declare HD = 7.5; #declare HH = 5.6; #declare Pitch = 34;
 #declare Style = 0; #declare PlH = 0.55;
-#declare WallC = <0.55,0.54,0.5>;
+#declare WallC = <0.45,0.44,0.41>;
 #declare WinBars = 2;
 #declare FrontWin = array[6] {
   <1.2,1.4,1.1,1.4>, <3.4,1.4,1.1,1.4>, <7.6,1.4,1.1,1.4>,
