@@ -475,9 +475,27 @@ void CPaintCore::PaintPartColor() {
     uint32_t bySum[766];
     for (int s = 0; s < 766; ++s) bySum[s] = Darken(paintColor, levels[kThirds.value[s]]);
     // One thread: the pass is bound by memory, and more threads only fought over it.
-    for (const CPartIndex::Run* run = span.begin; run != span.end; ++run)
-        WriteRun(m_image.Row(run->row) + 3 * run->x0, m_unpainted.Row(run->row) + 3 * run->x0, run->x1 - run->x0,
-                 [&bySum](const uint8_t* p) { return bySum[p[0] + p[1] + p[2]]; });
+    for (const CPartIndex::Run* run = span.begin; run != span.end; ++run) {
+        const uint8_t* src = m_unpainted.Row(run->row) + 3 * run->x0;
+        uint8_t* dst = m_image.Row(run->row) + 3 * run->x0;
+        int n = run->x1 - run->x0;
+        // Four pixels are twelve bytes: three 4-byte loads and three 4-byte stores.
+        for (; n >= 4; n -= 4, src += 12, dst += 12) {
+            uint32_t w0, w1, w2;
+            std::memcpy(&w0, src, 4);
+            std::memcpy(&w1, src + 4, 4);
+            std::memcpy(&w2, src + 8, 4);
+            const uint32_t t0 = bySum[(w0 & 0xFF) + ((w0 >> 8) & 0xFF) + ((w0 >> 16) & 0xFF)];
+            const uint32_t t1 = bySum[(w0 >> 24) + (w1 & 0xFF) + ((w1 >> 8) & 0xFF)];
+            const uint32_t t2 = bySum[((w1 >> 16) & 0xFF) + (w1 >> 24) + (w2 & 0xFF)];
+            const uint32_t t3 = bySum[((w2 >> 8) & 0xFF) + ((w2 >> 16) & 0xFF) + (w2 >> 24)];
+            const uint32_t o0 = t0 | (t1 << 24), o1 = (t1 >> 8) | (t2 << 16), o2 = (t2 >> 16) | (t3 << 8);
+            std::memcpy(dst, &o0, 4);
+            std::memcpy(dst + 4, &o1, 4);
+            std::memcpy(dst + 8, &o2, 4);
+        }
+        WriteRun(dst, src, n, [&bySum](const uint8_t* p) { return bySum[p[0] + p[1] + p[2]]; });
+    }
 }
 
 void CPaintCore::PaintPartPattern() {
