@@ -3,7 +3,9 @@
 #include "platform/syscolors.h"
 #include "ui/resourcebitmap.h"
 
+#include <QDialog>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,6 +25,29 @@ void COwnerDrawButton::SetButtonStyle(int style, bool redraw) {
     if (type == BS_PUSHBUTTON) m_default = false;
     else if (type == BS_DEFPUSHBUTTON) m_default = true;
     if (redraw) update();
+}
+
+void COwnerDrawButton::showEvent(QShowEvent* event) {
+    QAbstractButton::showEvent(event);
+    QWidget* w = window();
+    if (w != m_watchedWindow && qobject_cast<QDialog*>(w) && w != this) {
+        if (m_watchedWindow) m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = w;
+        w->installEventFilter(this);
+        connect(w, &QObject::destroyed, this, [this] { m_watchedWindow = nullptr; });
+    }
+}
+
+bool COwnerDrawButton::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_watchedWindow && event->type() == QEvent::KeyPress && m_default && isVisible() &&
+        isEnabled()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
+            click();
+            return true;
+        }
+    }
+    return QAbstractButton::eventFilter(watched, event);
 }
 
 // ---- CImageButton ----

@@ -30,7 +30,13 @@ public:
     // button stays owner-drawn.
     void SetButtonStyle(int style, bool redraw = true);
 
+protected:
+    // Enter or Return in a dialog presses its default button, as the dialog manager does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
+    QWidget* m_watchedWindow = nullptr;
     bool m_default = false;
     int m_templateType = BS_PUSHBUTTON;
 };

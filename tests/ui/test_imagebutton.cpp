@@ -2,6 +2,8 @@
 #include "ui/imagebutton.h"
 #include "ui/resourcebitmap.h"
 
+#include <QDialog>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -221,4 +223,31 @@ TEST(ImageButton, TemplateRowsMakeTheMatchingButtonType) {
     EXPECT_TRUE(ok->IsDefault());
     EXPECT_EQ(ok->text(), QStringLiteral("Ok"));
     EXPECT_EQ(radio->geometry(), QRect(0, 0, 60, 40));
+}
+
+TEST(ImageButton, EnterInADialogPressesTheDefaultButton) {
+    QDialog dialog;
+    dialog.resize(200, 100);
+    auto* edit = new QLineEdit(&dialog);
+    edit->setGeometry(10, 10, 100, 24);
+    auto* ok = new CImageButton(&dialog, BS_DEFPUSHBUTTON);
+    ok->setGeometry(10, 50, 60, 30);
+    auto* cancel = new CImageButton(&dialog, BS_PUSHBUTTON);
+    cancel->setGeometry(80, 50, 60, 30);
+    QSignalSpy okClicks(ok, &QAbstractButton::clicked), cancelClicks(cancel, &QAbstractButton::clicked);
+    dialog.show();
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(okClicks.count(), 1);
+    EXPECT_EQ(cancelClicks.count(), 0);
+    ok->setEnabled(false);
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(okClicks.count(), 1);
+    // A window that is no dialog (the main window) is left alone.
+    QWidget plain;
+    auto* def = new CImageButton(&plain, BS_DEFPUSHBUTTON);
+    QSignalSpy defClicks(def, &QAbstractButton::clicked);
+    plain.show();
+    QTest::keyClick(&plain, Qt::Key_Return);
+    EXPECT_EQ(defClicks.count(), 0);
 }
