@@ -54,7 +54,7 @@ bool CPanoramaBitmap::Load(const QString& path) {
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     // A corrupt header must not make us allocate gigabytes.
-    reader.setAllocationLimit(1024);
+    reader.setAllocationLimit(256);
     QImage image = reader.read();
     if (image.isNull()) return false;
     m_image = image.convertToFormat(QImage::Format_RGB32);

@@ -8,7 +8,7 @@ QImage LoadPictureFile(const QString& path) {
     if (path.isEmpty()) return QImage();
     QImageReader reader(path);
     // Refuse absurd sizes before decoding: a corrupt header must not allocate gigabytes.
-    reader.setAllocationLimit(1024);
+    reader.setAllocationLimit(256);
     QImage image = reader.read();
     return image;
 }
