@@ -307,6 +307,21 @@ TEST(PanoramaBitmap, LoadsPicturesAndFailsSilently) {
     b.fill(Qt::blue);
     ASSERT_TRUE(b.save(dir.filePath("b.jpg")));
     WriteAll(dir.filePath("junk.bmp"), QByteArray("BM not really a picture"));
+    // A BMP header that claims 60000 x 60000 pixels with almost no data behind it.
+    QByteArray huge("BM");
+    auto le32 = [&huge](uint32_t v) {
+        for (int i = 0; i < 4; ++i) huge.append(char((v >> (8 * i)) & 0xFF));
+    };
+    le32(54 + 16);
+    le32(0);
+    le32(54);
+    le32(40);
+    le32(60000);
+    le32(60000);
+    huge.append(char(1)).append(char(0)).append(char(24)).append(char(0));
+    for (int i = 0; i < 6; ++i) le32(0);
+    huge.append(QByteArray(16, '\x7f'));
+    WriteAll(dir.filePath("huge.bmp"), huge);
 
     CPanoramaBitmap pic;
     EXPECT_FALSE(pic.Load(dir.filePath("missing.bmp")));
@@ -318,6 +333,7 @@ TEST(PanoramaBitmap, LoadsPicturesAndFailsSilently) {
     ASSERT_TRUE(pic.Load(dir.filePath("b.jpg"))); // the second picture replaces the first
     EXPECT_EQ(pic.Width(), 20);
     EXPECT_EQ(pic.Height(), 30);
+    EXPECT_FALSE(pic.Load(dir.filePath("huge.bmp"))); // refused before decoding
     EXPECT_FALSE(pic.Load(dir.filePath("junk.bmp")));
     EXPECT_TRUE(pic.IsNull());
     EXPECT_EQ(pic.Height(), 0);
