@@ -329,9 +329,23 @@ int CPaintCore::LoadImage(const QString& path, bool loadMask) {
     m_mask = std::move(mask);
     m_unpainted = m_image;
     brightness = 0;
-    m_index.Build(m_mask);
-    InvalidateMeans();
+    if (!BuildIndex()) ShowNotice(QStringLiteral("%1\n%2").arg(LookupString("IDS_MASK_NOT_FOUND"), maskPath));
     return 1;
+}
+
+bool CPaintCore::BuildIndex() {
+    bool built = true;
+    try {
+        m_index.Build(m_mask);
+    } catch (const std::bad_alloc&) {
+        // A mask of noise has a run for nearly every pixel; without memory for them
+        // it is no mask at all.
+        m_index.Clear();
+        m_mask.Clear();
+        built = false;
+    }
+    InvalidateMeans();
+    return built;
 }
 
 bool CPaintCore::SetPictures(Dib photograph, Dib mask) {
@@ -344,9 +358,7 @@ bool CPaintCore::SetPictures(Dib photograph, Dib mask) {
     m_mask = std::move(mask);
     m_unpainted = m_image;
     brightness = 0;
-    m_index.Build(m_mask);
-    InvalidateMeans();
-    return fits;
+    return BuildIndex() && fits;
 }
 
 int32_t CPaintCore::GetMaskKeyAt(int x, int y) const {

@@ -152,6 +152,8 @@ public:
     void SetShiftKeyProbe(std::function<bool()> probe) { m_shiftProbe = std::move(probe); }
 
 private:
+    // Indexes the mask; false (and no mask) when there was no memory for the index.
+    bool BuildIndex();
     double PartMean(int keyIndex);
     void RestorePart(const CPartIndex::Span& span);
     void InvalidateMeans();
