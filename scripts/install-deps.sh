@@ -11,7 +11,7 @@ PACKAGES=(
   libsodium-dev libsane-dev sane-utils
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth x11-apps xdotool
-  povray python3-pil
+  povray python3-pil fonts-droid-fallback
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 
