@@ -499,30 +499,40 @@ QImage Tile(int size, const QString& glyph, State state) {
     return img;
 }
 
-// A wizard button face: a light pill with a teal disc holding the pictogram at
-// one end; the caption is drawn over the free part by the button.
+// A wizard button face. With a disc, the caption is drawn by the button from 3
+// pixels inside the picture's free side, so that side stays clear (transparent)
+// and only the teal disc with its pictogram shows at the other end. Without a
+// disc (centred captions) the face is a light pill.
 QImage Pill(int w, int h, const QString& glyph, int discSide /* -1 left, 0 none, 1 right */) {
     QImage img = Blank(w, h);
     QPainter p(&img);
     Smooth(p);
-    const QRectF box(0.5, 0.5, w - 1.0, h - 1.0);
-    QLinearGradient g(0, 0, 0, h);
-    g.setColorAt(0, QColor(0xFB, 0xFB, 0xFB));
-    g.setColorAt(1, QColor(0xE4, 0xE4, 0xE4));
-    p.setPen(QPen(QColor(0x8C, 0x9A, 0x9E), 1));
-    p.setBrush(g);
-    p.drawRoundedRect(box, h / 2.0, h / 2.0);
-    if (discSide != 0) {
-        const double d = h - 6.0;
-        const double x = discSide > 0 ? w - 3.0 - d : 3.0;
-        QLinearGradient dg(0, 3, 0, 3 + d);
+    if (discSide == 0) {
+        const QRectF box(0.5, 0.5, w - 1.0, h - 1.0);
+        QLinearGradient g(0, 0, 0, h);
+        g.setColorAt(0, QColor(0xFB, 0xFB, 0xFB));
+        g.setColorAt(1, QColor(0xE4, 0xE4, 0xE4));
+        p.setPen(QPen(QColor(0x8C, 0x9A, 0x9E), 1));
+        p.setBrush(g);
+        p.drawRoundedRect(box, h / 2.0, h / 2.0);
+    } else {
+        const double d = h - 4.0;
+        const double x = discSide > 0 ? w - 2.0 - d : 2.0;
+        // A hairline under the caption ties it to its disc.
+        p.setPen(QPen(QColor(0x36, 0x9A, 0xA8, 150), 1.5, Qt::SolidLine, Qt::RoundCap));
+        const double ly = h - 2.5;
+        if (discSide > 0)
+            p.drawLine(QPointF(3, ly), QPointF(x + d / 2, ly));
+        else
+            p.drawLine(QPointF(x + d / 2, ly), QPointF(w - 3, ly));
+        QLinearGradient dg(0, 2, 0, 2 + d);
         dg.setColorAt(0, kTealLight);
         dg.setColorAt(1, kTealDark);
-        p.setPen(Qt::NoPen);
+        p.setPen(QPen(kTealPressDark, 1));
         p.setBrush(dg);
-        p.drawEllipse(QRectF(x, 3, d, d));
-        p.translate(x + d * 0.2, 3 + d * 0.2);
-        p.scale(d * 0.6 / 100.0, d * 0.6 / 100.0);
+        p.drawEllipse(QRectF(x, 2, d, d));
+        p.translate(x + d * 0.22, 2 + d * 0.22);
+        p.scale(d * 0.56 / 100.0, d * 0.56 / 100.0);
         Named(glyph)(p, Qt::white, false);
     }
     p.end();
