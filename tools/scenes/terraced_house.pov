@@ -41,5 +41,5 @@ Sky()
 Daylight(vnormalize(<0.5,1.4,-1>), 1)
 Tree(<25,0,4>, 11, 3.2, 161, 0)
 Tree(<-4,0,6>, 12, 3.4, 163, 0)
-#for (I, 0, 12) Tree(<-45 + I*8, 0, 40 + mod(I*37,13)>, 11 + mod(I*13,5), 4, 170+I, 0) #end
+#for (I, 0, 28) Tree(<-120 + I*7.5, 0, 40 + mod(I*37,13)>, 11 + mod(I*13,5), 4 + mod(I*7,3)*0.6, 170+I, 0) #end
 camera { location <25.5,1.65,-12> look_at <11,3.3,1> angle 50 right x*4/3 }

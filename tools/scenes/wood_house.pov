@@ -31,6 +31,6 @@ Bush(<2.2,0,-1.2>, 0.7, 6)
 Bush(<8.8,0,-1.3>, 0.9, 8)
 Bush(<11.2,0,-0.5>, 0.7, 9)
 // distant tree line
-#for (I, 0, 14) Tree(<-40 + I*7, 0, 45 + mod(I*37,11)>, 12 + mod(I*13,5), 4, 20+I, 0) #end
+#for (I, 0, 28) Tree(<-120 + I*7.5, 0, 45 + mod(I*37,13)>, 11 + mod(I*13,5), 4 + mod(I*7,3)*0.6, 20+I, 0) #end
 
 camera { location <15.5,1.65,-12.5> look_at <4.8,3.4,2.5> angle 52 right x*4/3 }
