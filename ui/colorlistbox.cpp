@@ -95,8 +95,10 @@ void CColorListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
     }
     const QVariant f = index.data(Qt::FontRole);
     p->setFont(f.isValid() ? f.value<QFont>() : option.font);
-    p->setPen(ToQColor(selected ? RoleColor(index, ROLE_SEL_TEXT_COLOR, kDefaultSelText)
-                                : RoleColor(index, ROLE_TEXT_COLOR, kDefaultText)));
+    // Without a selected-text colour of its own a row keeps its text colour: the
+    // selection is only a frame, so highlight-white text would vanish on light rows.
+    const ColorRef text = RoleColor(index, ROLE_TEXT_COLOR, kDefaultText);
+    p->setPen(ToQColor(selected ? RoleColor(index, ROLE_SEL_TEXT_COLOR, text) : text));
     p->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, index.data(Qt::DisplayRole).toString());
     if (selected || focus) Frame(p, area, selColor, 2);
     p->restore();
@@ -169,7 +171,7 @@ ColorRef CColorListBox::ItemTextColor(int r) const {
     return OrDefault(Role(r, ROLE_TEXT_COLOR), CColorListDelegate::kDefaultText);
 }
 ColorRef CColorListBox::ItemHighlightTextColor(int r) const {
-    return OrDefault(Role(r, ROLE_SEL_TEXT_COLOR), CColorListDelegate::kDefaultSelText);
+    return OrDefault(Role(r, ROLE_SEL_TEXT_COLOR), ItemTextColor(r));
 }
 ColorRef CColorListBox::ItemBkColor(int r) const { return OrDefault(Role(r, ROLE_BK_COLOR), CColorListDelegate::kDefaultBk); }
 ColorRef CColorListBox::ItemHighlightColor(int r) const {

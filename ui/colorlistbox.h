@@ -29,8 +29,10 @@ enum ColorListRole : int {
 class CColorListDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    // Defaults for attributes a row does not set.
+    // Defaults for attributes a row does not set (the selected-text colour
+    // defaults to the row's text colour).
     static constexpr ColorRef kDefaultText = 0x000000;
+    // The classic highlight text; paint() itself falls back to the row's text colour.
     static constexpr ColorRef kDefaultSelText = 0xFFFFFF;
     static constexpr ColorRef kDefaultBk = 0xFFFFFF;
     static constexpr ColorRef kDefaultSel = 0x800000; // classic highlight, blue 128

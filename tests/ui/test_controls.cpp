@@ -89,7 +89,7 @@ TEST(ColorListBox, RowsShowTheirColourImageAndIndent) {
     EXPECT_EQ(Px(img, 190, 60), 0xE6E6E6);
     EXPECT_EQ(list->ItemIndent(1), -35);
     EXPECT_EQ(list->ItemImage(0), 1);
-    EXPECT_EQ(list->ItemHighlightTextColor(0), CColorListDelegate::kDefaultSelText);
+    EXPECT_EQ(list->ItemHighlightTextColor(0), 0x808080); // none set: the row's text colour
 }
 
 TEST(ColorListBox, SelectionIsAFrameAroundAnUnchangedBackground) {
@@ -107,6 +107,13 @@ TEST(ColorListBox, SelectionIsAFrameAroundAnUnchangedBackground) {
     EXPECT_EQ(Px(img, 1, 35), 0x646464);
     EXPECT_EQ(Px(img, 100, 26), MakeRgb(40, 90, 160)); // background stays
     EXPECT_EQ(Px(img, 100, 3), 0xFFFFFF);               // other rows unframed
+    // A selected heading row keeps readable grey text on its white background.
+    list->SetCurSel(0);
+    const QImage heading = list->viewport()->grab().toImage();
+    bool greyText = false;
+    for (int x = 45; x < 150; ++x)
+        for (int y = 3; y < 21; ++y) greyText |= qGray(heading.pixel(x, y)) < 200;
+    EXPECT_TRUE(greyText);
     list->SetCurSel(-1);
     EXPECT_EQ(list->GetCurSel(), -1);
 }
