@@ -15,6 +15,7 @@
 #include "platform/resources.h"
 #include "platform/settings.h"
 #include "ui/colorswatch.h"
+#include "ui/imagebutton.h"
 #include "ui/notifystatic.h"
 #include "ui/resizectrl.h"
 
@@ -29,6 +30,8 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTimerEvent>
+#include <QTimer>
+#include <QScreen>
 #include <QAbstractButton>
 #include <climits>
 #include <QVBoxLayout>
@@ -184,6 +187,10 @@ bool CMainDlg::OnInitDialog() {
     SetSwatchColor(IDC_TOP_SWATCH, 0xFFFFFF);
     EnableItem(IDC_PAINT, false);
     EnableItem(IDC_PRINT, false);
+    // Own images come with the masking service, which this build does not have yet.
+    EnableItem(IDC_BROWSE_OWN, CommandAvailable(ID_OWN_IMAGES));
+    // Plans come with the plan store.
+    EnableItem(IDC_SAVE_PLAN, CommandAvailable(ID_SAVE_PLAN));
     if (auto* s = DlgItemAs<QSlider>(m_client, IDC_BRIGHTNESS)) {
         s->setRange(0, 128);
         s->setPageStep(10);
@@ -225,8 +232,15 @@ bool CMainDlg::OnInitDialog() {
     ShowPatternPreview();
     // 29.
     for (int id : kModeMenu) SetMenuEnabled(id, false);
-    // 30. Maximised when shown (the caller shows the window).
+    // 30. Maximised once shown; without a window manager (a bare X server) the
+    // request is not carried out, so the window then takes the work area itself.
     setWindowState(windowState() | Qt::WindowMaximized);
+    QTimer::singleShot(300, this, [this] {
+        if (!isVisible() || !(windowState() & Qt::WindowMaximized) || !screen()) return;
+        const QRect area = screen()->availableGeometry();
+        if (frameGeometry().width() < area.width() - 40 || frameGeometry().height() < area.height() - 60)
+            setGeometry(area);
+    });
     // 31.
     SetAnchors();
     // 32.
@@ -250,6 +264,13 @@ void CMainDlg::BuildTemplate() {
 
 void CMainDlg::SetUpButtons() {
     for (const ButtonRow& b : kButtons) SetUpMainButton(this, b.id, b.normal, b.pressed, b.disabled);
+    // The browse choice shows its caption centred under the picture.
+    for (int id : {IDC_BROWSE_SAMPLES, IDC_BROWSE_OWN}) {
+        if (auto* b = DlgItemAs<CImageButton>(m_client, id)) {
+            b->SetTextFormat(DT_CENTER | DT_BOTTOM | DT_SINGLELINE);
+            b->SetImageAlign(CImageButton::ALIGN_HCENTER);
+        }
+    }
     // Before-and-after and the samples choice start pressed, own images released.
     SetButtonChecked(IDC_LAYOUT_BEFORE, true);
     SetButtonChecked(IDC_BROWSE_SAMPLES, true);
@@ -491,8 +512,9 @@ void CMainDlg::ConnectControls() {
     for (int id : {IDC_PART_LIST, IDC_COLOR_LIST, IDC_CATEGORY_LIST}) {
         auto* l = List(id);
         if (!l) continue;
-        // A selection change runs the handler; a click on the row already selected runs it again.
-        connect(l, &QListWidget::currentRowChanged, this, [this, id](int) {
+        // A selection change runs the handler (once the row is selected, not when it only
+        // became current); a click on the row already selected runs it again.
+        connect(l, &QListWidget::itemSelectionChanged, this, [this, id] {
             m_listChanged = true;
             OnListChanged(id);
         });

@@ -1,6 +1,7 @@
 #include "app/maindlg_controls.h"
 
 #include "app/maindlg.h"
+#include "app/maindlg_template.h"
 #include "platform/fonts.h"
 #include "platform/syscolors.h"
 #include "ui/imagebutton.h"
@@ -70,6 +71,46 @@ int RadioGroupOf(int id) {
     }
 }
 
+// Part rows carry three columns (part, colour, card) separated by tabs; they are
+// drawn under the three captions above the list.
+class CPartListDelegate : public CColorListDelegate {
+public:
+    using CColorListDelegate::CColorListDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        CColorListDelegate::paint(p, option, index);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (!text.contains(QLatin1Char('\t'))) return;
+        const bool selected = option.state & QStyle::State_Selected;
+        const QRect item = option.rect;
+        const QRect textRect = TextRect(index, item);
+        auto role = [&index](int r, ColorRef def) {
+            const QVariant v = index.data(r);
+            return v.isValid() ? ColorRef(v.toInt()) : def;
+        };
+        p->save();
+        p->fillRect(textRect.adjusted(0, 2, 0, -2), ToQColor(role(ROLE_BK_COLOR, kDefaultBk)));
+        const QVariant f = index.data(Qt::FontRole);
+        const QFont font = f.isValid() ? f.value<QFont>() : option.font;
+        p->setFont(font);
+        p->setPen(ToQColor(selected ? role(ROLE_SEL_TEXT_COLOR, kDefaultSelText) : role(ROLE_TEXT_COLOR, kDefaultText)));
+        const QStringList cols = text.split(QLatin1Char('\t'));
+        const int stops[] = {0, kPartColumn2, kPartColumn3, item.width()};
+        const QFontMetrics fm(font);
+        for (int i = 0; i < 3 && i < cols.size(); ++i) {
+            const QRect r(item.left() + stops[i] + 3, item.top(), stops[i + 1] - stops[i] - 5, item.height());
+            p->drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                        fm.elidedText(cols[i], Qt::ElideRight, r.width()));
+        }
+        if (selected) {
+            p->setPen(ToQColor(role(ROLE_SEL_COLOR, kDefaultSel)));
+            p->setBrush(Qt::NoBrush);
+            p->drawRect(item.adjusted(0, 0, -1, -1));
+            p->drawRect(item.adjusted(1, 1, -2, -2));
+        }
+        p->restore();
+    }
+};
+
 CColorLabel* MakeLabel(QWidget* parent, ColorRef background, int height = 14, int weight = FW_NORMAL) {
     auto* l = new CColorLabel(parent);
     l->SetBkColor(background);
@@ -133,8 +174,12 @@ QWidget* MakeMainControl(const DlgItemTemplate& row, QWidget* parent) {
     }
     case IDC_BASE_SWATCH: case IDC_TOP_SWATCH:
         return new CColorSwatch(parent);
-    case IDC_COLOR_LIST: case IDC_PART_LIST: case IDC_CATEGORY_LIST:
-        return new CColorListBox(parent);
+    case IDC_COLOR_LIST: case IDC_PART_LIST: case IDC_CATEGORY_LIST: {
+        auto* l = new CColorListBox(parent);
+        l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        if (id == IDC_PART_LIST) l->setItemDelegate(new CPartListDelegate(l));
+        return l;
+    }
     default: return nullptr;
     }
 }
@@ -179,6 +224,16 @@ void SetUpControls(CMainDlg* dlg) {
         l->setStyleSheet(QStringLiteral("QListWidget{background:#E6E6E6;border:none;}"));
     }
     if (auto* l = DlgItemAs<CColorLabel>(c, IDC_PALETTE_LABEL)) l->SetBkColor(0xE6E6E6);
+    // Pictures: the start page's house, the own images' camera, and two rows of chips
+    // either side of the painting tools.
+    auto picture = [c](int id, const QImage& img) {
+        if (auto* l = DlgItemAs<QLabel>(c, id); l && !img.isNull())
+            l->setPixmap(QPixmap::fromImage(img.scaled(l->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    };
+    picture(IDC_START_PICTURE, LoadResourceBitmap(201));
+    picture(IDC_OWN_PICTURE, LoadResourceBitmap(205));
+    picture(IDC_DARK_PICTURE, LoadResourceBitmap(202));
+    picture(IDC_LIGHT_PICTURE, LoadResourceBitmap(203));
 }
 
 void SetUpMainButton(CMainDlg* dlg, int id, int normal, int pressed, int disabled) {

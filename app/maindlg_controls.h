@@ -63,3 +63,5 @@ CColorListRow PartRowLook(const CPlanColorItem& rec);
 // A colour code made comparable: upper case, every "KSR" removed, blanks removed at
 // the start (and at the end too when `trimEnd`).
 QString NormalizeColorCode(const QString& text, bool trimEnd);
+// True when a row's normalised text is the code, or starts with the code and a blank.
+bool ColorCodeMatches(const QString& rowCode, const QString& code);

@@ -380,6 +380,12 @@ QString NormalizeColorCode(const QString& text, bool trimEnd) {
     return s.mid(i);
 }
 
+bool ColorCodeMatches(const QString& rowCode, const QString& code) {
+    // Rows carry the code and then the colour's name ("KSR 1234 Brick"): the code
+    // matches the whole row or its leading words.
+    return rowCode == code || rowCode.startsWith(code + QLatin1Char(' '));
+}
+
 void CMainDlg::OnColorSearch() {
     CColorSearchDlg dlg(this);
     if (dlg.exec() != QDialog::Accepted) return;
@@ -391,7 +397,7 @@ void CMainDlg::OnColorSearch() {
         SetListSelection(palettes, i);
         OnPaletteSelected();
         for (int j = 0; j < ListCount(colors); ++j) {
-            if (NormalizeColorCode(ListRow(colors, j).text, false) != code) continue;
+            if (!ColorCodeMatches(NormalizeColorCode(ListRow(colors, j).text, false), code)) continue;
             SetListSelection(colors, j);
             OnColorSelected();
             colors->update();

@@ -24,15 +24,15 @@ const DlgItemTemplate kItems[] = {
 
     // Top row: firm logo, the three view buttons, the second logo and help.
     {IDC_LOGO1, CtlClass::Custom, QRect(10, 6, 200, 66), nullptr},
-    {IDC_IMAGES, CtlClass::Custom, QRect(224, 6, 66, 66), nullptr},
-    {IDC_PAINT, CtlClass::Custom, QRect(294, 6, 66, 66), nullptr},
-    {IDC_PRINT, CtlClass::Custom, QRect(364, 6, 66, 66), nullptr},
+    {IDC_IMAGES, CtlClass::Custom, QRect(272, 9, 60, 60), nullptr},
+    {IDC_PAINT, CtlClass::Custom, QRect(336, 9, 60, 60), nullptr},
+    {IDC_PRINT, CtlClass::Custom, QRect(400, 9, 60, 60), nullptr},
     {IDC_LOGO2, CtlClass::Custom, QRect(W - 290, 6, 200, 66), nullptr},
-    {IDC_HELP, CtlClass::Custom, QRect(W - 76, 6, 66, 66), nullptr},
+    {IDC_HELP, CtlClass::Custom, QRect(W - 74, 9, 60, 60), nullptr},
 
     // Start page.
-    {IDC_SOFTWARE_NAME, CtlClass::Custom, QRect(W / 2 - 300, 96, 600, 48), nullptr},
-    {IDC_START_PICTURE, CtlClass::Custom, QRect(W / 2 - 300, 156, 600, 400), nullptr},
+    {IDC_SOFTWARE_NAME, CtlClass::Custom, QRect(W / 2 - 300, 150, 600, 56), nullptr},
+    {IDC_START_PICTURE, CtlClass::Custom, QRect(W / 2 - 190, 220, 380, 260), nullptr},
     {IDC_DISCLAIMER, CtlClass::Custom, QRect(10, H - 70, W - 20, 58), nullptr},
 
     // Browsing: the choice between samples and own images, the category list, the strips.
@@ -58,10 +58,10 @@ const DlgItemTemplate kItems[] = {
     // Painting: mode buttons and search, the card list with its title, the colour-wash
     // controls, the colour list; at the foot the parts with their column captions,
     // the brightness slider between its two pictures, and the tools.
-    {IDC_COLOR_MAPS, CtlClass::Custom, QRect(FX, 86, 54, 54), nullptr},
-    {IDC_COMBINATIONS, CtlClass::Custom, QRect(FX + 58, 86, 54, 54), nullptr},
-    {IDC_COLOR_WASH, CtlClass::Custom, QRect(FX + 116, 86, 54, 54), nullptr},
-    {IDC_SEARCH, CtlClass::Custom, QRect(W - 72, 86, 54, 54), nullptr},
+    {IDC_COLOR_MAPS, CtlClass::Custom, QRect(RX, 86, 46, 46), nullptr},
+    {IDC_COMBINATIONS, CtlClass::Custom, QRect(RX + 50, 86, 46, 46), nullptr},
+    {IDC_COLOR_WASH, CtlClass::Custom, QRect(RX + 100, 86, 46, 46), nullptr},
+    {IDC_SEARCH, CtlClass::Custom, QRect(W - 60, 90, 40, 40), nullptr},
     {IDC_PALETTE_LABEL, CtlClass::Custom, QRect(RX, 135, 186, 18), nullptr},
     {IDC_PALETTE_LIST, CtlClass::DropList, QRect(RX, 155, 186, 20), nullptr},
     {IDC_BASE_RADIO, CtlClass::Custom, QRect(RX, 160, 110, 18), "IDS_BASE_COLOR"},
@@ -71,18 +71,18 @@ const DlgItemTemplate kItems[] = {
     {IDC_PATTERN_LIST, CtlClass::DropList, QRect(RX, 207, 140, 22), nullptr},
     {IDC_PATTERN_PICTURE, CtlClass::Custom, QRect(RX + 146, 205, 40, 26), nullptr},
     {IDC_COLOR_LIST, CtlClass::Custom, QRect(RX, 188, 186, H - 226 - 188), nullptr},
-    {IDC_CAPTION_PART, CtlClass::Custom, QRect(FX, FOOT, 96, 16), nullptr},
-    {IDC_CAPTION_COLOR, CtlClass::Custom, QRect(FX + 96, FOOT, 70, 16), nullptr},
-    {IDC_CAPTION_CARD, CtlClass::Custom, QRect(FX + 166, FOOT, 72, 16), nullptr},
+    {IDC_CAPTION_PART, CtlClass::Custom, QRect(FX + 2, FOOT, kPartColumn2 - 2, 16), nullptr},
+    {IDC_CAPTION_COLOR, CtlClass::Custom, QRect(FX + kPartColumn2 + 2, FOOT, kPartColumn3 - kPartColumn2 - 2, 16), nullptr},
+    {IDC_CAPTION_CARD, CtlClass::Custom, QRect(FX + kPartColumn3 + 2, FOOT, FW - kPartColumn3 - 2, 16), nullptr},
     {IDC_PART_LIST, CtlClass::Custom, QRect(FX, FOOT + 18, FW, 104), nullptr},
-    {IDC_DARK_PICTURE, CtlClass::Custom, QRect(FX, FOOT + 130, 20, 20), nullptr},
-    {IDC_BRIGHTNESS, CtlClass::Slider, QRect(FX + 24, FOOT + 128, FW - 48, 24), nullptr},
-    {IDC_LIGHT_PICTURE, CtlClass::Custom, QRect(FX + FW - 20, FOOT + 130, 20, 20), nullptr},
-    {IDC_RESTORE_PHOTO, CtlClass::Custom, QRect(FX, FOOT + 158, 48, 48), nullptr},
-    {IDC_UNDO, CtlClass::Custom, QRect(FX + 52, FOOT + 158, 48, 48), nullptr},
-    {IDC_SAVE_PLAN, CtlClass::Custom, QRect(FX + 104, FOOT + 158, 48, 48), nullptr},
-    {IDC_ELEMENTS, CtlClass::Custom, QRect(FX + 156, FOOT + 158, 48, 48), nullptr},
-    {IDC_TO_MEM, CtlClass::Custom, QRect(FX + 156, FOOT + 158, 48, 48), nullptr},
+    {IDC_BRIGHTNESS, CtlClass::Slider, QRect(FX, FOOT + 128, FW, 24), nullptr},
+    {IDC_DARK_PICTURE, CtlClass::Custom, QRect(FX, FOOT + 166, 50, 24), nullptr},
+    {IDC_RESTORE_PHOTO, CtlClass::Custom, QRect(FX + 55, FOOT + 158, 40, 40), nullptr},
+    {IDC_UNDO, CtlClass::Custom, QRect(FX + 99, FOOT + 158, 40, 40), nullptr},
+    {IDC_SAVE_PLAN, CtlClass::Custom, QRect(FX + 143, FOOT + 158, 40, 40), nullptr},
+    {IDC_LIGHT_PICTURE, CtlClass::Custom, QRect(FX + FW - 50, FOOT + 166, 50, 24), nullptr},
+    {IDC_ELEMENTS, CtlClass::Custom, QRect(FX + 190, FOOT + 160, 40, 40), nullptr},
+    {IDC_TO_MEM, CtlClass::Custom, QRect(FX + 190, FOOT + 160, 40, 40), nullptr},
 };
 } // namespace
 

@@ -5,3 +5,7 @@
 #include <span>
 
 std::span<const DlgItemTemplate> MainTemplateItems();
+
+// Where the colour and the card column of a part row start in the part list (and its captions).
+inline constexpr int kPartColumn2 = 92;
+inline constexpr int kPartColumn3 = 170;

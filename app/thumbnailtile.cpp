@@ -41,14 +41,16 @@ int CThumbnailTile::LoadImage(const QString& path) {
     return 1;
 }
 
-void CThumbnailTile::PaintPicture(QPainter& p) {
+void CThumbnailTile::PaintPicture(QPainter& p, QRect area) {
     p.fillRect(rect(), ToQColor(m_background));
     if (m_picture.IsEmpty()) return;
-    // Fitted into the tile, centred, never enlarged beyond 100 %.
+    if (area.isEmpty()) area = rect();
+    // Fitted into the area, centred, never enlarged beyond 100 %.
     const QSizeF pic(m_picture.Width(), m_picture.Height());
-    QSizeF fit = pic.scaled(QSizeF(width(), height()), Qt::KeepAspectRatio);
+    QSizeF fit = pic.scaled(QSizeF(area.size()), Qt::KeepAspectRatio);
     if (fit.width() > pic.width()) fit = pic;
-    const QRectF target((width() - fit.width()) / 2.0, (height() - fit.height()) / 2.0, fit.width(), fit.height());
+    const QRectF target(area.x() + (area.width() - fit.width()) / 2.0, area.y() + (area.height() - fit.height()) / 2.0,
+                        fit.width(), fit.height());
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     m_picture.Draw(p, target);
 }
@@ -110,7 +112,9 @@ CCaptionTile::CCaptionTile(QWidget* parent) : CThumbnailTile(parent), m_font(Mak
 
 void CCaptionTile::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    PaintPicture(p);
+    // The picture keeps clear of the two caption lines when there are captions.
+    const bool captions = !m_caption1.isEmpty() || !m_caption2.isEmpty();
+    PaintPicture(p, captions ? rect().adjusted(1, 1, -1, -24) : QRect());
     p.setFont(m_font);
     const QFontMetrics fm(m_font);
     const int h = height();

@@ -54,8 +54,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
-    // Draws the picture fitted into the client area, centred.
-    void PaintPicture(QPainter& p);
+    // Draws the picture fitted into `area` (the client area by default), centred.
+    void PaintPicture(QPainter& p, QRect area = QRect());
 
 private:
     QString m_path;

@@ -184,7 +184,7 @@ TEST_F(MainWindowTest, CategoryChoiceFillsTheStrip) {
         {4, {"Room 1"}},                        // Kitchens
     };
     for (const Case& c : cases) {
-        static_cast<CColorListBox*>(categories)->setCurrentRow(c.row); // as a click would
+        ClickRow(static_cast<CColorListBox*>(categories), c.row);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const auto& tiles = dlg->SampleTiles();
         ASSERT_EQ(tiles.size(), c.names.size()) << c.row;
@@ -202,7 +202,7 @@ TEST_F(MainWindowTest, CategoryChoiceFillsTheStrip) {
 
 TEST_F(MainWindowTest, DoubleClickOnATileOpensItsPhotograph) {
     dlg->OnImages();
-    static_cast<CColorListBox*>(Item(IDC_CATEGORY_LIST))->setCurrentRow(2); // Stone: h2, h3
+    ClickRow(static_cast<CColorListBox*>(Item(IDC_CATEGORY_LIST)), 2); // Stone: h2, h3
     ASSERT_EQ(dlg->SampleTiles().size(), 2u);
     CCaptionTile* tile = dlg->SampleTiles()[1];
     DoubleClick(tile, QPoint(30, 30));
@@ -213,7 +213,7 @@ TEST_F(MainWindowTest, DoubleClickOnATileOpensItsPhotograph) {
     // The last part listed is indoor: the colour-wash button is offered.
     EXPECT_TRUE(Shown(IDC_COLOR_WASH));
     // The tile survives its own double-click; a refill later removes it safely.
-    static_cast<CColorListBox*>(Item(IDC_CATEGORY_LIST))->setCurrentRow(0);
+    ClickRow(static_cast<CColorListBox*>(Item(IDC_CATEGORY_LIST)), 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(dlg->SampleTiles().size(), 3u);
 }
@@ -242,7 +242,7 @@ TEST_F(MainWindowTest, LanguageChangeChangesMenuAndButtonTexts) {
     EXPECT_EQ(GetDlgItemText(dlg->Client(), IDC_PALETTE_LABEL), QStringLiteral("Värikartat"));
     // The Finnish database is open now: its sample names show.
     dlg->OnImages();
-    static_cast<CColorListBox*>(Item(IDC_CATEGORY_LIST))->setCurrentRow(1);
+    ClickRow(static_cast<CColorListBox*>(Item(IDC_CATEGORY_LIST)), 1);
     ASSERT_EQ(dlg->SampleTiles().size(), 1u);
     EXPECT_EQ(dlg->SampleTiles()[0]->Caption1(), QStringLiteral("Talo 1"));
     EXPECT_TRUE(rec.boxes.empty());

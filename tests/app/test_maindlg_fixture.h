@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
@@ -85,6 +86,7 @@ protected:
             <c R="200" G="100" B="50">KSR 1234 Brick</c></palette>)"));
         folder.Write("DataBase/trim.xml", Xml(R"(<palette>
             <c R="10" G="20" B="30">KSR 2001 Dark</c>
+            <c R="240" G="230" B="220">KSR 2002 Light</c>
             <c R="101" G="0" B="0">5555 Red </c>
             <c R="100" G="0" B="0">ksr 5556 Deep red</c></palette>)"));
         folder.Write("DataBase/combo.xml", Xml(R"(<combinations><combination name="Calm">
@@ -145,6 +147,15 @@ inline void DoubleClick(QWidget* w, QPoint pos) {
     Click(w, pos);
     SendMouse(w, QEvent::MouseButtonDblClick, pos);
     SendMouse(w, QEvent::MouseButtonRelease, pos);
+}
+
+// A click on a row of a list, as the user makes it.
+inline void ClickRow(QListWidget* list, int row) {
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(row, 0);
+    ASSERT_LT(row, list->count());
+    list->scrollToItem(list->item(row));
+    Click(list->viewport(), list->visualItemRect(list->item(row)).center());
 }
 
 } // namespace fixture

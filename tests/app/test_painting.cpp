@@ -1,0 +1,347 @@
+// Painting in the main window end to end on a 4 x 3 photograph of grey 150 with
+// three parts: opening, picking a part on the view, cards and colours, the part
+// rows, combinations, colour wash, brightness, undo, the unpainted photograph
+// and the colour search.
+#include "app/colorsearchdlg.h"
+#include "app/core/paintcore.h"
+#include "app/maindlg_controls.h"
+#include "app/paintview.h"
+#include "app/thumbnailtile.h"
+#include "test_maindlg_fixture.h"
+#include "ui/colorlistbox.h"
+#include "ui/colorswatch.h"
+#include "ui/imageradiobutton.h"
+
+#include <QComboBox>
+#include <QSlider>
+#include <QTimer>
+
+using namespace fixture;
+
+namespace {
+
+class PaintingTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        dlg->OnTimer(0); // the start-up: texts and the pattern list
+        dlg->resize(1400, 900);
+        dlg->OnImages();
+        // Houses as a whole; double-click the first tile: h1.bmp.
+        ClickRow(List(IDC_CATEGORY_LIST), 0);
+        ASSERT_EQ(dlg->SampleTiles().size(), 3u);
+        DoubleClick(dlg->SampleTiles()[0], QPoint(20, 20));
+        QApplication::processEvents();
+        ASSERT_EQ(dlg->ViewMode(), 2);
+        view = dlg->PaintView();
+        // Pattern painting ends with smoothing unless Shift is held; tests hold it for exact pixels.
+        view->SetShiftKeyProbe([] { return true; });
+        ASSERT_EQ(view->Image().Width(), 4);
+        ASSERT_EQ(ListCount(Item(IDC_PART_LIST)), 3);
+    }
+
+    CColorListBox* List(int id) const { return qobject_cast<CColorListBox*>(Item(id)); }
+    QComboBox* Combo(int id) const { return qobject_cast<QComboBox*>(Item(id)); }
+    int32_t Pixel(int x, int y) const { return view->Image().PixelAt(x, y); }
+
+    // A click on the photograph at picture pixel (x, y).
+    void PickAt(int x, int y) {
+        const QPoint origin = view->ImageOrigin();
+        const int z = view->ZoomLevel();
+        Click(view->viewport(), origin + QPoint(x * z / 100 + z / 200, y * z / 100 + z / 200));
+    }
+    // Picks a part and chooses a card by name.
+    void PickWithCard(int x, int y, const char* card) {
+        PickAt(x, y);
+        Combo(IDC_PALETTE_LIST)->setCurrentIndex(Combo(IDC_PALETTE_LIST)->findText(QString::fromLatin1(card)));
+    }
+    // Selects a row of the colour list as a click would.
+    void ChooseColor(int row) { ClickRow(List(IDC_COLOR_LIST), row); }
+    int Row(const QString& text, int id = IDC_COLOR_LIST) const {
+        for (int i = 0; i < ListCount(Item(id)); ++i)
+            if (ListRow(Item(id), i).text == text) return i;
+        return -1;
+    }
+    const CPlanColorItem& Record(int32_t key) {
+        for (const CPlanColorItem& r : dlg->PartRecords())
+            if (r.maskColor == key) return r;
+        static CPlanColorItem none;
+        ADD_FAILURE() << "no record " << key;
+        return none;
+    }
+
+    CPaintView* view = nullptr;
+};
+
+// Grey 150 painted with a colour (offset from the colour): max(0, C + W - 255) per channel.
+int32_t Painted(int r, int g, int b, int offset) {
+    const int w = int(150 + offset - 150 * 0.00392156862745098);
+    auto ch = [w](int c) { return std::max(0, c + w - 255); };
+    return MakeRgb(ch(r), ch(g), ch(b));
+}
+
+} // namespace
+
+TEST_F(PaintingTest, OpeningListsThePartsAndOffersTheCards) {
+    EXPECT_EQ(ListRow(Item(IDC_PART_LIST), 0).text, QStringLiteral("Wall"));
+    EXPECT_EQ(ListRow(Item(IDC_PART_LIST), 2).text, QStringLiteral("Door"));
+    EXPECT_EQ(dlg->PaletteMode(), 0);
+    EXPECT_TRUE(Shown(IDC_COLOR_WASH)); // the last part is indoor
+    EXPECT_FALSE(Shown(IDC_PATTERN_LIST));
+    // With no part selected the cards of the last part (Door: card 2) are offered.
+    ASSERT_EQ(Combo(IDC_PALETTE_LIST)->count(), 1);
+    EXPECT_EQ(Combo(IDC_PALETTE_LIST)->itemText(0), QStringLiteral("Trim colours"));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(Pixel(x, y), MakeRgb(150, 150, 150));
+}
+
+TEST_F(PaintingTest, PickCardAndColourPaintsThePartAndItsRow) {
+    PickAt(0, 0); // the wall
+    EXPECT_EQ(ListSelection(Item(IDC_PART_LIST)), 0);
+    ASSERT_EQ(Combo(IDC_PALETTE_LIST)->count(), 2); // Facade and Trim colours
+    // The card chosen before (the door's Trim colours) stays chosen.
+    EXPECT_EQ(Combo(IDC_PALETTE_LIST)->currentIndex(), 1);
+    Combo(IDC_PALETTE_LIST)->setCurrentIndex(0);
+    ChooseColor(Row("KSR 1234 Brick"));
+    // Brick (200, 100, 50): offset trunc(70 - 350 / 25.5) = 56, W = 205.
+    const int32_t brick = Painted(200, 100, 50, 56);
+    EXPECT_EQ(brick, MakeRgb(150, 50, 0));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) EXPECT_EQ(Pixel(x, y), brick) << x << "," << y;
+    EXPECT_EQ(Pixel(2, 0), MakeRgb(150, 150, 150)); // the trim is untouched
+    EXPECT_EQ(Pixel(0, 2), MakeRgb(150, 150, 150)); // and the door
+
+    const CPlanColorItem& wall = Record(kWall);
+    EXPECT_EQ(wall.selColor, MakeRgb(200, 100, 50));
+    EXPECT_EQ(wall.colorName, QStringLiteral("KSR 1234 Brick"));
+    EXPECT_EQ(wall.mapName, QStringLiteral("Facade"));
+    EXPECT_EQ(wall.brighness, 56);
+    EXPECT_EQ(static_cast<QSlider*>(Item(IDC_BRIGHTNESS))->value(), 56);
+    const CColorListRow row = ListRow(Item(IDC_PART_LIST), 0);
+    EXPECT_EQ(row.text, QStringLiteral("Wall\tKSR 1234 Brick\tFacade"));
+    EXPECT_EQ(row.background, MakeRgb(200, 100, 50));
+    EXPECT_EQ(row.selectedTextColor, 0x1E1E1E); // red 200 > 100
+    EXPECT_EQ(ListSelection(Item(IDC_PART_LIST)), 0);
+
+    // Another card for the same part: its colours replace the list; a red of exactly 100
+    // gets the light selected-text colour.
+    Combo(IDC_PALETTE_LIST)->setCurrentIndex(1);
+    ChooseColor(Row("ksr 5556 Deep red"));
+    EXPECT_EQ(Record(kWall).mapName, QStringLiteral("Trim colours"));
+    EXPECT_EQ(ListRow(Item(IDC_PART_LIST), 0).selectedTextColor, 0xD1D1D1);
+}
+
+TEST_F(PaintingTest, HeadingRowPaintsWhiteAndNothingWithoutAPart) {
+    // No part selected: choosing a colour changes nothing.
+    ChooseColor(1);
+    for (const CPlanColorItem& r : dlg->PartRecords()) EXPECT_EQ(r.selColor, -1);
+    EXPECT_EQ(Pixel(0, 0), MakeRgb(150, 150, 150));
+    PickWithCard(1, 1, "Facade");
+    ChooseColor(Row("Whites"));
+    EXPECT_EQ(Record(kWall).selColor, 0xFFFFFF);
+    EXPECT_EQ(Record(kWall).colorName, QStringLiteral("Whites"));
+    EXPECT_EQ(Pixel(1, 1), MakeRgb(189, 189, 189)); // white with offset 40 on grey 150
+}
+
+TEST_F(PaintingTest, CombinationIsAppliedToEveryMatchingPart) {
+    PickWithCard(0, 0, "Facade");
+    ChooseColor(Row("KSR 1234 Brick"));
+    dlg->OnCommand(IDC_COMBINATIONS);
+    EXPECT_EQ(dlg->PaletteMode(), 1);
+    ASSERT_EQ(Combo(IDC_PALETTE_LIST)->count(), 1);
+    EXPECT_EQ(Combo(IDC_PALETTE_LIST)->itemText(0), QStringLiteral("Combinations"));
+    ASSERT_EQ(ListRow(Item(IDC_COLOR_LIST), 0).text, QStringLiteral("Calm"));
+    // Choosing an entry applies its whole combination.
+    ChooseColor(2);
+    // Wall (50, 60, 70): offset 62; door (80, 90, 100): offset 59; the trim has no entry.
+    EXPECT_EQ(Pixel(0, 0), Painted(50, 60, 70, 62));
+    EXPECT_EQ(Pixel(0, 0), MakeRgb(6, 16, 26));
+    EXPECT_EQ(Pixel(1, 2), Painted(80, 90, 100, 59));
+    EXPECT_EQ(Pixel(3, 0), MakeRgb(150, 150, 150));
+    EXPECT_EQ(Record(kWall).selColor, MakeRgb(50, 60, 70));
+    EXPECT_EQ(Record(kWall).mapName, QStringLiteral("Facade"));
+    EXPECT_EQ(Record(kDoor).colorName, QStringLiteral("KSR 2001 Dark"));
+    EXPECT_EQ(Record(kTrim).selColor, -1);
+    EXPECT_EQ(ListSelection(Item(IDC_PART_LIST)), -1);
+    // Picking a part ends combination mode.
+    PickAt(3, 0);
+    EXPECT_EQ(dlg->PaletteMode(), 0);
+}
+
+TEST_F(PaintingTest, ColourWashWithTwoColoursAndAPattern) {
+    PickAt(0, 2); // the door
+    dlg->OnCommand(IDC_COLOR_WASH);
+    EXPECT_EQ(dlg->PaletteMode(), 2);
+    for (int id : {IDC_BASE_RADIO, IDC_TOP_RADIO, IDC_PATTERN_LIST, IDC_BASE_SWATCH, IDC_TOP_SWATCH})
+        EXPECT_TRUE(Shown(id)) << id;
+    EXPECT_EQ(Combo(IDC_PATTERN_LIST)->currentIndex(), 0);
+    // Base colour: light; then the top colour: red.
+    static_cast<CImageRadioButton*>(Item(IDC_BASE_RADIO))->setChecked(true);
+    ChooseColor(Row("KSR 2002 Light"));
+    static_cast<CImageRadioButton*>(Item(IDC_BASE_RADIO))->setChecked(false);
+    static_cast<CImageRadioButton*>(Item(IDC_TOP_RADIO))->setChecked(true);
+    ChooseColor(Row("5555 Red"));
+    const CPlanColorItem& door = Record(kDoor);
+    EXPECT_EQ(door.baseColor, MakeRgb(240, 230, 220));
+    EXPECT_EQ(door.topColor, MakeRgb(101, 0, 0));
+    EXPECT_EQ(door.kuvioIndex, 0);
+    EXPECT_EQ(door.baseColorName, QStringLiteral("KSR 2002 Light"));
+    EXPECT_EQ(door.topColorName, QStringLiteral("5555 Red"));
+    EXPECT_EQ(door.topMapName, QStringLiteral("Trim colours"));
+    EXPECT_EQ(door.selColor, PatternRepresentativeColor(door.baseColor, door.topColor));
+    EXPECT_TRUE(door.colorName.isEmpty());
+    EXPECT_EQ(ListRow(Item(IDC_PART_LIST), 2).text, QStringLiteral("Door"));
+    EXPECT_EQ(ListRow(Item(IDC_PART_LIST), 2).background, door.selColor);
+    EXPECT_EQ(static_cast<CColorSwatch*>(Item(IDC_BASE_SWATCH))->GetColor(), door.baseColor);
+    EXPECT_EQ(static_cast<CColorSwatch*>(Item(IDC_TOP_SWATCH))->GetColor(), door.topColor);
+    // White texture columns (even x) show the base colour, lifted alike in every channel;
+    // black ones the top colour, darkened.
+    const int32_t even = Pixel(0, 2), odd = Pixel(1, 2);
+    EXPECT_EQ(Pixel(2, 2), even);
+    EXPECT_EQ(GetRValue(even) - GetGValue(even), 10);
+    EXPECT_EQ(GetGValue(even) - GetBValue(even), 10);
+    EXPECT_LT(GetRValue(odd), 101);
+    EXPECT_EQ(GetGValue(odd), 0);
+    EXPECT_EQ(GetBValue(odd), 0);
+    EXPECT_EQ(Pixel(0, 0), MakeRgb(150, 150, 150)); // the wall stays unpainted
+
+    // Another pattern repaints the part with the same colour row under the new pattern.
+    ASSERT_TRUE(Texture().SaveBmp(folder.File("Help/kuvio2.bmp")));
+    Combo(IDC_PATTERN_LIST)->setCurrentIndex(1);
+    EXPECT_EQ(Record(kDoor).kuvioIndex, 1);
+}
+
+TEST_F(PaintingTest, MissingTextureKeepsThePartAsItWas) {
+    PickAt(0, 2);
+    ChooseColor(Row("KSR 2001 Dark"));
+    const CPlanColorItem before = Record(kDoor);
+    ASSERT_EQ(before.colorName, QStringLiteral("KSR 2001 Dark"));
+    const int32_t pixel = Pixel(0, 2);
+    dlg->OnCommand(IDC_COLOR_WASH);
+    rec.notices.clear();
+    Combo(IDC_PATTERN_LIST)->setCurrentIndex(4); // kuvio5.bmp does not exist
+    ASSERT_EQ(rec.notices.size(), 1);
+    EXPECT_TRUE(rec.notices[0].contains(QStringLiteral("kuvio5.bmp")));
+    const CPlanColorItem& after = Record(kDoor);
+    EXPECT_EQ(after.selColor, before.selColor);
+    EXPECT_EQ(after.baseColor, -1);
+    EXPECT_EQ(after.kuvioIndex, -1);
+    EXPECT_EQ(after.colorName, before.colorName);
+    EXPECT_EQ(ListRow(Item(IDC_PART_LIST), 2).text, QStringLiteral("Door\tKSR 2001 Dark\tTrim colours"));
+    EXPECT_EQ(Pixel(0, 2), pixel);
+}
+
+TEST_F(PaintingTest, SliderRepaintsTheSelectedPartThenUndo) {
+    PickWithCard(0, 0, "Facade");
+    ChooseColor(Row("KSR 1234 Brick"));
+    PickWithCard(3, 1, "Trim colours"); // the trim
+    ChooseColor(Row("KSR 2001 Dark"));
+    const int32_t trim = Pixel(3, 1);
+    PickAt(0, 0);
+    auto* slider = static_cast<QSlider*>(Item(IDC_BRIGHTNESS));
+    EXPECT_EQ(slider->value(), 56);
+    // A drag: many positions, one repaint with the last.
+    for (int v : {60, 80, 100}) slider->setValue(v);
+    QApplication::processEvents();
+    EXPECT_EQ(Pixel(0, 0), Painted(200, 100, 50, 100));
+    EXPECT_EQ(Pixel(0, 0), MakeRgb(194, 94, 44));
+    EXPECT_EQ(Record(kWall).brighness, 100);
+    EXPECT_EQ(Pixel(3, 1), trim); // the other part keeps its own brightness
+
+    dlg->OnCommand(IDC_UNDO);
+    EXPECT_EQ(Pixel(0, 0), MakeRgb(150, 150, 150));
+    EXPECT_EQ(Record(kWall).selColor, -1);
+    EXPECT_EQ(Record(kWall).brighness, 0);
+    EXPECT_EQ(slider->value(), 0);
+    const CColorListRow row = ListRow(Item(IDC_PART_LIST), 0);
+    EXPECT_EQ(row.text, QStringLiteral("Wall"));
+    EXPECT_EQ(row.background, 0xC8D0D4);
+    EXPECT_EQ(ListSelection(Item(IDC_PART_LIST)), 0);
+    EXPECT_EQ(Pixel(3, 1), trim);
+}
+
+TEST_F(PaintingTest, SliderAfterAPatternOfAnotherPartPaintsOnlyThisPart) {
+    // The door gets a pattern; then the wall, painted with one colour, is brightened.
+    PickAt(0, 2);
+    dlg->OnCommand(IDC_COLOR_WASH);
+    ChooseColor(Row("KSR 2001 Dark"));
+    const int32_t door = Pixel(0, 2);
+    dlg->OnCommand(IDC_COLOR_MAPS);
+    PickWithCard(0, 0, "Facade");
+    ChooseColor(Row("KSR 1234 Brick"));
+    // Back in colour-wash mode, the slider moves the wall: it stays one colour.
+    dlg->OnCommand(IDC_COLOR_WASH);
+    PickAt(0, 0);
+    static_cast<QSlider*>(Item(IDC_BRIGHTNESS))->setValue(100);
+    QApplication::processEvents();
+    EXPECT_EQ(Pixel(0, 0), MakeRgb(194, 94, 44));
+    EXPECT_EQ(Pixel(1, 1), MakeRgb(194, 94, 44));
+    EXPECT_EQ(Pixel(0, 2), door);
+}
+
+TEST_F(PaintingTest, ReturnToTheUnpaintedPhotographRestoresEveryPixel) {
+    const Dib original = view->Image();
+    PickWithCard(0, 0, "Facade");
+    ChooseColor(Row("KSR 1234 Brick"));
+    PickWithCard(3, 0, "Trim colours");
+    ChooseColor(Row("KSR 2001 Dark"));
+    EXPECT_FALSE(view->Image() == original);
+    dlg->OnCommand(IDC_RESTORE_PHOTO);
+    EXPECT_TRUE(view->Image() == original);
+    ASSERT_EQ(dlg->PartRecords().size(), 3u);
+    for (const CPlanColorItem& r : dlg->PartRecords()) EXPECT_EQ(r.selColor, -1);
+    EXPECT_EQ(ListRow(Item(IDC_PART_LIST), 0).text, QStringLiteral("Wall"));
+}
+
+TEST_F(PaintingTest, ColourSearchFindsCardAndRow) {
+    PickAt(0, 0);
+    struct Case {
+        const char* typed;
+        int card;
+        const char* row;
+    } cases[] = {
+        {"KSR 1234", 0, "KSR 1234 Brick"},
+        {"  ksr1234  ", 0, "KSR 1234 Brick"},
+        {"1234", 0, "KSR 1234 Brick"},
+        {"5556 deep red", 1, "ksr 5556 Deep red"},
+    };
+    for (const Case& c : cases) {
+        const QString typed = QString::fromLatin1(c.typed);
+        QTimer::singleShot(0, [typed] {
+            auto* search = qobject_cast<CColorSearchDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(search, nullptr);
+            search->SetCode(typed);
+            search->accept();
+        });
+        dlg->OnCommand(IDC_SEARCH);
+        EXPECT_EQ(Combo(IDC_PALETTE_LIST)->currentIndex(), c.card) << c.typed;
+        EXPECT_EQ(ListSelection(Item(IDC_COLOR_LIST)), Row(QString::fromLatin1(c.row))) << c.typed;
+        EXPECT_EQ(Record(kWall).colorName, QString::fromLatin1(c.row)) << c.typed;
+    }
+    EXPECT_TRUE(rec.boxes.empty());
+    // A code that no row has, and a part of a code, find nothing.
+    for (const char* typed : {"9999", "123"}) {
+        const QString t = QString::fromLatin1(typed);
+        QTimer::singleShot(0, [t] {
+            auto* search = qobject_cast<CColorSearchDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(search, nullptr);
+            search->SetCode(t);
+            search->accept();
+        });
+        dlg->OnCommand(ID_COLOR_SEARCH);
+    }
+    ASSERT_EQ(rec.boxes.size(), 2u);
+    EXPECT_EQ(rec.boxes[0].text, QStringLiteral("IDS_COLOR_NOT_FOUND"));
+    EXPECT_FALSE(rec.boxes[0].hasCaption);
+    EXPECT_EQ(Record(kWall).colorName, QStringLiteral("ksr 5556 Deep red"));
+}
+
+TEST(ColorCodes, NormalisedAndMatched) {
+    EXPECT_TRUE(ColorCodeMatches(QStringLiteral("1234 BRICK"), QStringLiteral("1234")));
+    EXPECT_TRUE(ColorCodeMatches(QStringLiteral("1234"), QStringLiteral("1234")));
+    EXPECT_FALSE(ColorCodeMatches(QStringLiteral("12345"), QStringLiteral("1234")));
+    EXPECT_FALSE(ColorCodeMatches(QStringLiteral("1234 BRICK"), QStringLiteral("BRICK")));
+    EXPECT_EQ(NormalizeColorCode(QStringLiteral("  ksr 1234 "), true), QStringLiteral("1234"));
+    EXPECT_EQ(NormalizeColorCode(QStringLiteral("  KSR 1234 "), false), QStringLiteral("1234 "));
+    EXPECT_EQ(NormalizeColorCode(QStringLiteral("KSR1234KSR"), true), QStringLiteral("1234"));
+}
