@@ -21,6 +21,7 @@ ZoomViewer::~ZoomViewer() = default;
 
 void ZoomViewer::SetDib(const Dib* dib) {
     m_dib = dib;
+    m_reducedDirty = true;
     if (m_fitted) m_zoom = FitZoom();
     UpdateScrollBars();
     viewport()->update();
@@ -108,6 +109,7 @@ QPoint ZoomViewer::ClientToImage(const QPoint& client) const {
 }
 
 void ZoomViewer::Refresh() {
+    m_reducedDirty = true;
     if (m_fitted) m_zoom = FitZoom();
     UpdateScrollBars();
     viewport()->update();
@@ -136,15 +138,71 @@ void ZoomViewer::paintEvent(QPaintEvent* event) {
             const double k = 100.0 / m_zoom;
             const QRectF source((target.x() - origin.x()) * k, (target.y() - origin.y()) * k, target.width() * k,
                                 target.height() * k);
-            // Reduced pictures are filtered; enlarged ones show their pixels.
+            // Reduced pictures are filtered; enlarged ones show their pixels. Well below
+            // half size, filtering alone would skip pixels: draw from a halved copy.
             painter.setRenderHint(QPainter::SmoothPixmapTransform, m_zoom < 100);
-            m_dib->Draw(painter, QRectF(target), source);
+            const int level = m_zoom <= 25 ? 2 : m_zoom <= 50 ? 1 : 0;
+            const QImage& reduced = level ? Reduced(level) : m_reduced[0];
+            if (level && !reduced.isNull()) {
+                const double f = double(reduced.width()) / m_dib->Width();
+                const double g = double(reduced.height()) / m_dib->Height();
+                painter.drawImage(QRectF(target),
+                                  reduced, QRectF(source.x() * f, source.y() * g, source.width() * f, source.height() * g));
+            } else {
+                m_dib->Draw(painter, QRectF(target), source);
+            }
         }
     }
     DrawOverlay(painter);
 }
 
 void ZoomViewer::DrawOverlay(QPainter&) {}
+
+namespace {
+// Each pixel the mean of a 2 x 2 block (the last odd row or column stands alone).
+QImage Halve(const QImage& from) {
+    const int w = std::max(1, from.width() / 2), h = std::max(1, from.height() / 2);
+    QImage out(w, h, QImage::Format_RGB888);
+    for (int y = 0; y < h; ++y) {
+        const uchar* a = from.constScanLine(std::min(2 * y, from.height() - 1));
+        const uchar* b = from.constScanLine(std::min(2 * y + 1, from.height() - 1));
+        uchar* o = out.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            const int x0 = std::min(2 * x, from.width() - 1) * 3, x1 = std::min(2 * x + 1, from.width() - 1) * 3;
+            for (int c = 0; c < 3; ++c) o[3 * x + c] = uchar((a[x0 + c] + a[x1 + c] + b[x0 + c] + b[x1 + c] + 2) / 4);
+        }
+    }
+    return out;
+}
+} // namespace
+
+const QImage& ZoomViewer::Reduced(int level) {
+    if (m_reducedDirty) {
+        m_reduced[0] = QImage();
+        m_reduced[1] = QImage();
+        m_reducedDirty = false;
+    }
+    if (!m_dib || m_dib->IsEmpty() || m_dib->Width() < 2 || m_dib->Height() < 2) return m_reduced[0];
+    if (m_reduced[0].isNull()) {
+        // The bytes of the Dib seen top-down without a copy: rows read through TopRow.
+        QImage half(std::max(1, m_dib->Width() / 2), std::max(1, m_dib->Height() / 2), QImage::Format_RGB888);
+        const int w = m_dib->Width(), h = m_dib->Height();
+        for (int y = 0; y < half.height(); ++y) {
+            const uint8_t* a = m_dib->TopRow(std::min(2 * y, h - 1));
+            const uint8_t* b = m_dib->TopRow(std::min(2 * y + 1, h - 1));
+            uchar* o = half.scanLine(y);
+            for (int x = 0; x < half.width(); ++x) {
+                const int x0 = std::min(2 * x, w - 1) * 3, x1 = std::min(2 * x + 1, w - 1) * 3;
+                // Stored blue, green, red; the reduced copy is red, green, blue.
+                for (int c = 0; c < 3; ++c)
+                    o[3 * x + 2 - c] = uchar((a[x0 + c] + a[x1 + c] + b[x0 + c] + b[x1 + c] + 2) / 4);
+            }
+        }
+        m_reduced[0] = std::move(half);
+    }
+    if (level == 2 && m_reduced[1].isNull()) m_reduced[1] = Halve(m_reduced[0]);
+    return level == 2 ? m_reduced[1] : m_reduced[0];
+}
 
 void ZoomViewer::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);

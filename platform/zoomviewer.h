@@ -95,6 +95,12 @@ private:
     QSize ScaledSize() const;
     int FitZoom() const;
     void UpdateScrollBars();
+    // Halved copies of the picture (2 x 2 means) for drawing it small without
+    // skipping pixels: level 1 is half size, level 2 a quarter. Built when needed.
+    const QImage& Reduced(int level);
+
+    QImage m_reduced[2];
+    bool m_reducedDirty = true;
 
     Dib m_own;
     const Dib* m_dib = nullptr;

@@ -318,3 +318,28 @@ TEST(PaintView, PatternsAndTheShiftKey) {
     EXPECT_EQ(f.view->SetPartPattern(kWall, 0, 0, 4, 1), PatternRepresentativeColor(0, 0));
     EXPECT_EQ(f.view->PatternIndex(), 4);
 }
+
+TEST(ZoomViewer, SmallZoomsAverageInsteadOfSkippingPixels) {
+    // Stripes of three black columns and one white: at 25 % each screen pixel stands for
+    // four columns and must show their mean, 64, not whichever column a sample hit.
+    Dib stripes(400, 300);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x) stripes.SetPixelAt(x, y, x % 4 == 3 ? 0xFFFFFF : 0);
+    ZoomViewer viewer;
+    viewer.resize(400, 300);
+    viewer.SetImage(stripes);
+    viewer.show();
+    viewer.SetZoomLevel(25);
+    const QImage shot = viewer.viewport()->grab().toImage();
+    const QPoint o = viewer.ImageOrigin();
+    for (int x : {10, 11, 12, 13, 50}) {
+        const QColor c = shot.pixelColor(o + QPoint(x, 30));
+        EXPECT_NEAR(c.red(), 64, 12) << x;
+        EXPECT_EQ(c.red(), c.blue()) << x;
+    }
+    viewer.SetZoomLevel(100);
+    const QImage full = viewer.viewport()->grab().toImage();
+    const QPoint p = viewer.ImageOrigin();
+    EXPECT_EQ(full.pixelColor(p + QPoint(10, 10)), QColor(Qt::black));
+    EXPECT_EQ(full.pixelColor(p + QPoint(11, 10)), QColor(Qt::white));
+}
