@@ -195,6 +195,8 @@ public:
     void OnRestorePhoto();
     void LoadParts();
     void LoadPalette();
+    // LoadParts after a change of language: the parts keep their colours.
+    void ReloadPartsKeepingColours();
 
     // --- state read by tests and the other windows ---------------------------------------------
     CPaintView* PaintView() const { return m_paintView; }

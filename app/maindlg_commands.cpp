@@ -234,7 +234,34 @@ void CMainDlg::SetLanguageTexts() {
     }
     // 13. The menu bar repaints by itself. 14. Palette and part names in the new language.
     LoadPalette();
+    ReloadPartsKeepingColours();
+}
+
+void CMainDlg::ReloadPartsKeepingColours() {
+    // The part names follow the language, but the photograph stays painted: each part
+    // keeps what was chosen for it, or the list would claim an unpainted photograph.
+    const std::vector<CPlanColorItem> before = m_db.PartRecords();
+    const int selected = ListSelection(Item(IDC_PART_LIST));
     LoadParts();
+    for (CPlanColorItem& rec : m_db.PartRecords()) {
+        for (const CPlanColorItem& old : before) {
+            if (old.maskColor != rec.maskColor) continue;
+            rec.selColor = old.selColor;
+            rec.baseColor = old.baseColor;
+            rec.topColor = old.topColor;
+            rec.baseColorName = old.baseColorName;
+            rec.baseMapName = old.baseMapName;
+            rec.topColorName = old.topColorName;
+            rec.topMapName = old.topMapName;
+            rec.kuvioIndex = old.kuvioIndex;
+            rec.brighness = old.brighness;
+            rec.colorName = old.colorName;
+            rec.mapName = old.mapName;
+            if (rec.selColor != -1) ReplaceListRow(Item(IDC_PART_LIST), rec.index, PartRowLook(rec));
+            break;
+        }
+    }
+    SetListSelection(Item(IDC_PART_LIST), selected < ListCount(Item(IDC_PART_LIST)) ? selected : -1);
 }
 
 void CMainDlg::SetButtonTip(int id, const QString& tip) {

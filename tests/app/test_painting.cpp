@@ -293,6 +293,19 @@ TEST_F(PaintingTest, ReturnToTheUnpaintedPhotographRestoresEveryPixel) {
     EXPECT_EQ(ListRow(Item(IDC_PART_LIST), 0).text, QStringLiteral("Wall"));
 }
 
+TEST_F(PaintingTest, LanguageChangeKeepsThePaintedParts) {
+    PickWithCard(0, 0, "Facade");
+    ChooseColor(Row("KSR 1234 Brick"));
+    const int32_t pixel = Pixel(0, 0);
+    dlg->OnCommand(1189); // Suomi
+    EXPECT_EQ(Pixel(0, 0), pixel);
+    EXPECT_EQ(Record(kWall).selColor, MakeRgb(200, 100, 50));
+    EXPECT_EQ(Record(kWall).colorName, QStringLiteral("KSR 1234 Brick"));
+    EXPECT_EQ(ListRow(Item(IDC_PART_LIST), 0).text, QStringLiteral("Wall\tKSR 1234 Brick\tFacade"));
+    EXPECT_EQ(Record(kTrim).selColor, -1);
+    EXPECT_EQ(ListSelection(Item(IDC_PART_LIST)), 0);
+}
+
 TEST_F(PaintingTest, ColourSearchFindsCardAndRow) {
     PickAt(0, 0);
     struct Case {
