@@ -159,19 +159,24 @@ void ZoomViewer::paintEvent(QPaintEvent* event) {
 void ZoomViewer::DrawOverlay(QPainter&) {}
 
 namespace {
-// Each pixel the mean of a 2 x 2 block (the last odd row or column stands alone).
-QImage Halve(const QImage& from) {
-    const int w = std::max(1, from.width() / 2), h = std::max(1, from.height() / 2);
-    QImage out(w, h, QImage::Format_RGB888);
-    for (int y = 0; y < h; ++y) {
-        const uchar* a = from.constScanLine(std::min(2 * y, from.height() - 1));
-        const uchar* b = from.constScanLine(std::min(2 * y + 1, from.height() - 1));
-        uchar* o = out.scanLine(y);
-        for (int x = 0; x < w; ++x) {
-            const int x0 = std::min(2 * x, from.width() - 1) * 3, x1 = std::min(2 * x + 1, from.width() - 1) * 3;
-            for (int c = 0; c < 3; ++c) o[3 * x + c] = uchar((a[x0 + c] + a[x1 + c] + b[x0 + c] + b[x1 + c] + 2) / 4);
-        }
+// Each output byte the mean of a 2 x 2 block of input bytes; an odd last row or
+// column is dropped. `swap` turns blue, green, red into red, green, blue.
+void HalveRows(const uint8_t* a, const uint8_t* b, uint8_t* out, int outWidth, bool swap) {
+    for (int x = 0; x < outWidth; ++x, a += 6, b += 6, out += 3) {
+        const int v0 = (a[0] + a[3] + b[0] + b[3] + 2) >> 2;
+        const int v1 = (a[1] + a[4] + b[1] + b[4] + 2) >> 2;
+        const int v2 = (a[2] + a[5] + b[2] + b[5] + 2) >> 2;
+        out[0] = uint8_t(swap ? v2 : v0);
+        out[1] = uint8_t(v1);
+        out[2] = uint8_t(swap ? v0 : v2);
     }
+}
+
+QImage Halve(const QImage& from) {
+    QImage out(std::max(1, from.width() / 2), std::max(1, from.height() / 2), QImage::Format_RGB888);
+    if (from.width() < 2 || from.height() < 2) return QImage();
+    for (int y = 0; y < out.height(); ++y)
+        HalveRows(from.constScanLine(2 * y), from.constScanLine(2 * y + 1), out.scanLine(y), out.width(), false);
     return out;
 }
 } // namespace
@@ -184,20 +189,9 @@ const QImage& ZoomViewer::Reduced(int level) {
     }
     if (!m_dib || m_dib->IsEmpty() || m_dib->Width() < 2 || m_dib->Height() < 2) return m_reduced[0];
     if (m_reduced[0].isNull()) {
-        // The bytes of the Dib seen top-down without a copy: rows read through TopRow.
-        QImage half(std::max(1, m_dib->Width() / 2), std::max(1, m_dib->Height() / 2), QImage::Format_RGB888);
-        const int w = m_dib->Width(), h = m_dib->Height();
-        for (int y = 0; y < half.height(); ++y) {
-            const uint8_t* a = m_dib->TopRow(std::min(2 * y, h - 1));
-            const uint8_t* b = m_dib->TopRow(std::min(2 * y + 1, h - 1));
-            uchar* o = half.scanLine(y);
-            for (int x = 0; x < half.width(); ++x) {
-                const int x0 = std::min(2 * x, w - 1) * 3, x1 = std::min(2 * x + 1, w - 1) * 3;
-                // Stored blue, green, red; the reduced copy is red, green, blue.
-                for (int c = 0; c < 3; ++c)
-                    o[3 * x + 2 - c] = uchar((a[x0 + c] + a[x1 + c] + b[x0 + c] + b[x1 + c] + 2) / 4);
-            }
-        }
+        QImage half(m_dib->Width() / 2, m_dib->Height() / 2, QImage::Format_RGB888);
+        for (int y = 0; y < half.height(); ++y)
+            HalveRows(m_dib->TopRow(2 * y), m_dib->TopRow(2 * y + 1), half.scanLine(y), half.width(), true);
         m_reduced[0] = std::move(half);
     }
     if (level == 2 && m_reduced[1].isNull()) m_reduced[1] = Halve(m_reduced[0]);
