@@ -17,7 +17,7 @@ TEXTS["eng"] = {
             "Double-click a picture, or select it and click <b>Paint the picture</b>, to open it for painting."]),
         ("Painting a part", [
             ["Click the part you want to paint on the photograph, or choose it in the <b>Part to paint</b> list.",
-             "Choose a colour card in the list below it. The cards offered depend on the part: facade colours for walls, "
+             "Choose a colour card under <b>Colour cards</b>. The cards offered depend on the part: facade colours for walls, "
              "floor colours for floors and so on.",
              "Click a colour on the card. The part is painted at once."],
             "<b>Undo the colour of the selected part</b> returns the part to its original look; "
@@ -90,7 +90,7 @@ TEXTS["fin"] = {
             "Kaksoisnapsauta kuvaa tai valitse se ja napsauta <b>Maalaa kuva</b>, niin kuva avautuu maalattavaksi."]),
         ("Osan maalaaminen", [
             ["Napsauta kuvassa osaa, jonka haluat maalata, tai valitse se luettelosta <b>Maalattava osa</b>.",
-             "Valitse värikartta sen alla olevasta luettelosta. Tarjolla olevat kartat riippuvat osasta: seinille "
+             "Valitse värikartta kohdasta <b>Värikartat</b>. Tarjolla olevat kartat riippuvat osasta: seinille "
              "julkisivuvärit, lattioille lattiavärit ja niin edelleen.",
              "Napsauta kartan väriä. Osa maalautuu heti."],
             "<b>Peru valitun osan väri</b> palauttaa osan alkuperäiseen asuunsa; <b>Palaa alkuperäiseen kuvaan</b> "
@@ -166,7 +166,7 @@ TEXTS["swe"] = {
             "Dubbelklicka på en bild, eller markera den och klicka på <b>Måla bilden</b>, för att öppna den för målning."]),
         ("Måla en del", [
             ["Klicka på den del du vill måla i bilden, eller välj den i listan <b>Del att måla</b>.",
-             "Välj en färgkarta i listan under den. Vilka kartor som erbjuds beror på delen: fasadkulörer för väggar, "
+             "Välj en färgkarta under <b>Färgkartor</b>. Vilka kartor som erbjuds beror på delen: fasadkulörer för väggar, "
              "golvkulörer för golv och så vidare.",
              "Klicka på en kulör i kartan. Delen målas direkt."],
             "<b>Ångra färgen på den valda delen</b> ger delen dess ursprungliga utseende; "
@@ -238,7 +238,7 @@ TEXTS["ee"] = {
             "Topeltklõpsa pilti või vali see ja klõpsa <b>Värvi pilt</b>, et avada see värvimiseks."]),
         ("Osa värvimine", [
             ["Klõpsa pildil osa, mida soovid värvida, või vali see loendist <b>Värvitav osa</b>.",
-             "Vali selle all olevast loendist värvikaart. Pakutavad kaardid sõltuvad osast: seintele fassaadivärvid, "
+             "Vali värvikaart jaotisest <b>Värvikaardid</b>. Pakutavad kaardid sõltuvad osast: seintele fassaadivärvid, "
              "põrandatele põrandavärvid ja nii edasi.",
              "Klõpsa kaardil värvi. Osa värvitakse kohe."],
             "<b>Võta valitud osa värv tagasi</b> taastab osa algse ilme; <b>Tagasi algse pildi juurde</b> eemaldab "
@@ -313,7 +313,7 @@ TEXTS["lv"] = {
             "krāsošanai."]),
         ("Daļas krāsošana", [
             ["Attēlā noklikšķiniet uz daļas, kuru vēlaties krāsot, vai izvēlieties to sarakstā <b>Krāsojamā daļa</b>.",
-             "Zemāk esošajā sarakstā izvēlieties krāsu karti. Piedāvātās kartes ir atkarīgas no daļas: sienām "
+             "Sadaļā <b>Krāsu kartes</b> izvēlieties krāsu karti. Piedāvātās kartes ir atkarīgas no daļas: sienām "
              "fasādes krāsas, grīdām grīdas krāsas un tā tālāk.",
              "Noklikšķiniet uz krāsas kartē. Daļa tiek nokrāsota uzreiz."],
             "<b>Atsaukt atlasītās daļas krāsu</b> atjauno daļas sākotnējo izskatu; <b>Atpakaļ uz sākotnējo attēlu</b> "
@@ -388,7 +388,7 @@ TEXTS["lt"] = {
             "ją dažymui."]),
         ("Dalies dažymas", [
             ["Nuotraukoje spustelėkite dalį, kurią norite dažyti, arba pasirinkite ją sąraše <b>Dažoma dalis</b>.",
-             "Žemiau esančiame sąraše pasirinkite spalvų kortelę. Siūlomos kortelės priklauso nuo dalies: sienoms – "
+             "Skiltyje <b>Spalvų kortelės</b> pasirinkite spalvų kortelę. Siūlomos kortelės priklauso nuo dalies: sienoms – "
              "fasadų spalvos, grindims – grindų spalvos ir t. t.",
              "Spustelėkite spalvą kortelėje. Dalis nudažoma iš karto."],
             "<b>Atšaukti pasirinktos dalies spalvą</b> grąžina dalies pradinę išvaizdą; <b>Grįžti prie pradinės "
@@ -463,7 +463,7 @@ TEXTS["rus"] = {
             "Дважды щёлкните снимок или выберите его и нажмите <b>Раскрасить снимок</b>, чтобы открыть его для покраски."]),
         ("Покраска части", [
             ["Щёлкните на снимке часть, которую хотите покрасить, или выберите её в списке <b>Часть для покраски</b>.",
-             "Выберите цветовую карту в списке под ним. Набор карт зависит от части: для стен — фасадные цвета, "
+             "Выберите цветовую карту в разделе <b>Цветовые карты</b>. Набор карт зависит от части: для стен — фасадные цвета, "
              "для пола — цвета для пола и так далее.",
              "Щёлкните цвет на карте. Часть сразу окрашивается."],
             "<b>Отменить цвет выбранной части</b> возвращает части исходный вид; <b>Вернуться к исходному снимку</b> "
@@ -538,7 +538,7 @@ TEXTS["pl"] = {
             "Kliknij dwukrotnie zdjęcie albo zaznacz je i kliknij <b>Maluj zdjęcie</b>, aby otworzyć je do malowania."]),
         ("Malowanie części", [
             ["Kliknij na zdjęciu część, którą chcesz pomalować, lub wybierz ją z listy <b>Część do malowania</b>.",
-             "Wybierz wzornik kolorów z listy poniżej. Dostępne wzorniki zależą od części: kolory elewacyjne dla ścian, "
+             "Wybierz wzornik w polu <b>Wzorniki kolorów</b>. Dostępne wzorniki zależą od części: kolory elewacyjne dla ścian, "
              "kolory podłogowe dla podłóg itd.",
              "Kliknij kolor we wzorniku. Część zostaje od razu pomalowana."],
             "<b>Cofnij kolor wybranej części</b> przywraca części pierwotny wygląd; <b>Powrót do oryginalnego "
@@ -612,7 +612,7 @@ TEXTS["hu"] = {
             "megnyissa festésre."]),
         ("Egy rész festése", [
             ["Kattintson a képen arra a részre, amelyet festeni szeretne, vagy válassza ki a <b>Festendő rész</b> listában.",
-             "Válasszon színkártyát az alatta lévő listában. A felkínált kártyák a résztől függenek: falakhoz "
+             "Válasszon színkártyát a <b>Színkártyák</b> listában. A felkínált kártyák a résztől függenek: falakhoz "
              "homlokzatszínek, padlóhoz padlószínek és így tovább.",
              "Kattintson egy színre a kártyán. A rész azonnal átszíneződik."],
             "A <b>Kijelölt rész színének visszavonása</b> visszaadja a rész eredeti kinézetét; a <b>Vissza az eredeti "
@@ -686,7 +686,7 @@ TEXTS["esp"] = {
             "Haga doble clic en una foto, o selecciónela y haga clic en <b>Pintar la foto</b>, para abrirla y pintarla."]),
         ("Pintar una parte", [
             ["Haga clic en la foto sobre la parte que quiere pintar, o elíjala en la lista <b>Parte que pintar</b>.",
-             "Elija una carta de colores en la lista de abajo. Las cartas disponibles dependen de la parte: colores de "
+             "Elija una carta de colores en <b>Cartas de colores</b>. Las cartas disponibles dependen de la parte: colores de "
              "fachada para las paredes, colores para suelos para los suelos, etc.",
              "Haga clic en un color de la carta. La parte se pinta al instante."],
             "<b>Deshacer el color de la parte seleccionada</b> devuelve a la parte su aspecto original; <b>Volver a la "
@@ -759,7 +759,7 @@ TEXTS["chi"] = {
             "双击图片，或选中图片后点击<b>涂绘图片</b>，即可打开图片进行涂绘。"]),
         ("涂绘部位", [
             ["在照片上点击要涂绘的部位，或在<b>要涂绘的部位</b>列表中选择。",
-             "在下方列表中选择一张色卡。可用的色卡取决于部位：墙面使用外墙颜色，地板使用地板颜色，依此类推。",
+             "在<b>色卡</b>中选择一张色卡。可用的色卡取决于部位：墙面使用外墙颜色，地板使用地板颜色，依此类推。",
              "点击色卡上的颜色，该部位会立即被涂上颜色。"],
             "<b>撤销所选部位的颜色</b>可使该部位恢复原貌；<b>返回原始照片</b>会清除所有颜色。"]),
         ("颜色搜索", [
