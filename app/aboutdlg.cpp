@@ -11,15 +11,15 @@
 
 namespace {
 const DlgItemTemplate kAbout[] = {
-    {1228, CtlClass::Static, QRect(16, 16, 96, 96), nullptr},
-    {1086, CtlClass::Static, QRect(124, 16, 300, 60), nullptr},
-    {1085, CtlClass::Static, QRect(124, 80, 300, 56), nullptr},
-    {1, CtlClass::DefPushButton, QRect(344, 146, 80, 26), "OK"},
+    {1228, CtlClass::Static, QRect(20, 16, 380, 110), nullptr},
+    {1086, CtlClass::Static, QRect(24, 136, 376, 54), nullptr},
+    {1085, CtlClass::Static, QRect(24, 196, 260, 54), nullptr},
+    {1, CtlClass::DefPushButton, QRect(320, 222, 80, 28), "OK"},
 };
 } // namespace
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
-    setFixedSize(440, 186);
+    setFixedSize(420, 266);
     BuildDialogItems(this, kAbout);
     setWindowTitle(LookupString("IDS_ABOUTBOX"));
     const QString pic = ResourcePath("bmp", 257);

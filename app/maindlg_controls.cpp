@@ -288,9 +288,16 @@ Q_DECLARE_METATYPE(CColorListRow)
 namespace {
 QFont ListFont() { return MakeFont(QStringLiteral("Arial"), 14); }
 
+// White names on the palest colours cannot be read: those rows get dark text.
+ColorRef ReadableTextColor(const CColorListRow& row) {
+    if (row.textColor != 0xFFFFFF || row.background == -1) return row.textColor;
+    const int luma = (GetRValue(row.background) * 299 + GetGValue(row.background) * 587 + GetBValue(row.background) * 114) / 1000;
+    return luma > 170 ? 0x323232 : row.textColor;
+}
+
 void ApplyRowLook(CColorListBox* l, int index, const CColorListRow& row) {
     l->item(index)->setText(row.text);
-    if (row.textColor != -1) l->SetItemTextColor(index, row.textColor);
+    if (row.textColor != -1) l->SetItemTextColor(index, ReadableTextColor(row));
     if (row.selectedTextColor != -1) l->SetItemHighlightTextColor(index, row.selectedTextColor);
     if (row.background != -1) l->SetItemBkColor(index, row.background);
     if (row.selectionColor != -1) l->SetItemHighlightColor(index, row.selectionColor);
