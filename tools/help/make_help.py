@@ -28,7 +28,7 @@ p, li { line-height: 1.5; }
 .fan span { flex: 1; }
 .close { margin-top: 32px; text-align: right; }
 .close a { background: #38689f; color: #fff; padding: 7px 16px; border-radius: 4px; text-decoration: none; }
-table.steps { border-collapse: collapse; margin: 8px 0 4px; }
+table.steps { border-collapse: collapse; margin: 8px 0 4px; border: 6px solid #7f7f7f; }
 table.steps td { width: 44px; height: 44px; font-size: 11px; text-align: center; vertical-align: bottom; }
 .near td { width: 88px; height: 70px; }
 """
