@@ -316,7 +316,9 @@ void CMainDlg::OnPatternSelected() {
 void CMainDlg::ShowPatternPreview() {
     auto* l = qobject_cast<QLabel*>(Item(IDC_PATTERN_PICTURE));
     if (!l || m_patternNumber < 0 || m_patternNumber > 5) return;
-    const QPixmap pic(ResolvePathCase(ProgramPath(QStringLiteral("Help/kuvio%1_sm.bmp").arg(m_patternNumber + 1))));
+    QPixmap pic(ResolvePathCase(ProgramPath(QStringLiteral("Help/kuvio%1_sm.bmp").arg(m_patternNumber + 1))));
+    // Without its small preview the pattern shows its texture itself.
+    if (pic.isNull()) pic = QPixmap(CPaintCore::TexturePath(m_patternNumber));
     if (!pic.isNull()) l->setPixmap(pic.scaled(l->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
