@@ -24,12 +24,14 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(LookupString("IDS_ABOUTBOX"));
     const QString pic = ResourcePath("bmp", 257);
     if (auto* l = DlgItemAs<QLabel>(this, 1228); l && !pic.isEmpty()) l->setPixmap(QPixmap(pic));
-    SetDlgItemText(this, 1086, QStringLiteral("%1\n%2\n%3")
-                                   .arg(LookupString("IDS_CHROMAVO"), QStringLiteral("Norvane Imaging Ltd"),
-                                        QString::fromLatin1(kMakerWebAddress)));
+    SetDlgItemText(this, 1086,
+                   QStringLiteral("%1\n%2\n%3")
+                       .arg(LookupString("IDS_CHROMAVO"), QStringLiteral("Norvane Imaging Ltd"),
+                            QString::fromLatin1(kMakerWebAddress)));
     for (int id : {1085, 1086})
         if (auto* l = DlgItemAs<QLabel>(this, id)) l->setFont(MakeFont(QStringLiteral("Arial"), 14));
-    if (auto* ok = DlgItemAs<QPushButton>(this, 1)) connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    if (auto* ok = DlgItemAs<QPushButton>(this, 1))
+        connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     SetVersions(0, 0, 0);
 }
 

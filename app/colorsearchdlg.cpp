@@ -41,7 +41,9 @@ CColorSearchDlg::CColorSearchDlg(QWidget* parent) : QDialog(parent) {
     if (QWidget* e = DlgItem(this, 1200)) e->setFocus();
 }
 
-void CColorSearchDlg::SetCode(const QString& code) { SetDlgItemText(this, 1200, code); }
+void CColorSearchDlg::SetCode(const QString& code) {
+    SetDlgItemText(this, 1200, code);
+}
 
 void CColorSearchDlg::accept() {
     m_code = GetDlgItemText(this, 1200);

@@ -8,8 +8,8 @@
 #include "app/maindlg_template.h"
 #include "app/paintview.h"
 #include "app/thumbnailtile.h"
-#include "platform/dlgtemplate.h"
 #include "platform/dialogs.h"
+#include "platform/dlgtemplate.h"
 #include "platform/fonts.h"
 #include "platform/report.h"
 #include "platform/resources.h"
@@ -19,6 +19,7 @@
 #include "ui/notifystatic.h"
 #include "ui/resizectrl.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -27,32 +28,31 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
-#include <QTimerEvent>
 #include <QTimer>
-#include <QScreen>
-#include <QAbstractButton>
-#include <climits>
+#include <QTimerEvent>
 #include <QVBoxLayout>
+#include <climits>
 
 namespace {
 // Controls hidden first in every view mode, in the order of the mode table.
 const int kModeHidden[] = {
-    IDC_BRIGHTNESS,     IDC_DARK_PICTURE,  IDC_LIGHT_PICTURE, IDC_RIGHT_PANEL,   IDC_PALETTE_LABEL,
-    IDC_RESTORE_PHOTO,  IDC_UNDO,          IDC_SAVE_PLAN,     IDC_SEARCH,        IDC_PAINT_VIEW,
-    IDC_COLOR_LIST,     IDC_PALETTE_LIST,  IDC_PART_LIST,     IDC_CAPTION_PART,  IDC_CAPTION_COLOR,
-    IDC_CAPTION_CARD,   IDC_COMBINATIONS,  IDC_COLOR_MAPS,    IDC_COLOR_WASH,    IDC_SAMPLE_STRIP,
-    IDC_PROJECT_VIEW,   IDC_OWN_STRIP,     IDC_CATEGORY_LIST, IDC_HELP_VIEW,     IDC_PRINT_VIEW,
-    IDC_PRINT_FRAME,    IDC_PRINT_SAVE,    IDC_PRINT_PRINT,   IDC_LAYOUT_IMAGE,  IDC_LAYOUT_AFTER,
-    IDC_LAYOUT_BEFORE,  IDC_ELEMENTS,      IDC_OWN_PICTURE,   IDC_CAPTION_PROVIDER, IDC_CAPTION_CONTACT,
+    IDC_BRIGHTNESS,    IDC_DARK_PICTURE, IDC_LIGHT_PICTURE, IDC_RIGHT_PANEL,      IDC_PALETTE_LABEL,
+    IDC_RESTORE_PHOTO, IDC_UNDO,         IDC_SAVE_PLAN,     IDC_SEARCH,           IDC_PAINT_VIEW,
+    IDC_COLOR_LIST,    IDC_PALETTE_LIST, IDC_PART_LIST,     IDC_CAPTION_PART,     IDC_CAPTION_COLOR,
+    IDC_CAPTION_CARD,  IDC_COMBINATIONS, IDC_COLOR_MAPS,    IDC_COLOR_WASH,       IDC_SAMPLE_STRIP,
+    IDC_PROJECT_VIEW,  IDC_OWN_STRIP,    IDC_CATEGORY_LIST, IDC_HELP_VIEW,        IDC_PRINT_VIEW,
+    IDC_PRINT_FRAME,   IDC_PRINT_SAVE,   IDC_PRINT_PRINT,   IDC_LAYOUT_IMAGE,     IDC_LAYOUT_AFTER,
+    IDC_LAYOUT_BEFORE, IDC_ELEMENTS,     IDC_OWN_PICTURE,   IDC_CAPTION_PROVIDER, IDC_CAPTION_CONTACT,
     IDC_OWN_PANEL,
 };
-const int kPatternControls[] = {IDC_BASE_RADIO, IDC_TOP_RADIO, IDC_PATTERN_LIST, IDC_PATTERN_PICTURE,
-                                IDC_TOP_SWATCH, IDC_BASE_SWATCH};
+const int kPatternControls[] = {IDC_BASE_RADIO,      IDC_TOP_RADIO,  IDC_PATTERN_LIST,
+                                IDC_PATTERN_PICTURE, IDC_TOP_SWATCH, IDC_BASE_SWATCH};
 // Menu commands greyed until a view mode enables them.
-const int kModeMenu[] = {ID_SAVE_PLAN, ID_SAVE_PDF,       ID_SAVE_JPG,     ID_PREVIEW, ID_PRINT,
-                         ID_UNDO,      ID_PAINT_PICTURE,  ID_COLOR_SEARCH, ID_RENAME,  ID_DELETE};
+const int kModeMenu[] = {ID_SAVE_PLAN, ID_SAVE_PDF,      ID_SAVE_JPG,     ID_PREVIEW, ID_PRINT,
+                         ID_UNDO,      ID_PAINT_PICTURE, ID_COLOR_SEARCH, ID_RENAME,  ID_DELETE};
 
 struct ModeRow {
     std::initializer_list<int> shows;
@@ -60,14 +60,16 @@ struct ModeRow {
     std::initializer_list<int> menu;
 };
 const ModeRow kModes[5] = {
-    {{IDC_LEFT_PANEL, IDC_CATEGORY_LIST, IDC_BROWSE_SAMPLES, IDC_BROWSE_OWN, IDC_SAMPLE_STRIP}, true, {ID_PAINT_PICTURE}},
+    {{IDC_LEFT_PANEL, IDC_CATEGORY_LIST, IDC_BROWSE_SAMPLES, IDC_BROWSE_OWN, IDC_SAMPLE_STRIP},
+     true,
+     {ID_PAINT_PICTURE}},
     {{IDC_LEFT_PANEL, IDC_OWN_PANEL, IDC_BROWSE_SAMPLES, IDC_BROWSE_OWN, IDC_OWN_STRIP, IDC_OWN_PICTURE,
       IDC_CAPTION_PROVIDER, IDC_CAPTION_CONTACT},
      true,
      {ID_RENAME, ID_DELETE, ID_PAINT_PICTURE}},
-    {{IDC_BRIGHTNESS, IDC_RIGHT_PANEL, IDC_PALETTE_LABEL, IDC_RESTORE_PHOTO, IDC_UNDO, IDC_SAVE_PLAN, IDC_SEARCH,
-      IDC_DARK_PICTURE, IDC_LIGHT_PICTURE, IDC_PAINT_VIEW, IDC_COLOR_LIST, IDC_PALETTE_LIST, IDC_PART_LIST,
-      IDC_CAPTION_PART, IDC_CAPTION_COLOR, IDC_CAPTION_CARD, IDC_COMBINATIONS, IDC_COLOR_MAPS},
+    {{IDC_BRIGHTNESS, IDC_RIGHT_PANEL, IDC_PALETTE_LABEL, IDC_RESTORE_PHOTO, IDC_UNDO, IDC_SAVE_PLAN,
+      IDC_SEARCH, IDC_DARK_PICTURE, IDC_LIGHT_PICTURE, IDC_PAINT_VIEW, IDC_COLOR_LIST, IDC_PALETTE_LIST,
+      IDC_PART_LIST, IDC_CAPTION_PART, IDC_CAPTION_COLOR, IDC_CAPTION_CARD, IDC_COMBINATIONS, IDC_COLOR_MAPS},
      false,
      {ID_SAVE_PLAN, ID_SAVE_PDF, ID_SAVE_JPG, ID_PREVIEW, ID_PRINT, ID_UNDO, ID_COLOR_SEARCH}},
     {{IDC_PRINT_VIEW, IDC_PRINT_FRAME, IDC_PRINT_SAVE, IDC_PRINT_PRINT, IDC_LAYOUT_IMAGE, IDC_LAYOUT_AFTER,
@@ -97,9 +99,16 @@ const Anchor kAnchors[] = {
     {{IDC_PRINT_FRAME}, 100, 0, 0, 100},
     {{IDC_LAYOUT_BEFORE, IDC_LAYOUT_AFTER, IDC_LAYOUT_IMAGE, IDC_PRINT_PRINT, IDC_PRINT_SAVE, IDC_BASE_RADIO,
       IDC_TOP_RADIO, IDC_PATTERN_LIST, IDC_PATTERN_PICTURE, IDC_BASE_SWATCH, IDC_TOP_SWATCH, IDC_SEARCH},
-     100, 0, 0, 0},
-    {{IDC_SAVE_PLAN, IDC_UNDO, IDC_RESTORE_PHOTO, IDC_ELEMENTS, IDC_BRIGHTNESS, IDC_DARK_PICTURE, IDC_LIGHT_PICTURE},
-     100, 100, 0, 0},
+     100,
+     0,
+     0,
+     0},
+    {{IDC_SAVE_PLAN, IDC_UNDO, IDC_RESTORE_PHOTO, IDC_ELEMENTS, IDC_BRIGHTNESS, IDC_DARK_PICTURE,
+      IDC_LIGHT_PICTURE},
+     100,
+     100,
+     0,
+     0},
     {{IDC_RIGHT_PANEL}, 100, 0, 0, 100},
     {{IDC_COMBINATIONS, IDC_COLOR_MAPS, IDC_COLOR_WASH, IDC_PALETTE_LABEL, IDC_PALETTE_LIST}, 100, 0, 0, 0},
     {{IDC_COLOR_LIST}, 100, 0, 0, 100},
@@ -112,13 +121,26 @@ struct ButtonRow {
     int id, normal, pressed, disabled;
 };
 const ButtonRow kButtons[] = {
-    {IDC_PRINT_SAVE, 291, 0, 0},     {IDC_PRINT_PRINT, 289, 0, 0},    {IDC_LAYOUT_IMAGE, 297, 288, 0},
-    {IDC_LAYOUT_AFTER, 293, 294, 0}, {IDC_LAYOUT_BEFORE, 295, 296, 0}, {IDC_IMAGES, 206, 267, 0},
-    {IDC_PAINT, 209, 268, 287},      {IDC_PRINT, 208, 269, 286},      {IDC_ELEMENTS, 318, 319, 0},
-    {IDC_HELP, 210, 266, 0},         {IDC_COLOR_MAPS, 262, 217, 0},   {IDC_COMBINATIONS, 261, 218, 0},
-    {IDC_COLOR_WASH, 324, 323, 0},   {IDC_SEARCH, 222, 0, 0},         {IDC_TO_MEM, 317, 0, 0},
-    {IDC_SAVE_PLAN, 221, 0, 0},      {IDC_UNDO, 219, 0, 0},           {IDC_RESTORE_PHOTO, 220, 0, 0},
-    {IDC_BROWSE_SAMPLES, 307, 304, 0}, {IDC_BROWSE_OWN, 305, 306, 0},
+    {IDC_PRINT_SAVE, 291, 0, 0},
+    {IDC_PRINT_PRINT, 289, 0, 0},
+    {IDC_LAYOUT_IMAGE, 297, 288, 0},
+    {IDC_LAYOUT_AFTER, 293, 294, 0},
+    {IDC_LAYOUT_BEFORE, 295, 296, 0},
+    {IDC_IMAGES, 206, 267, 0},
+    {IDC_PAINT, 209, 268, 287},
+    {IDC_PRINT, 208, 269, 286},
+    {IDC_ELEMENTS, 318, 319, 0},
+    {IDC_HELP, 210, 266, 0},
+    {IDC_COLOR_MAPS, 262, 217, 0},
+    {IDC_COMBINATIONS, 261, 218, 0},
+    {IDC_COLOR_WASH, 324, 323, 0},
+    {IDC_SEARCH, 222, 0, 0},
+    {IDC_TO_MEM, 317, 0, 0},
+    {IDC_SAVE_PLAN, 221, 0, 0},
+    {IDC_UNDO, 219, 0, 0},
+    {IDC_RESTORE_PHOTO, 220, 0, 0},
+    {IDC_BROWSE_SAMPLES, 307, 304, 0},
+    {IDC_BROWSE_OWN, 305, 306, 0},
 };
 } // namespace
 
@@ -163,7 +185,8 @@ bool CMainDlg::OnInitDialog() {
     m_paintView = new CPaintView(m_client);
     SetDlgItemId(m_paintView, IDC_PAINT_VIEW);
     m_paintView->setFrameShape(QFrame::Box);
-    m_paintView->setGeometry(QRect(QPoint(10, 78), QPoint(kMainTemplateWidth - 270 - 1, kMainTemplateHeight - 12 - 1)));
+    m_paintView->setGeometry(
+        QRect(QPoint(10, 78), QPoint(kMainTemplateWidth - 270 - 1, kMainTemplateHeight - 12 - 1)));
     m_paintView->hide();
 
     // 7. Old order records are converted by the service part when it arrives.
@@ -207,11 +230,14 @@ bool CMainDlg::OnInitDialog() {
     m_sampleStrip->SetScrollSizes(QSize(10, 10));
 
     // Everything of the view modes starts hidden: the start page shows alone.
-    for (int id : kModeHidden) ShowItem(id, false);
-    for (int id : {IDC_BROWSE_SAMPLES, IDC_BROWSE_OWN, IDC_LEFT_PANEL}) ShowItem(id, false);
+    for (int id : kModeHidden)
+        ShowItem(id, false);
+    for (int id : {IDC_BROWSE_SAMPLES, IDC_BROWSE_OWN, IDC_LEFT_PANEL})
+        ShowItem(id, false);
     ShowPatternControls(false);
     // 25.
-    for (int id : {IDC_RESTORE_PHOTO, IDC_UNDO, IDC_SAVE_PLAN, IDC_SEARCH}) ShowItem(id, false);
+    for (int id : {IDC_RESTORE_PHOTO, IDC_UNDO, IDC_SAVE_PLAN, IDC_SEARCH})
+        ShowItem(id, false);
     ShowItem(IDC_ELEMENTS, false);
     ShowItem(IDC_TO_MEM, false);
     // 26.
@@ -231,7 +257,8 @@ bool CMainDlg::OnInitDialog() {
     // 28.
     ShowPatternPreview();
     // 29.
-    for (int id : kModeMenu) SetMenuEnabled(id, false);
+    for (int id : kModeMenu)
+        SetMenuEnabled(id, false);
     // 30. Maximised once shown; without a window manager (a bare X server) the
     // request is not carried out, so the window then takes the work area itself.
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -263,7 +290,8 @@ void CMainDlg::BuildTemplate() {
 }
 
 void CMainDlg::SetUpButtons() {
-    for (const ButtonRow& b : kButtons) SetUpMainButton(this, b.id, b.normal, b.pressed, b.disabled);
+    for (const ButtonRow& b : kButtons)
+        SetUpMainButton(this, b.id, b.normal, b.pressed, b.disabled);
     // The browse choice shows its caption centred under the picture.
     for (int id : {IDC_BROWSE_SAMPLES, IDC_BROWSE_OWN}) {
         if (auto* b = DlgItemAs<CImageButton>(m_client, id)) {
@@ -280,7 +308,8 @@ void CMainDlg::SetUpButtons() {
 void CMainDlg::SetAnchors() {
     std::vector<ResizeAnchor> anchors;
     for (const Anchor& a : kAnchors)
-        for (int id : a.ids) anchors.push_back({id, a.left, a.top, a.width, a.height});
+        for (int id : a.ids)
+            anchors.push_back({id, a.left, a.top, a.width, a.height});
     m_resize = MakeResizeCtrl(m_client, anchors);
 }
 
@@ -291,8 +320,12 @@ QWidget* CMainDlg::Item(int id) const {
     return DlgItem(m_client, id);
 }
 
-QListWidget* CMainDlg::List(int id) const { return qobject_cast<QListWidget*>(Item(id)); }
-QComboBox* CMainDlg::Combo(int id) const { return qobject_cast<QComboBox*>(Item(id)); }
+QListWidget* CMainDlg::List(int id) const {
+    return qobject_cast<QListWidget*>(Item(id));
+}
+QComboBox* CMainDlg::Combo(int id) const {
+    return qobject_cast<QComboBox*>(Item(id));
+}
 
 void CMainDlg::ShowItem(int id, bool show) {
     if (QWidget* w = Item(id)) w->setVisible(show);
@@ -307,23 +340,29 @@ void CMainDlg::SetMenuEnabled(int command, bool on) {
 }
 
 void CMainDlg::ShowPatternControls(bool show) {
-    for (int id : kPatternControls) ShowItem(id, show);
+    for (int id : kPatternControls)
+        ShowItem(id, show);
 }
 
 void CMainDlg::SetViewMode() {
-    for (int id : kModeHidden) ShowItem(id, false);
+    for (int id : kModeHidden)
+        ShowItem(id, false);
     if (m_viewMode != 0 && m_viewMode != 1)
-        for (int id : {IDC_BROWSE_SAMPLES, IDC_BROWSE_OWN, IDC_LEFT_PANEL}) ShowItem(id, false);
+        for (int id : {IDC_BROWSE_SAMPLES, IDC_BROWSE_OWN, IDC_LEFT_PANEL})
+            ShowItem(id, false);
     ShowPatternControls(false);
-    for (int id : kModeMenu) SetMenuEnabled(id, false);
+    for (int id : kModeMenu)
+        SetMenuEnabled(id, false);
     if (m_viewMode < 0 || m_viewMode > 4) return;
     const ModeRow& row = kModes[m_viewMode];
-    for (int id : row.shows) ShowItem(id, true);
+    for (int id : row.shows)
+        ShowItem(id, true);
     if (row.enablesPaintPrint) {
         EnableItem(IDC_PAINT, true);
         EnableItem(IDC_PRINT, CommandAvailable(ID_PREVIEW));
     }
-    for (int id : row.menu) SetMenuEnabled(id, true);
+    for (int id : row.menu)
+        SetMenuEnabled(id, true);
     // Views that do not exist yet leave nothing behind: their placeholders stay hidden.
     if (!m_helpView) ShowItem(IDC_HELP_VIEW, false);
     ShowItem(IDC_PRINT_VIEW, false);
@@ -331,7 +370,8 @@ void CMainDlg::SetViewMode() {
 }
 
 void CMainDlg::OnImages() {
-    for (int id : {IDC_DISCLAIMER, IDC_SOFTWARE_NAME, IDC_START_PICTURE}) ShowItem(id, false);
+    for (int id : {IDC_DISCLAIMER, IDC_SOFTWARE_NAME, IDC_START_PICTURE})
+        ShowItem(id, false);
     m_viewMode = m_prevBrowseMode;
     SetButtonChecked(IDC_IMAGES, true);
     SetButtonChecked(IDC_PAINT, false);
@@ -341,7 +381,8 @@ void CMainDlg::OnImages() {
 // --- start-up timer -----------------------------------------------------------------------------
 
 void CMainDlg::timerEvent(QTimerEvent* e) {
-    if (e->timerId() == m_startTimer) OnTimer(0);
+    if (e->timerId() == m_startTimer)
+        OnTimer(0);
     else if (e->timerId() == m_brightnessTimer) {
         killTimer(m_brightnessTimer);
         m_brightnessTimer = 0;
@@ -388,8 +429,12 @@ void CMainDlg::ClearImageEntries() {
     m_db.ClearImageEntries();
 }
 
-void CMainDlg::ClearPartRecords() { m_db.ClearPartRecords(); }
-void CMainDlg::ClearPaletteEntries() { m_db.ClearPaletteEntries(); }
+void CMainDlg::ClearPartRecords() {
+    m_db.ClearPartRecords();
+}
+void CMainDlg::ClearPaletteEntries() {
+    m_db.ClearPaletteEntries();
+}
 
 // --- keyboard, sizing, painting -----------------------------------------------------------------
 
@@ -496,10 +541,17 @@ void CMainDlg::UpdateDataFromControls() {
 
 void CMainDlg::OnListChanged(int id) {
     switch (id) {
-    case IDC_PART_LIST: OnPartSelected(); break;
-    case IDC_COLOR_LIST: OnColorSelected(); break;
-    case IDC_CATEGORY_LIST: OnCategorySelected(); break;
-    default: break;
+    case IDC_PART_LIST:
+        OnPartSelected();
+        break;
+    case IDC_COLOR_LIST:
+        OnColorSelected();
+        break;
+    case IDC_CATEGORY_LIST:
+        OnCategorySelected();
+        break;
+    default:
+        break;
     }
 }
 
@@ -532,6 +584,7 @@ void CMainDlg::ConnectControls() {
     for (int id : {IDC_LOGO1, IDC_LOGO2, IDC_PATTERN_PICTURE}) {
         if (QWidget* w = Item(id)) w->installEventFilter(this);
         if (auto* n = DlgItemAs<CNotifyStatic>(m_client, id))
-            connect(n, &CNotifyStatic::doubleClicked, this, [this] { SendAppMessage(this, WM_STATIC_DBLCLK); });
+            connect(n, &CNotifyStatic::doubleClicked, this,
+                    [this] { SendAppMessage(this, WM_STATIC_DBLCLK); });
     }
 }

@@ -31,19 +31,34 @@ struct MenuItem {
     int command; // 0 = separator
     const char* key;
 };
-const MenuItem kFileMenu[] = {{ID_SAVE_PLAN, "IDS_SAVE"}, {0, nullptr},          {ID_SAVE_PDF, "IDS_SAVE_PDF"},
-                              {ID_SAVE_JPG, "IDS_SAVE_JPG"}, {ID_IMPORT, nullptr}, {ID_EXPORT, nullptr},
-                              {0, nullptr},                {ID_PREVIEW, "IDS_PREVIEW"}, {ID_PRINT, "IDS_PRINT"},
-                              {0, nullptr},                {ID_CLOSE, "IDS_CLOSE"}};
-const MenuItem kEditMenu[] = {{ID_UNDO, "IDS_UNDO_MENU"}, {ID_PAINT_PICTURE, "IDS_PAINT_PICTURE"},
-                              {ID_COLOR_SEARCH, "IDS_SEARCH"}};
-const MenuItem kImageMenu[] = {{ID_SAMPLES, "IDS_SAMPLES"}, {ID_OWN_IMAGES, "IDS_MY_PICTURES"}, {0, nullptr},
-                               {ID_SEND_OWN_IMAGE, "IDS_OWN_IMAGES"}, {0, nullptr}, {ID_RENAME, "IDS_RENAME"},
+const MenuItem kFileMenu[] = {{ID_SAVE_PLAN, "IDS_SAVE"},
+                              {0, nullptr},
+                              {ID_SAVE_PDF, "IDS_SAVE_PDF"},
+                              {ID_SAVE_JPG, "IDS_SAVE_JPG"},
+                              {ID_IMPORT, nullptr},
+                              {ID_EXPORT, nullptr},
+                              {0, nullptr},
+                              {ID_PREVIEW, "IDS_PREVIEW"},
+                              {ID_PRINT, "IDS_PRINT"},
+                              {0, nullptr},
+                              {ID_CLOSE, "IDS_CLOSE"}};
+const MenuItem kEditMenu[] = {
+    {ID_UNDO, "IDS_UNDO_MENU"}, {ID_PAINT_PICTURE, "IDS_PAINT_PICTURE"}, {ID_COLOR_SEARCH, "IDS_SEARCH"}};
+const MenuItem kImageMenu[] = {{ID_SAMPLES, "IDS_SAMPLES"},
+                               {ID_OWN_IMAGES, "IDS_MY_PICTURES"},
+                               {0, nullptr},
+                               {ID_SEND_OWN_IMAGE, "IDS_OWN_IMAGES"},
+                               {0, nullptr},
+                               {ID_RENAME, "IDS_RENAME"},
                                {ID_DELETE, "IDS_DELETE"}};
 const MenuItem kToolsMenu[] = {{ID_SHOW_ALL_PALETTES, nullptr}, {ID_PAINT_ALL_ELEMENTS, nullptr}};
-const MenuItem kHelpMenu[] = {{ID_HELP_COLORS, "IDS_HELP_COLORS"}, {ID_CALIBRATE, "IDS_CALIBRATE"}, {0, nullptr},
-                              {ID_RECOMMEND, "IDS_RECOMMEND"},     {0, nullptr},
-                              {ID_FEEDBACK, "IDS_FEEDBACK"},       {0, nullptr},
+const MenuItem kHelpMenu[] = {{ID_HELP_COLORS, "IDS_HELP_COLORS"},
+                              {ID_CALIBRATE, "IDS_CALIBRATE"},
+                              {0, nullptr},
+                              {ID_RECOMMEND, "IDS_RECOMMEND"},
+                              {0, nullptr},
+                              {ID_FEEDBACK, "IDS_FEEDBACK"},
+                              {0, nullptr},
                               {ID_ABOUTBOX, "IDS_ABOUTBOX"}};
 const char* const kPopupKeys[] = {"IDS_FILE", "IDS_EDIT", "IDS_IMAGE", "IDS_LANGUAGE", "IDS_HELP"};
 
@@ -52,12 +67,18 @@ struct Tip {
     int id;
     const char* key;
 };
-const Tip kPictureTips[] = {{IDC_COLOR_MAPS, "IDS_COLOR_MAPS"},  {IDC_COMBINATIONS, "IDS_COLOR_COMBOS"},
-                            {IDC_COLOR_WASH, "IDS_PATTERN_PAINTING"}, {IDC_IMAGES, "IDS_SAMPLES"},
-                            {IDC_PAINT, "IDS_PAINT_PICTURE"},     {IDC_PRINT, "IDS_PRINT"},
-                            {IDC_HELP, "IDS_HELP"},               {IDC_RESTORE_PHOTO, "IDS_RESET"},
-                            {IDC_UNDO, "IDS_UNDO"},               {IDC_SAVE_PLAN, "IDS_SAVE"},
-                            {IDC_SEARCH, "IDS_SEARCH"},           {IDC_TO_MEM, "IDS_TO_MEM"},
+const Tip kPictureTips[] = {{IDC_COLOR_MAPS, "IDS_COLOR_MAPS"},
+                            {IDC_COMBINATIONS, "IDS_COLOR_COMBOS"},
+                            {IDC_COLOR_WASH, "IDS_PATTERN_PAINTING"},
+                            {IDC_IMAGES, "IDS_SAMPLES"},
+                            {IDC_PAINT, "IDS_PAINT_PICTURE"},
+                            {IDC_PRINT, "IDS_PRINT"},
+                            {IDC_HELP, "IDS_HELP"},
+                            {IDC_RESTORE_PHOTO, "IDS_RESET"},
+                            {IDC_UNDO, "IDS_UNDO"},
+                            {IDC_SAVE_PLAN, "IDS_SAVE"},
+                            {IDC_SEARCH, "IDS_SEARCH"},
+                            {IDC_TO_MEM, "IDS_TO_MEM"},
                             {IDC_ELEMENTS, "IDS_NEW_ELEMS"}};
 struct CaptionTip {
     int id;
@@ -111,52 +132,101 @@ void CMainDlg::OnCommand(int id) {
     }
     if (!CommandAvailable(id)) return;
     switch (id) {
-    case IDC_IMAGES: OnImages(); break;
-    case IDC_BROWSE_SAMPLES: OnSamples(); break;
+    case IDC_IMAGES:
+        OnImages();
+        break;
+    case IDC_BROWSE_SAMPLES:
+        OnSamples();
+        break;
     case ID_SAMPLES:
         OnSamples();
         OnImages();
         break;
     case IDC_PAINT:
-    case ID_PAINT_PICTURE: OnPaintButton(); break;
-    case IDC_COLOR_MAPS: OnColorMapsMode(); break;
-    case IDC_COMBINATIONS: OnCombinationsMode(); break;
-    case IDC_COLOR_WASH: OnColorWashMode(); break;
-    case IDC_RESTORE_PHOTO: OnRestorePhoto(); break;
+    case ID_PAINT_PICTURE:
+        OnPaintButton();
+        break;
+    case IDC_COLOR_MAPS:
+        OnColorMapsMode();
+        break;
+    case IDC_COMBINATIONS:
+        OnCombinationsMode();
+        break;
+    case IDC_COLOR_WASH:
+        OnColorWashMode();
+        break;
+    case IDC_RESTORE_PHOTO:
+        OnRestorePhoto();
+        break;
     case IDC_UNDO: // also ID_UNDO
         OnUndo();
         break;
     case IDC_SEARCH:
-    case ID_COLOR_SEARCH: OnColorSearch(); break;
-    case IDC_LAYOUT_BEFORE: OnBeforeLayout(); break;
-    case IDC_LAYOUT_AFTER: OnAfterLayout(); break;
-    case IDC_LAYOUT_IMAGE: OnImageOnlyLayout(); break;
+    case ID_COLOR_SEARCH:
+        OnColorSearch();
+        break;
+    case IDC_LAYOUT_BEFORE:
+        OnBeforeLayout();
+        break;
+    case IDC_LAYOUT_AFTER:
+        OnAfterLayout();
+        break;
+    case IDC_LAYOUT_IMAGE:
+        OnImageOnlyLayout();
+        break;
     case IDC_HELP:
-    case ID_HELP_COLORS: OnHelpPage(); break;
-    case ID_CALIBRATE: OnCalibrationPage(); break;
-    case ID_RECOMMEND: OnRecommend(); break;
+    case ID_HELP_COLORS:
+        OnHelpPage();
+        break;
+    case ID_CALIBRATE:
+        OnCalibrationPage();
+        break;
+    case ID_RECOMMEND:
+        OnRecommend();
+        break;
     case ID_FEEDBACK:
-    case IDC_LOGO2: OnFeedback(); break;
-    case IDC_LOGO1: OnLogoLink(); break;
+    case IDC_LOGO2:
+        OnFeedback();
+        break;
+    case IDC_LOGO1:
+        OnLogoLink();
+        break;
     case ID_ABOUTBOX:
-    case IDM_ABOUTBOX: OnAbout(); break;
-    case ID_SHOP_IDENTITY: OnShopIdentity(); break;
-    case ID_CLOSE: accept(); break;
+    case IDM_ABOUTBOX:
+        OnAbout();
+        break;
+    case ID_SHOP_IDENTITY:
+        OnShopIdentity();
+        break;
+    case ID_CLOSE:
+        accept();
+        break;
     case ID_RENAME:
-    case ID_DELETE: OnRenameOrDelete(id); break;
-    default: break; // Ctrl+T, Left and Right: nothing
+    case ID_DELETE:
+        OnRenameOrDelete(id);
+        break;
+    default:
+        break; // Ctrl+T, Left and Right: nothing
     }
 }
 
 intptr_t CMainDlg::OnAppMessage(int msg, intptr_t wParam, intptr_t lParam) {
     switch (msg) {
-    case WM_PART_PICKED: return OnPartPicked(wParam, lParam);
-    case WM_OPEN_IMAGE: OnOpenImage(wParam, lParam); return 0;
-    case WM_STATIC_DBLCLK: return 0;
-    case WM_QUERY_SERVER: return 0;
-    case WM_PROJ_PAINTIMAGE: return 0;
-    case WM_TILE_CLICKED: return 0;
-    default: return 0;
+    case WM_PART_PICKED:
+        return OnPartPicked(wParam, lParam);
+    case WM_OPEN_IMAGE:
+        OnOpenImage(wParam, lParam);
+        return 0;
+    case WM_STATIC_DBLCLK:
+        return 0;
+    case WM_QUERY_SERVER:
+        return 0;
+    case WM_PROJ_PAINTIMAGE:
+        return 0;
+    case WM_TILE_CLICKED:
+        return 0;
+    default:
+        return 0;
     }
 }
 
@@ -174,7 +244,8 @@ void CMainDlg::OnLanguage(int settingValue) {
 void CMainDlg::SetLanguageTexts() {
     // 1. Menu titles by position, items by command.
     const QList<QAction*> popups = m_menuBar->actions();
-    for (int i = 0; i < 5 && i < popups.size(); ++i) popups[i]->setText(LookupString(kPopupKeys[i]));
+    for (int i = 0; i < 5 && i < popups.size(); ++i)
+        popups[i]->setText(LookupString(kPopupKeys[i]));
     for (auto menu : {std::span<const MenuItem>(kFileMenu), std::span<const MenuItem>(kEditMenu),
                       std::span<const MenuItem>(kImageMenu), std::span<const MenuItem>(kHelpMenu)})
         for (const MenuItem& it : menu)
@@ -223,7 +294,7 @@ void CMainDlg::SetLanguageTexts() {
     // 10. The help page follows the language.
     if (m_viewMode == 4) OnHelpPage();
     // 11. Title of the palette list by its mode.
-    const char* labelKey = m_paletteMode == 0 ? "IDS_COLOR_MAPS"
+    const char* labelKey = m_paletteMode == 0   ? "IDS_COLOR_MAPS"
                            : m_paletteMode == 1 ? "IDS_COLOR_COMBOS"
                                                 : "IDS_PATTERN_PAINTING";
     SetDlgItemText(m_client, IDC_PALETTE_LABEL, LookupString(labelKey));
@@ -265,8 +336,10 @@ void CMainDlg::ReloadPartsKeepingColours() {
 }
 
 void CMainDlg::SetButtonTip(int id, const QString& tip) {
-    if (auto* b = DlgItemAs<CImageButton>(m_client, id)) b->SetTipText(tip, true);
-    else if (QWidget* w = Item(id)) w->setToolTip(tip);
+    if (auto* b = DlgItemAs<CImageButton>(m_client, id))
+        b->SetTipText(tip, true);
+    else if (QWidget* w = Item(id))
+        w->setToolTip(tip);
 }
 
 void CMainDlg::SetButtonChecked(int id, bool on) {
@@ -282,8 +355,12 @@ void CMainDlg::NavigateHelp(const QString& pageFormat) {
     SetViewMode();
 }
 
-void CMainDlg::OnHelpPage() { NavigateHelp(QStringLiteral("Help/HELP_%1.HTM")); }
-void CMainDlg::OnCalibrationPage() { NavigateHelp(QStringLiteral("Help/CALIBRATE_%1.HTM")); }
+void CMainDlg::OnHelpPage() {
+    NavigateHelp(QStringLiteral("Help/HELP_%1.HTM"));
+}
+void CMainDlg::OnCalibrationPage() {
+    NavigateHelp(QStringLiteral("Help/CALIBRATE_%1.HTM"));
+}
 
 void CMainDlg::OnAbout() {
     CAboutDlg dlg(this);
@@ -304,11 +381,16 @@ void CMainDlg::OnRecommend() {
     dlg.SetName(QString());
     dlg.SetLabel(LookupString("IDS_GIVE_EMAIL"));
     if (dlg.exec() != QDialog::Accepted) return;
-    OpenInBrowser(MailtoAddress(dlg.Name(), LookupString("IDS_MAIL_SUBJECT"), LookupString("IDS_MAIL_MESSAGE")));
+    OpenInBrowser(
+        MailtoAddress(dlg.Name(), LookupString("IDS_MAIL_SUBJECT"), LookupString("IDS_MAIL_MESSAGE")));
 }
 
-void CMainDlg::OnFeedback() { OpenInBrowser(m_db.FeedbackAddress()); }
-void CMainDlg::OnLogoLink() { OpenInBrowser(m_db.LogoLink()); }
+void CMainDlg::OnFeedback() {
+    OpenInBrowser(m_db.FeedbackAddress());
+}
+void CMainDlg::OnLogoLink() {
+    OpenInBrowser(m_db.LogoLink());
+}
 
 void CMainDlg::OnShopIdentity() {
     CShopInfoDlg dlg(this);

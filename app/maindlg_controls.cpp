@@ -51,23 +51,51 @@ protected:
 
 bool IsImageButton(int id) {
     switch (id) {
-    case IDC_PRINT_SAVE: case IDC_PRINT_PRINT: case IDC_LAYOUT_IMAGE: case IDC_LAYOUT_AFTER: case IDC_LAYOUT_BEFORE:
-    case IDC_IMAGES: case IDC_PAINT: case IDC_PRINT: case IDC_ELEMENTS: case IDC_HELP: case IDC_COLOR_MAPS:
-    case IDC_COMBINATIONS: case IDC_COLOR_WASH: case IDC_SEARCH: case IDC_TO_MEM: case IDC_SAVE_PLAN:
-    case IDC_UNDO: case IDC_RESTORE_PHOTO: case IDC_BROWSE_SAMPLES: case IDC_BROWSE_OWN:
+    case IDC_PRINT_SAVE:
+    case IDC_PRINT_PRINT:
+    case IDC_LAYOUT_IMAGE:
+    case IDC_LAYOUT_AFTER:
+    case IDC_LAYOUT_BEFORE:
+    case IDC_IMAGES:
+    case IDC_PAINT:
+    case IDC_PRINT:
+    case IDC_ELEMENTS:
+    case IDC_HELP:
+    case IDC_COLOR_MAPS:
+    case IDC_COMBINATIONS:
+    case IDC_COLOR_WASH:
+    case IDC_SEARCH:
+    case IDC_TO_MEM:
+    case IDC_SAVE_PLAN:
+    case IDC_UNDO:
+    case IDC_RESTORE_PHOTO:
+    case IDC_BROWSE_SAMPLES:
+    case IDC_BROWSE_OWN:
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
 // Radio groups of the picture buttons: the view row, the browse choice, the palette modes, the layouts.
 int RadioGroupOf(int id) {
     switch (id) {
-    case IDC_IMAGES: case IDC_PAINT: return 1;
-    case IDC_BROWSE_SAMPLES: case IDC_BROWSE_OWN: return 2;
-    case IDC_COLOR_MAPS: case IDC_COMBINATIONS: case IDC_COLOR_WASH: return 3;
-    case IDC_LAYOUT_BEFORE: case IDC_LAYOUT_AFTER: case IDC_LAYOUT_IMAGE: return 4;
-    default: return 0;
+    case IDC_IMAGES:
+    case IDC_PAINT:
+        return 1;
+    case IDC_BROWSE_SAMPLES:
+    case IDC_BROWSE_OWN:
+        return 2;
+    case IDC_COLOR_MAPS:
+    case IDC_COMBINATIONS:
+    case IDC_COLOR_WASH:
+        return 3;
+    case IDC_LAYOUT_BEFORE:
+    case IDC_LAYOUT_AFTER:
+    case IDC_LAYOUT_IMAGE:
+        return 4;
+    default:
+        return 0;
     }
 }
 
@@ -92,7 +120,8 @@ public:
         const QVariant f = index.data(Qt::FontRole);
         const QFont font = f.isValid() ? f.value<QFont>() : option.font;
         p->setFont(font);
-        p->setPen(ToQColor(selected ? role(ROLE_SEL_TEXT_COLOR, kDefaultSelText) : role(ROLE_TEXT_COLOR, kDefaultText)));
+        p->setPen(ToQColor(selected ? role(ROLE_SEL_TEXT_COLOR, kDefaultSelText)
+                                    : role(ROLE_TEXT_COLOR, kDefaultText)));
         const QStringList cols = text.split(QLatin1Char('\t'));
         const int stops[] = {0, kPartColumn2, kPartColumn3, item.width()};
         const QFontMetrics fm(font);
@@ -137,9 +166,12 @@ QWidget* MakeMainControl(const DlgItemTemplate& row, QWidget* parent) {
     }
     case IDC_PALETTE_LABEL:
         return MakeLabel(parent, 0xE6E6E6, 14, FW_BOLD);
-    case IDC_CAPTION_PART: case IDC_CAPTION_COLOR: case IDC_CAPTION_CARD:
+    case IDC_CAPTION_PART:
+    case IDC_CAPTION_COLOR:
+    case IDC_CAPTION_CARD:
         return MakeLabel(parent, 0xE6E6E6, 12, FW_BOLD);
-    case IDC_CAPTION_PROVIDER: case IDC_CAPTION_CONTACT:
+    case IDC_CAPTION_PROVIDER:
+    case IDC_CAPTION_CONTACT:
         return MakeLabel(parent, 0xD1D1D1);
     case IDC_DISCLAIMER: {
         // Arial 14, light weight, grey text on the dialog's grey.
@@ -156,31 +188,41 @@ QWidget* MakeMainControl(const DlgItemTemplate& row, QWidget* parent) {
     }
     case IDC_SOFTWARE_NAME:
         return new CSoftwareNameLabel(parent);
-    case IDC_LOGO1: case IDC_LOGO2: case IDC_PATTERN_PICTURE: {
+    case IDC_LOGO1:
+    case IDC_LOGO2:
+    case IDC_PATTERN_PICTURE: {
         auto* l = new CNotifyStatic(parent);
         l->setAlignment(Qt::AlignCenter);
         if (id != IDC_PATTERN_PICTURE) l->setCursor(Qt::PointingHandCursor);
         return l;
     }
-    case IDC_START_PICTURE: case IDC_DARK_PICTURE: case IDC_LIGHT_PICTURE: case IDC_OWN_PICTURE: {
+    case IDC_START_PICTURE:
+    case IDC_DARK_PICTURE:
+    case IDC_LIGHT_PICTURE:
+    case IDC_OWN_PICTURE: {
         auto* l = new QLabel(parent);
         l->setAlignment(Qt::AlignCenter);
         return l;
     }
-    case IDC_BASE_RADIO: case IDC_TOP_RADIO: {
+    case IDC_BASE_RADIO:
+    case IDC_TOP_RADIO: {
         auto* r = new CImageRadioButton(parent, true);
         r->setFont(MakeFont(QStringLiteral("Arial"), 14));
         return r;
     }
-    case IDC_BASE_SWATCH: case IDC_TOP_SWATCH:
+    case IDC_BASE_SWATCH:
+    case IDC_TOP_SWATCH:
         return new CColorSwatch(parent);
-    case IDC_COLOR_LIST: case IDC_PART_LIST: case IDC_CATEGORY_LIST: {
+    case IDC_COLOR_LIST:
+    case IDC_PART_LIST:
+    case IDC_CATEGORY_LIST: {
         auto* l = new CColorListBox(parent);
         l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         if (id == IDC_PART_LIST) l->setItemDelegate(new CPartListDelegate(l));
         return l;
     }
-    default: return nullptr;
+    default:
+        return nullptr;
     }
 }
 
@@ -228,7 +270,8 @@ void SetUpControls(CMainDlg* dlg) {
     // either side of the painting tools.
     auto picture = [c](int id, const QImage& img) {
         if (auto* l = DlgItemAs<QLabel>(c, id); l && !img.isNull())
-            l->setPixmap(QPixmap::fromImage(img.scaled(l->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+            l->setPixmap(
+                QPixmap::fromImage(img.scaled(l->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     };
     picture(IDC_START_PICTURE, LoadResourceBitmap(201));
     picture(IDC_OWN_PICTURE, LoadResourceBitmap(205));
@@ -244,10 +287,14 @@ int AcceleratorCommand(QKeyCombination key) {
     const Qt::KeyboardModifiers mods = key.keyboardModifiers() & ~Qt::KeypadModifier;
     if (mods == Qt::ControlModifier) {
         switch (key.key()) {
-        case Qt::Key_I: return ID_SHOP_IDENTITY;
-        case Qt::Key_P: return ID_PRINT;
-        case Qt::Key_T: return ID_CTRL_T;
-        default: return 0;
+        case Qt::Key_I:
+            return ID_SHOP_IDENTITY;
+        case Qt::Key_P:
+            return ID_PRINT;
+        case Qt::Key_T:
+            return ID_CTRL_T;
+        default:
+            return 0;
         }
     }
     if (mods == Qt::NoModifier) {
@@ -259,24 +306,26 @@ int AcceleratorCommand(QKeyCombination key) {
 
 bool CommandAvailable(int command) {
     switch (command) {
-    case ID_SAVE_PLAN:      // colour plans
-    case ID_SAVE_PDF:       // print page and export
+    case ID_SAVE_PLAN: // colour plans
+    case ID_SAVE_PDF:  // print page and export
     case ID_SAVE_JPG:
     case ID_PREVIEW:
     case ID_PRINT:
-    case ID_OWN_IMAGES:     // own images and the masking service
+    case ID_OWN_IMAGES: // own images and the masking service
     case ID_SEND_OWN_IMAGE:
-    case ID_RENAME:         // plans of the own-images strip
+    case ID_RENAME: // plans of the own-images strip
     case ID_DELETE:
         return false;
-    default: return true;
+    default:
+        return true;
     }
 }
 
 std::unique_ptr<CResizeCtrl> MakeResizeCtrl(QWidget* window, const std::vector<ResizeAnchor>& anchors) {
     auto r = std::make_unique<CResizeCtrl>();
     r->Create(window, true, 100);
-    for (const ResizeAnchor& a : anchors) r->Add(a.id, a.left, a.top, a.width, a.height);
+    for (const ResizeAnchor& a : anchors)
+        r->Add(a.id, a.left, a.top, a.width, a.height);
     r->SetMinTrackSizeFromWindow();
     return r;
 }
@@ -286,12 +335,16 @@ std::unique_ptr<CResizeCtrl> MakeResizeCtrl(QWidget* window, const std::vector<R
 Q_DECLARE_METATYPE(CColorListRow)
 
 namespace {
-QFont ListFont() { return MakeFont(QStringLiteral("Arial"), 14); }
+QFont ListFont() {
+    return MakeFont(QStringLiteral("Arial"), 14);
+}
 
 // White names on the palest colours cannot be read: those rows get dark text.
 ColorRef ReadableTextColor(const CColorListRow& row) {
     if (row.textColor != 0xFFFFFF || row.background == -1) return row.textColor;
-    const int luma = (GetRValue(row.background) * 299 + GetGValue(row.background) * 587 + GetBValue(row.background) * 114) / 1000;
+    const int luma = (GetRValue(row.background) * 299 + GetGValue(row.background) * 587 +
+                      GetBValue(row.background) * 114) /
+                     1000;
     return luma > 170 ? 0x323232 : row.textColor;
 }
 
@@ -330,7 +383,8 @@ void AddListRow(QWidget* list, const CColorListRow& row) {
 
 void SetListRows(QWidget* list, const std::vector<CColorListRow>& rows) {
     ClearListRows(list);
-    for (const auto& r : rows) AddListRow(list, r);
+    for (const auto& r : rows)
+        AddListRow(list, r);
 }
 
 void ReplaceListRow(QWidget* list, int index, const CColorListRow& row) {

@@ -76,8 +76,10 @@ int CMainDlg::OnOpenImage(intptr_t, intptr_t) {
     if (m_planPosition >= 0) return 0;
 
     // Own images are listed by the masking service; only samples can be opened here.
-    if (m_viewMode != 1) LoadSampleImages();
-    else m_db.ClearImageEntries();
+    if (m_viewMode != 1)
+        LoadSampleImages();
+    else
+        m_db.ClearImageEntries();
     m_viewMode = 2;
     SetViewMode();
     {
@@ -148,7 +150,9 @@ CPlanColorItem* CMainDlg::RecordOfRow(int row) {
     return nullptr;
 }
 
-CPlanColorItem* CMainDlg::RecordOfSelectedPart() { return RecordOfRow(ListSelection(Item(IDC_PART_LIST))); }
+CPlanColorItem* CMainDlg::RecordOfSelectedPart() {
+    return RecordOfRow(ListSelection(Item(IDC_PART_LIST)));
+}
 
 void CMainDlg::SetPartRowLook(const CPlanColorItem& rec) {
     ReplaceListRow(Item(IDC_PART_LIST), rec.index, PartRowLook(rec));
@@ -220,7 +224,8 @@ void CMainDlg::OnColorSelected() {
         rec->baseColor = SwatchColor(IDC_BASE_SWATCH);
         rec->topColor = SwatchColor(IDC_TOP_SWATCH);
         rec->kuvioIndex = m_patternNumber;
-        const int32_t shown = m_paintView->SetPartPattern(rec->maskColor, rec->baseColor, rec->topColor, rec->kuvioIndex, 1);
+        const int32_t shown =
+            m_paintView->SetPartPattern(rec->maskColor, rec->baseColor, rec->topColor, rec->kuvioIndex, 1);
         if (shown == -1) {
             // Without a texture nothing was painted: the part keeps what it had.
             *rec = before;
@@ -260,9 +265,15 @@ void CMainDlg::LayOutPaletteLists() {
     }
 }
 
-void CMainDlg::OnColorMapsMode() { ApplyPaletteMode(0); }
-void CMainDlg::OnCombinationsMode() { ApplyPaletteMode(1); }
-void CMainDlg::OnColorWashMode() { ApplyPaletteMode(2); }
+void CMainDlg::OnColorMapsMode() {
+    ApplyPaletteMode(0);
+}
+void CMainDlg::OnCombinationsMode() {
+    ApplyPaletteMode(1);
+}
+void CMainDlg::OnColorWashMode() {
+    ApplyPaletteMode(2);
+}
 
 void CMainDlg::ApplyPaletteMode(int mode) {
     m_paletteMode = mode;
@@ -271,13 +282,15 @@ void CMainDlg::ApplyPaletteMode(int mode) {
     LayOutPaletteLists();
     if (QWidget* h = Item(IDC_HELP)) h->setFocus();
     ShowPatternControls(mode == 2);
-    for (int i = 0; i < 3; ++i) SetButtonChecked(kModeButtons[i], i == mode);
+    for (int i = 0; i < 3; ++i)
+        SetButtonChecked(kModeButtons[i], i == mode);
 }
 
 void CMainDlg::ApplyCombination() {
     QWidget* colors = Item(IDC_COLOR_LIST);
     int row = ListSelection(colors);
-    while (row >= 0 && ListRow(colors, row).imageIndex != 0) --row;
+    while (row >= 0 && ListRow(colors, row).imageIndex != 0)
+        --row;
     if (row < 0) return;
     SetListSelection(colors, row);
     const QString name = ListRow(colors, row).text;
@@ -337,9 +350,11 @@ void CMainDlg::OnBrightnessChanged() {
     CPaintCore& core = m_paintView->Core();
     const bool pattern = rec->HasPattern() && rec->selColor != -1;
     if (pattern) {
-        if (core.partKey != rec->maskColor || core.baseColor != rec->baseColor || core.topColor != rec->topColor ||
-            core.patternIndex != rec->kuvioIndex || core.paintColor != rec->selColor) {
-            if (m_paintView->SetPartPattern(rec->maskColor, rec->baseColor, rec->topColor, rec->kuvioIndex, 0) == -1)
+        if (core.partKey != rec->maskColor || core.baseColor != rec->baseColor ||
+            core.topColor != rec->topColor || core.patternIndex != rec->kuvioIndex ||
+            core.paintColor != rec->selColor) {
+            if (m_paintView->SetPartPattern(rec->maskColor, rec->baseColor, rec->topColor, rec->kuvioIndex,
+                                            0) == -1)
                 return;
         }
     } else {
@@ -378,7 +393,8 @@ QString NormalizeColorCode(const QString& text, bool trimEnd) {
     s.remove(QStringLiteral("KSR"));
     if (trimEnd) return s.trimmed();
     int i = 0;
-    while (i < s.size() && s.at(i).isSpace()) ++i;
+    while (i < s.size() && s.at(i).isSpace())
+        ++i;
     return s.mid(i);
 }
 
@@ -411,6 +427,12 @@ void CMainDlg::OnColorSearch() {
 }
 
 // The print page arrives with the print subsystem; the layout value is kept for it.
-void CMainDlg::OnBeforeLayout() { m_printLayout = 1; }
-void CMainDlg::OnAfterLayout() { m_printLayout = 0; }
-void CMainDlg::OnImageOnlyLayout() { m_printLayout = 2; }
+void CMainDlg::OnBeforeLayout() {
+    m_printLayout = 1;
+}
+void CMainDlg::OnAfterLayout() {
+    m_printLayout = 0;
+}
+void CMainDlg::OnImageOnlyLayout() {
+    m_printLayout = 2;
+}

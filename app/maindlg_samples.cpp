@@ -33,7 +33,9 @@ bool CMainDlg::OpenDatabase() {
     return ok;
 }
 
-void CMainDlg::LoadCategories() { SetListRows(Item(IDC_CATEGORY_LIST), m_db.LoadCategories()); }
+void CMainDlg::LoadCategories() {
+    SetListRows(Item(IDC_CATEGORY_LIST), m_db.LoadCategories());
+}
 
 void CMainDlg::OnCategorySelected() {
     const int row = ListSelection(Item(IDC_CATEGORY_LIST));
@@ -64,4 +66,6 @@ void CMainDlg::LoadSampleThumbs() {
     m_sampleStrip->Canvas()->update();
 }
 
-void CMainDlg::LoadSampleImages() { m_db.LoadSampleImages(); }
+void CMainDlg::LoadSampleImages() {
+    m_db.LoadSampleImages();
+}

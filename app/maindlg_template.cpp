@@ -1,8 +1,8 @@
 // Template 102: the main window's controls by id, class and place in a client
 // area of kMainTemplateWidth x kMainTemplateHeight (below the menu bar). The
 // window grows from there by the resize anchors.
-#include "app/maindlg.h"
 #include "app/maindlg_template.h"
+#include "app/maindlg.h"
 
 namespace {
 constexpr int W = kMainTemplateWidth;
@@ -72,8 +72,10 @@ const DlgItemTemplate kItems[] = {
     {IDC_PATTERN_PICTURE, CtlClass::Custom, QRect(RX + 146, 205, 40, 26), nullptr},
     {IDC_COLOR_LIST, CtlClass::Custom, QRect(RX, 188, 186, H - 226 - 188), nullptr},
     {IDC_CAPTION_PART, CtlClass::Custom, QRect(FX + 2, FOOT, kPartColumn2 - 2, 16), nullptr},
-    {IDC_CAPTION_COLOR, CtlClass::Custom, QRect(FX + kPartColumn2 + 2, FOOT, kPartColumn3 - kPartColumn2 - 2, 16), nullptr},
-    {IDC_CAPTION_CARD, CtlClass::Custom, QRect(FX + kPartColumn3 + 2, FOOT, FW - kPartColumn3 - 2, 16), nullptr},
+    {IDC_CAPTION_COLOR, CtlClass::Custom,
+     QRect(FX + kPartColumn2 + 2, FOOT, kPartColumn3 - kPartColumn2 - 2, 16), nullptr},
+    {IDC_CAPTION_CARD, CtlClass::Custom, QRect(FX + kPartColumn3 + 2, FOOT, FW - kPartColumn3 - 2, 16),
+     nullptr},
     {IDC_PART_LIST, CtlClass::Custom, QRect(FX, FOOT + 18, FW, 104), nullptr},
     {IDC_BRIGHTNESS, CtlClass::Slider, QRect(FX, FOOT + 128, FW, 24), nullptr},
     {IDC_DARK_PICTURE, CtlClass::Custom, QRect(FX, FOOT + 166, 50, 24), nullptr},
@@ -86,4 +88,6 @@ const DlgItemTemplate kItems[] = {
 };
 } // namespace
 
-std::span<const DlgItemTemplate> MainTemplateItems() { return kItems; }
+std::span<const DlgItemTemplate> MainTemplateItems() {
+    return kItems;
+}

@@ -43,8 +43,12 @@ CNameDlg::CNameDlg(QWidget* parent) : QDialog(parent) {
 void CNameDlg::SetName(const QString& name) {
     if (m_edit) m_edit->setText(name);
 }
-QString CNameDlg::Name() const { return m_edit ? m_edit->text() : QString(); }
+QString CNameDlg::Name() const {
+    return m_edit ? m_edit->text() : QString();
+}
 void CNameDlg::SetLabel(const QString& label) {
     if (m_label) m_label->setText(label);
 }
-QString CNameDlg::Label() const { return m_label ? m_label->text() : QString(); }
+QString CNameDlg::Label() const {
+    return m_label ? m_label->text() : QString();
+}

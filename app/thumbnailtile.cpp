@@ -49,8 +49,8 @@ void CThumbnailTile::PaintPicture(QPainter& p, QRect area) {
     const QSizeF pic(m_picture.Width(), m_picture.Height());
     QSizeF fit = pic.scaled(QSizeF(area.size()), Qt::KeepAspectRatio);
     if (fit.width() > pic.width()) fit = pic;
-    const QRectF target(area.x() + (area.width() - fit.width()) / 2.0, area.y() + (area.height() - fit.height()) / 2.0,
-                        fit.width(), fit.height());
+    const QRectF target(area.x() + (area.width() - fit.width()) / 2.0,
+                        area.y() + (area.height() - fit.height()) / 2.0, fit.width(), fit.height());
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     m_picture.Draw(p, target);
 }
@@ -71,8 +71,10 @@ void CThumbnailTile::mouseReleaseEvent(QMouseEvent* e) {
 void CThumbnailTile::mouseDoubleClickEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
     // An order still being masked has no photograph yet: ask for it instead.
-    if (m_ownImage == 1 && m_received == 0) SendToOwner(this, WM_FETCH_OWN_IMAGE, m_index, m_jobNumber);
-    else SendToOwner(this, WM_OPEN_IMAGE, m_index, m_id);
+    if (m_ownImage == 1 && m_received == 0)
+        SendToOwner(this, WM_FETCH_OWN_IMAGE, m_index, m_jobNumber);
+    else
+        SendToOwner(this, WM_OPEN_IMAGE, m_index, m_id);
 }
 
 QList<int> CThumbnailTile::ContextCommands() const {
@@ -87,7 +89,9 @@ void CThumbnailTile::contextMenuEvent(QContextMenuEvent* e) {
     if (items.isEmpty()) return;
     QMenu menu(this);
     for (int id : items) {
-        const char* key = id == ID_TILE_FETCH ? "IDS_FETCH" : id == ID_TILE_DELETE ? "IDS_DELETE" : "IDS_RENAME";
+        const char* key = id == ID_TILE_FETCH    ? "IDS_FETCH"
+                          : id == ID_TILE_DELETE ? "IDS_DELETE"
+                                                 : "IDS_RENAME";
         menu.addAction(LookupString(key))->setData(id);
     }
     QAction* chosen = menu.exec(e->globalPos() + QPoint(4, 4));
@@ -96,19 +100,25 @@ void CThumbnailTile::contextMenuEvent(QContextMenuEvent* e) {
 
 void CThumbnailTile::RunCommand(int command) {
     switch (command) {
-    case ID_TILE_FETCH: SendToOwner(this, WM_FETCH_OWN_IMAGE, m_index, m_jobNumber); break;
+    case ID_TILE_FETCH:
+        SendToOwner(this, WM_FETCH_OWN_IMAGE, m_index, m_jobNumber);
+        break;
     case ID_TILE_DELETE: {
         const QString blank = QStringLiteral(" ");
         if (ProgramMessageBox(LookupString("IDS_DELTE_PLAN_DATA"), &blank, MB_YESNO) == IDYES)
             PostToOwner(this, WM_DELETE_PLAN, m_index, m_id);
         break;
     }
-    case ID_TILE_RENAME: PostToOwner(this, WM_RENAME_PLAN, m_index, m_id); break;
-    default: break;
+    case ID_TILE_RENAME:
+        PostToOwner(this, WM_RENAME_PLAN, m_index, m_id);
+        break;
+    default:
+        break;
     }
 }
 
-CCaptionTile::CCaptionTile(QWidget* parent) : CThumbnailTile(parent), m_font(MakeFont(QStringLiteral("Arial"), 12, FW_BOLD)) {}
+CCaptionTile::CCaptionTile(QWidget* parent)
+    : CThumbnailTile(parent), m_font(MakeFont(QStringLiteral("Arial"), 12, FW_BOLD)) {}
 
 void CCaptionTile::paintEvent(QPaintEvent*) {
     QPainter p(this);

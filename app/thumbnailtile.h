@@ -78,9 +78,18 @@ public:
         m_caption2 = second;
         update();
     }
-    void SetCaption1(const QString& text) { m_caption1 = text; update(); }
-    void SetCaption2(const QString& text) { m_caption2 = text; update(); }
-    void SetCaption2Color(ColorRef color) { m_caption2Color = color; update(); }
+    void SetCaption1(const QString& text) {
+        m_caption1 = text;
+        update();
+    }
+    void SetCaption2(const QString& text) {
+        m_caption2 = text;
+        update();
+    }
+    void SetCaption2Color(ColorRef color) {
+        m_caption2Color = color;
+        update();
+    }
     const QString& Caption1() const { return m_caption1; }
     const QString& Caption2() const { return m_caption2; }
     ColorRef Caption2Color() const { return m_caption2Color; }

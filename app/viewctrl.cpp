@@ -47,7 +47,9 @@ CMyScrollView::CMyScrollView(QWidget* parent) : QScrollArea(parent) {
     FitCanvas();
 }
 
-int CMyScrollView::ClientWidth() const { return viewport()->width(); }
+int CMyScrollView::ClientWidth() const {
+    return viewport()->width();
+}
 
 void CMyScrollView::ClearSelection() {
     m_selIndex = m_selId = m_prevIndex = -1;
@@ -104,7 +106,8 @@ intptr_t CMyScrollView::OnAppMessage(int msg, intptr_t wParam, intptr_t lParam) 
         ClearSelection();
         return r;
     }
-    default: return 0;
+    default:
+        return 0;
     }
 }
 

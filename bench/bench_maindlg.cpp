@@ -51,7 +51,8 @@ struct Window {
             <Kestora><cat><m name="Houses"/></cat>
             <samples><s main="1" sub="0"><path>big.bmp</path><name>Big</name></s></samples>
             <palettes><pal1 name="Facade"><colors>facade.xml</colors></pal1></palettes></Kestora></db>)");
-        write("DataBase/facade.xml", R"(<?xml version="1.0"?><p><c R="200" G="100" B="50">KSR 1234 Brick</c></p>)");
+        write("DataBase/facade.xml",
+              R"(<?xml version="1.0"?><p><c R="200" G="100" B="50">KSR 1234 Brick</c></p>)");
         Dib photo(kWidth, kHeight), mask(kWidth, kHeight, 0xFF);
         uint32_t noise = 12345;
         for (int y = 0; y < kHeight; ++y) {
@@ -59,7 +60,8 @@ struct Window {
             uint8_t* m = mask.TopRow(y);
             for (int x = 0; x < kWidth; ++x, p += 3, m += 3) {
                 noise = noise * 1664525u + 1013904223u;
-                const uint8_t shade = uint8_t(60 + (x * 120) / kWidth + (y * 60) / kHeight + int((noise >> 24) % 16));
+                const uint8_t shade =
+                    uint8_t(60 + (x * 120) / kWidth + (y * 60) / kHeight + int((noise >> 24) % 16));
                 p[0] = shade;
                 p[1] = uint8_t(shade + 10);
                 p[2] = uint8_t(shade + 20);
@@ -114,7 +116,8 @@ void BM_SliderDragOfTen(benchmark::State& state) {
     int base = 0;
     for (auto _ : state) {
         base = base == 0 ? 50 : 0;
-        for (int i = 1; i <= 10; ++i) w.slider->setValue(base + i * 5);
+        for (int i = 1; i <= 10; ++i)
+            w.slider->setValue(base + i * 5);
         QApplication::processEvents();
     }
 }
@@ -170,9 +173,11 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto t = [&](const char* name) { return reporter.seconds.count(name) ? reporter.seconds[name] : 0.0; };
     if (t("BM_SliderStep") > 0 && t("BM_MemcpyOfPhotograph") > 0) {
-        std::printf("\nSlider step: %.2fx memcpy of the photograph\n", t("BM_SliderStep") / t("BM_MemcpyOfPhotograph"));
+        std::printf("\nSlider step: %.2fx memcpy of the photograph\n",
+                    t("BM_SliderStep") / t("BM_MemcpyOfPhotograph"));
         if (t("BM_SliderDragOfTen") > 0)
-            std::printf("Drag of ten positions in one turn: %.2fx one step\n", t("BM_SliderDragOfTen") / t("BM_SliderStep"));
+            std::printf("Drag of ten positions in one turn: %.2fx one step\n",
+                        t("BM_SliderDragOfTen") / t("BM_SliderStep"));
         if (t("BM_SliderStepWholeView") > 0)
             std::printf("Step with the whole view repainted: %.2fx the step\n",
                         t("BM_SliderStepWholeView") / t("BM_SliderStep"));

@@ -17,19 +17,32 @@
 namespace {
 constexpr int kWidth = 640, kHeight = 330;
 constexpr int kRow0 = 12, kStep = 26;
-QRect LabelRect(int row) { return QRect(10, kRow0 + row * kStep, 128, 22); }
-QRect EditRect(int row) { return QRect(142, kRow0 + row * kStep, 240, 22); }
+QRect LabelRect(int row) {
+    return QRect(10, kRow0 + row * kStep, 128, 22);
+}
+QRect EditRect(int row) {
+    return QRect(142, kRow0 + row * kStep, 240, 22);
+}
 
 const DlgItemTemplate kShop[] = {
-    {1085, CtlClass::Static, LabelRect(0), nullptr},  {1089, CtlClass::Edit, EditRect(0), nullptr},
-    {1086, CtlClass::Static, LabelRect(1), nullptr},  {1090, CtlClass::Edit, EditRect(1), nullptr},
-    {1087, CtlClass::Static, LabelRect(2), nullptr},  {1091, CtlClass::Edit, EditRect(2), nullptr},
-    {1128, CtlClass::Static, LabelRect(3), nullptr},  {1119, CtlClass::Edit, EditRect(3), nullptr},
-    {1129, CtlClass::Static, LabelRect(4), nullptr},  {1137, CtlClass::Edit, EditRect(4), nullptr},
-    {1130, CtlClass::Static, LabelRect(5), nullptr},  {1145, CtlClass::Edit, EditRect(5), nullptr},
-    {1131, CtlClass::Static, LabelRect(6), nullptr},  {1194, CtlClass::Edit, EditRect(6), nullptr},
-    {1132, CtlClass::Static, LabelRect(7), nullptr},  {1096, CtlClass::Edit, EditRect(7), nullptr},
-    {1133, CtlClass::Static, LabelRect(8), nullptr},  {1088, CtlClass::DropList, EditRect(8), nullptr},
+    {1085, CtlClass::Static, LabelRect(0), nullptr},
+    {1089, CtlClass::Edit, EditRect(0), nullptr},
+    {1086, CtlClass::Static, LabelRect(1), nullptr},
+    {1090, CtlClass::Edit, EditRect(1), nullptr},
+    {1087, CtlClass::Static, LabelRect(2), nullptr},
+    {1091, CtlClass::Edit, EditRect(2), nullptr},
+    {1128, CtlClass::Static, LabelRect(3), nullptr},
+    {1119, CtlClass::Edit, EditRect(3), nullptr},
+    {1129, CtlClass::Static, LabelRect(4), nullptr},
+    {1137, CtlClass::Edit, EditRect(4), nullptr},
+    {1130, CtlClass::Static, LabelRect(5), nullptr},
+    {1145, CtlClass::Edit, EditRect(5), nullptr},
+    {1131, CtlClass::Static, LabelRect(6), nullptr},
+    {1194, CtlClass::Edit, EditRect(6), nullptr},
+    {1132, CtlClass::Static, LabelRect(7), nullptr},
+    {1096, CtlClass::Edit, EditRect(7), nullptr},
+    {1133, CtlClass::Static, LabelRect(8), nullptr},
+    {1088, CtlClass::DropList, EditRect(8), nullptr},
     {1134, CtlClass::Static, QRect(10, 256, 128, 22), nullptr},
     {1056, CtlClass::Edit, QRect(142, 256, 200, 22), nullptr},
     {1063, CtlClass::PushButton, QRect(346, 256, 36, 22), "..."},
@@ -42,9 +55,9 @@ struct EditField {
     QString CShopInfoDlg::*field;
 };
 const EditField kEdits[] = {
-    {1089, &CShopInfoDlg::shopName},   {1090, &CShopInfoDlg::businessId}, {1091, &CShopInfoDlg::street},
-    {1119, &CShopInfoDlg::postalCode}, {1137, &CShopInfoDlg::postOffice}, {1145, &CShopInfoDlg::phone},
-    {1194, &CShopInfoDlg::contactPhone}, {1096, &CShopInfoDlg::email},    {1056, &CShopInfoDlg::logoFile},
+    {1089, &CShopInfoDlg::shopName},     {1090, &CShopInfoDlg::businessId}, {1091, &CShopInfoDlg::street},
+    {1119, &CShopInfoDlg::postalCode},   {1137, &CShopInfoDlg::postOffice}, {1145, &CShopInfoDlg::phone},
+    {1194, &CShopInfoDlg::contactPhone}, {1096, &CShopInfoDlg::email},      {1056, &CShopInfoDlg::logoFile},
 };
 } // namespace
 
@@ -69,19 +82,22 @@ CShopInfoDlg::CShopInfoDlg(QWidget* parent) : QDialog(parent) {
     if (auto* c = DlgItemAs<QComboBox>(this, 1088))
         c->addItems({QStringLiteral("Kestora"), QStringLiteral("Orvanda"), QStringLiteral("Selmark")});
     if (auto* e = DlgItemAs<QLineEdit>(this, 1056)) e->setReadOnly(true);
-    if (auto* b = DlgItemAs<QPushButton>(this, 1063)) connect(b, &QPushButton::clicked, this, &CShopInfoDlg::OnChooseLogo);
-    if (auto* b = DlgItemAs<QPushButton>(this, 1)) connect(b, &QPushButton::clicked, this, &CShopInfoDlg::accept);
+    if (auto* b = DlgItemAs<QPushButton>(this, 1063))
+        connect(b, &QPushButton::clicked, this, &CShopInfoDlg::OnChooseLogo);
+    if (auto* b = DlgItemAs<QPushButton>(this, 1))
+        connect(b, &QPushButton::clicked, this, &CShopInfoDlg::accept);
     DataToControls();
 
     setWindowTitle(LookupString("IDS_SHOP_INFO"));
     const struct {
         int id;
         const char* key;
-    } labels[] = {{1085, "IDS_SHOP_NAME"},   {1086, "IDS_Y_CODE"},        {1087, "IDS_STREET"},
-                  {1128, "IDS_POST_NUMBER"}, {1129, "IDS_POST_OFFICE"},   {1130, "IDS_PHONE"},
+    } labels[] = {{1085, "IDS_SHOP_NAME"},     {1086, "IDS_Y_CODE"},      {1087, "IDS_STREET"},
+                  {1128, "IDS_POST_NUMBER"},   {1129, "IDS_POST_OFFICE"}, {1130, "IDS_PHONE"},
                   {1131, "IDS_CONTACT_PHONE"}, {1132, "IDS_EMAIL"},       {1133, "IDS_CENTRAL_CORP"},
                   {1134, "IDS_SHOP_LOGO"}};
-    for (const auto& l : labels) SetDlgItemText(this, l.id, LookupString(l.key));
+    for (const auto& l : labels)
+        SetDlgItemText(this, l.id, LookupString(l.key));
 
     m_preview = new ZoomViewer(this);
     m_preview->setGeometry(QRect(QPoint(390, 10), QPoint(kWidth - 10 - 1, kHeight - 60 - 1)));
@@ -115,7 +131,8 @@ void CShopInfoDlg::LoadLogo() {
 }
 
 void CShopInfoDlg::DataToControls() {
-    for (const EditField& e : kEdits) SetDlgItemText(this, e.id, this->*e.field);
+    for (const EditField& e : kEdits)
+        SetDlgItemText(this, e.id, this->*e.field);
     if (auto* c = DlgItemAs<QComboBox>(this, 1088)) {
         QSignalBlocker block(c);
         c->setCurrentIndex(chainIndex >= 0 && chainIndex < c->count() ? chainIndex : -1);
@@ -123,15 +140,17 @@ void CShopInfoDlg::DataToControls() {
 }
 
 void CShopInfoDlg::ControlsToData() {
-    for (const EditField& e : kEdits) this->*e.field = GetDlgItemText(this, e.id);
+    for (const EditField& e : kEdits)
+        this->*e.field = GetDlgItemText(this, e.id);
     if (auto* c = DlgItemAs<QComboBox>(this, 1088)) chainIndex = c->currentIndex();
 }
 
 void CShopInfoDlg::OnChooseLogo() {
     ControlsToData();
     const QString cwd = QDir::currentPath();
-    const QString filter = QStringLiteral("JPG %1 (*.jpg *.JPG *.jpeg);;BMP %2 (*.bmp *.BMP);;%3 (*)")
-                               .arg(LookupString("IDS_FILE"), LookupString("IDS_FILE"), LookupString("IDS_ALL_FILES"));
+    const QString filter =
+        QStringLiteral("JPG %1 (*.jpg *.JPG *.jpeg);;BMP %2 (*.bmp *.BMP);;%3 (*)")
+            .arg(LookupString("IDS_FILE"), LookupString("IDS_FILE"), LookupString("IDS_ALL_FILES"));
     const QString chosen = AskOpenFileName(this, LookupString("IDS_SHOP_LOGO"), GetProgramFolder(), filter);
     if (!chosen.isEmpty()) {
         logoFile = chosen;

@@ -21,16 +21,50 @@ using namespace fixture;
 
 namespace {
 // Every control that some view mode shows, and the menu commands that some mode enables.
-const int kModeControls[] = {
-    IDC_BRIGHTNESS, IDC_DARK_PICTURE, IDC_LIGHT_PICTURE, IDC_RIGHT_PANEL, IDC_PALETTE_LABEL, IDC_RESTORE_PHOTO,
-    IDC_UNDO, IDC_SAVE_PLAN, IDC_SEARCH, IDC_PAINT_VIEW, IDC_COLOR_LIST, IDC_PALETTE_LIST, IDC_PART_LIST,
-    IDC_CAPTION_PART, IDC_CAPTION_COLOR, IDC_CAPTION_CARD, IDC_COMBINATIONS, IDC_COLOR_MAPS, IDC_COLOR_WASH,
-    IDC_SAMPLE_STRIP, IDC_OWN_STRIP, IDC_CATEGORY_LIST, IDC_PRINT_FRAME, IDC_PRINT_SAVE, IDC_PRINT_PRINT,
-    IDC_LAYOUT_IMAGE, IDC_LAYOUT_AFTER, IDC_LAYOUT_BEFORE, IDC_ELEMENTS, IDC_OWN_PICTURE, IDC_CAPTION_PROVIDER,
-    IDC_CAPTION_CONTACT, IDC_LEFT_PANEL, IDC_BROWSE_SAMPLES, IDC_BROWSE_OWN, IDC_BASE_RADIO, IDC_TOP_RADIO,
-    IDC_PATTERN_LIST, IDC_PATTERN_PICTURE, IDC_BASE_SWATCH, IDC_TOP_SWATCH, IDC_HELP_VIEW};
-const int kModeMenu[] = {ID_SAVE_PLAN, ID_SAVE_PDF, ID_SAVE_JPG, ID_PREVIEW, ID_PRINT,
-                         ID_UNDO,      ID_PAINT_PICTURE, ID_COLOR_SEARCH, ID_RENAME, ID_DELETE};
+const int kModeControls[] = {IDC_BRIGHTNESS,
+                             IDC_DARK_PICTURE,
+                             IDC_LIGHT_PICTURE,
+                             IDC_RIGHT_PANEL,
+                             IDC_PALETTE_LABEL,
+                             IDC_RESTORE_PHOTO,
+                             IDC_UNDO,
+                             IDC_SAVE_PLAN,
+                             IDC_SEARCH,
+                             IDC_PAINT_VIEW,
+                             IDC_COLOR_LIST,
+                             IDC_PALETTE_LIST,
+                             IDC_PART_LIST,
+                             IDC_CAPTION_PART,
+                             IDC_CAPTION_COLOR,
+                             IDC_CAPTION_CARD,
+                             IDC_COMBINATIONS,
+                             IDC_COLOR_MAPS,
+                             IDC_COLOR_WASH,
+                             IDC_SAMPLE_STRIP,
+                             IDC_OWN_STRIP,
+                             IDC_CATEGORY_LIST,
+                             IDC_PRINT_FRAME,
+                             IDC_PRINT_SAVE,
+                             IDC_PRINT_PRINT,
+                             IDC_LAYOUT_IMAGE,
+                             IDC_LAYOUT_AFTER,
+                             IDC_LAYOUT_BEFORE,
+                             IDC_ELEMENTS,
+                             IDC_OWN_PICTURE,
+                             IDC_CAPTION_PROVIDER,
+                             IDC_CAPTION_CONTACT,
+                             IDC_LEFT_PANEL,
+                             IDC_BROWSE_SAMPLES,
+                             IDC_BROWSE_OWN,
+                             IDC_BASE_RADIO,
+                             IDC_TOP_RADIO,
+                             IDC_PATTERN_LIST,
+                             IDC_PATTERN_PICTURE,
+                             IDC_BASE_SWATCH,
+                             IDC_TOP_SWATCH,
+                             IDC_HELP_VIEW};
+const int kModeMenu[] = {ID_SAVE_PLAN, ID_SAVE_PDF,      ID_SAVE_JPG,     ID_PREVIEW, ID_PRINT,
+                         ID_UNDO,      ID_PAINT_PICTURE, ID_COLOR_SEARCH, ID_RENAME,  ID_DELETE};
 
 void SendKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QKeyEvent over(QEvent::ShortcutOverride, key, mods);
@@ -42,14 +76,16 @@ void SendKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
 
 TEST_F(MainWindowTest, InitialisationLeavesTheStartPage) {
     EXPECT_EQ(dlg->ViewMode(), 0);
-    for (int id : {IDC_DISCLAIMER, IDC_SOFTWARE_NAME, IDC_START_PICTURE, IDC_LOGO1, IDC_LOGO2, IDC_IMAGES, IDC_PAINT,
-                   IDC_PRINT, IDC_HELP})
+    for (int id : {IDC_DISCLAIMER, IDC_SOFTWARE_NAME, IDC_START_PICTURE, IDC_LOGO1, IDC_LOGO2, IDC_IMAGES,
+                   IDC_PAINT, IDC_PRINT, IDC_HELP})
         EXPECT_TRUE(Shown(id)) << id;
     // Nothing of mode 0 is shown yet.
-    for (int id : kModeControls) EXPECT_FALSE(Shown(id)) << id;
+    for (int id : kModeControls)
+        EXPECT_FALSE(Shown(id)) << id;
     EXPECT_FALSE(Item(IDC_PAINT)->isEnabled());
     EXPECT_FALSE(Item(IDC_PRINT)->isEnabled());
-    for (int id : kModeMenu) EXPECT_FALSE(dlg->MenuAction(id)->isEnabled()) << id;
+    for (int id : kModeMenu)
+        EXPECT_FALSE(dlg->MenuAction(id)->isEnabled()) << id;
     // The removed items and the Tools menu are gone; five popups remain.
     for (int id : {ID_SHOW_ALL_PALETTES, ID_PAINT_ALL_ELEMENTS, ID_IMPORT, ID_EXPORT})
         EXPECT_EQ(dlg->MenuAction(id), nullptr) << id;
@@ -71,20 +107,27 @@ TEST_F(MainWindowTest, EachViewModeShowsAndEnablesExactlyItsTable) {
     };
     // Commands whose windows are not in this build stay grey (print page, plans, own images).
     const Mode modes[] = {
-        {0, {IDC_LEFT_PANEL, IDC_CATEGORY_LIST, IDC_BROWSE_SAMPLES, IDC_BROWSE_OWN, IDC_SAMPLE_STRIP}, {ID_PAINT_PICTURE}, true},
+        {0,
+         {IDC_LEFT_PANEL, IDC_CATEGORY_LIST, IDC_BROWSE_SAMPLES, IDC_BROWSE_OWN, IDC_SAMPLE_STRIP},
+         {ID_PAINT_PICTURE},
+         true},
         {1,
-         {IDC_LEFT_PANEL, IDC_BROWSE_SAMPLES, IDC_BROWSE_OWN, IDC_OWN_STRIP, IDC_OWN_PICTURE, IDC_CAPTION_PROVIDER,
-          IDC_CAPTION_CONTACT},
+         {IDC_LEFT_PANEL, IDC_BROWSE_SAMPLES, IDC_BROWSE_OWN, IDC_OWN_STRIP, IDC_OWN_PICTURE,
+          IDC_CAPTION_PROVIDER, IDC_CAPTION_CONTACT},
          {ID_PAINT_PICTURE},
          true},
         {2,
-         {IDC_BRIGHTNESS, IDC_RIGHT_PANEL, IDC_PALETTE_LABEL, IDC_RESTORE_PHOTO, IDC_UNDO, IDC_SAVE_PLAN, IDC_SEARCH,
-          IDC_DARK_PICTURE, IDC_LIGHT_PICTURE, IDC_PAINT_VIEW, IDC_COLOR_LIST, IDC_PALETTE_LIST, IDC_PART_LIST,
-          IDC_CAPTION_PART, IDC_CAPTION_COLOR, IDC_CAPTION_CARD, IDC_COMBINATIONS, IDC_COLOR_MAPS},
+         {IDC_BRIGHTNESS, IDC_RIGHT_PANEL, IDC_PALETTE_LABEL, IDC_RESTORE_PHOTO, IDC_UNDO, IDC_SAVE_PLAN,
+          IDC_SEARCH, IDC_DARK_PICTURE, IDC_LIGHT_PICTURE, IDC_PAINT_VIEW, IDC_COLOR_LIST, IDC_PALETTE_LIST,
+          IDC_PART_LIST, IDC_CAPTION_PART, IDC_CAPTION_COLOR, IDC_CAPTION_CARD, IDC_COMBINATIONS,
+          IDC_COLOR_MAPS},
          {ID_UNDO, ID_COLOR_SEARCH},
          false},
-        {3, {IDC_PRINT_FRAME, IDC_PRINT_SAVE, IDC_PRINT_PRINT, IDC_LAYOUT_IMAGE, IDC_LAYOUT_AFTER, IDC_LAYOUT_BEFORE},
-         {ID_PAINT_PICTURE}, false},
+        {3,
+         {IDC_PRINT_FRAME, IDC_PRINT_SAVE, IDC_PRINT_PRINT, IDC_LAYOUT_IMAGE, IDC_LAYOUT_AFTER,
+          IDC_LAYOUT_BEFORE},
+         {ID_PAINT_PICTURE},
+         false},
         {4, {IDC_HELP_VIEW}, {}, false},
         {7, {}, {}, false},
     };
@@ -93,9 +136,11 @@ TEST_F(MainWindowTest, EachViewModeShowsAndEnablesExactlyItsTable) {
         dlg = std::make_unique<CMainDlg>();
         dlg->show();
         dlg->SetViewMode(m.mode);
-        for (int id : kModeControls) EXPECT_EQ(Shown(id), m.shows.count(id) == 1) << "mode " << m.mode << " id " << id;
+        for (int id : kModeControls)
+            EXPECT_EQ(Shown(id), m.shows.count(id) == 1) << "mode " << m.mode << " id " << id;
         for (int id : kModeMenu)
-            EXPECT_EQ(dlg->MenuAction(id)->isEnabled(), m.menu.count(id) == 1) << "mode " << m.mode << " cmd " << id;
+            EXPECT_EQ(dlg->MenuAction(id)->isEnabled(), m.menu.count(id) == 1)
+                << "mode " << m.mode << " cmd " << id;
         EXPECT_EQ(Item(IDC_PAINT)->isEnabled(), m.paintEnabled) << m.mode;
     }
     // Paint and print keep their state in modes 2 to 4.
@@ -249,9 +294,14 @@ TEST_F(MainWindowTest, LanguageChangeChangesMenuAndButtonTexts) {
 }
 
 TEST_F(MainWindowTest, CtrlIOpensTheShopDialogAndItsNameReachesTheTitle) {
-    for (auto [key, value] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"Liike", "Paint Corner"}, {"Katu", "Main Street 1"}, {"PostiNro", "00100"}, {"PostiPaikka", "Town"},
-             {"Puhelin", "123"}, {"Sahkoposti", "shop@example.org"}, {"YTunnus", "1234567-8"}})
+    for (auto [key, value] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"Liike", "Paint Corner"},
+                                                                    {"Katu", "Main Street 1"},
+                                                                    {"PostiNro", "00100"},
+                                                                    {"PostiPaikka", "Town"},
+                                                                    {"Puhelin", "123"},
+                                                                    {"Sahkoposti", "shop@example.org"},
+                                                                    {"YTunnus", "1234567-8"}})
         WriteSettingString(QString::fromLatin1(key), QString::fromLatin1(value));
     bool seen = false;
     QTimer::singleShot(0, [&seen] {
@@ -295,7 +345,8 @@ TEST_F(MainWindowTest, FeedbackLogoAndRecommendOpenTheirAddresses) {
     EXPECT_EQ(opened[0], QStringLiteral("https://feedback.example.org/survey"));
     // The maker's own logo links to "http://" and the address of the language's text.
     EXPECT_TRUE(opened[1].startsWith(QStringLiteral("http://"))) << opened[1].toStdString();
-    EXPECT_TRUE(opened[2].startsWith(QStringLiteral("mailto:friend@example.org?"))) << opened[2].toStdString();
+    EXPECT_TRUE(opened[2].startsWith(QStringLiteral("mailto:friend@example.org?")))
+        << opened[2].toStdString();
     EXPECT_TRUE(opened[2].contains(QStringLiteral("Subject=Paint%20%26%20colours&Body=Try%20it%3F")))
         << opened[2].toStdString();
 }
@@ -304,9 +355,11 @@ TEST(MainWindowTexts, MailtoAndVersions) {
     // An empty address still gives "mailto:" followed directly by "?&CC=" and a blank.
     EXPECT_EQ(MailtoAddress(QString(), QStringLiteral("a&b"), QStringLiteral("x y")),
               QStringLiteral("mailto:?&CC=%20&BCC=%20&Subject=a%26b&Body=x%20y"));
-    EXPECT_EQ(MailtoAddress(QStringLiteral("me@x.org&cc=evil@y.org"), QString(), QString()).section('?', 0, 0),
-              QStringLiteral("mailto:me@x.org%26cc%3Devil@y.org"));
-    EXPECT_EQ(CAboutDlg::VersionText(1500, 2004, 0), QStringLiteral("Software 1.500\nDatabase 2.004\nHelp 0.000"));
+    EXPECT_EQ(
+        MailtoAddress(QStringLiteral("me@x.org&cc=evil@y.org"), QString(), QString()).section('?', 0, 0),
+        QStringLiteral("mailto:me@x.org%26cc%3Devil@y.org"));
+    EXPECT_EQ(CAboutDlg::VersionText(1500, 2004, 0),
+              QStringLiteral("Software 1.500\nDatabase 2.004\nHelp 0.000"));
 }
 
 TEST(MainWindowTexts, AcceleratorTable) {

@@ -18,11 +18,13 @@
 namespace fixture {
 
 // Mask keys (R | G << 8 | B << 16) of the three parts.
-constexpr int32_t kWall = 0x0000C8;  // red 200
-constexpr int32_t kTrim = 0x00C800;  // green 200
-constexpr int32_t kDoor = 0xC80000;  // blue 200
+constexpr int32_t kWall = 0x0000C8; // red 200
+constexpr int32_t kTrim = 0x00C800; // green 200
+constexpr int32_t kDoor = 0xC80000; // blue 200
 
-inline QByteArray Xml(const QByteArray& body) { return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + body; }
+inline QByteArray Xml(const QByteArray& body) {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + body;
+}
 
 inline QByteArray Database(const char* firstSampleName = "House 1") {
     return Xml(QByteArray(R"(<db>
@@ -59,12 +61,16 @@ inline QByteArray Database(const char* firstSampleName = "House 1") {
 
 // The photograph: grey 150 everywhere; the mask: wall top-left, trim top-right,
 // door along the bottom row except its last pixel, which is white (no part).
-inline Dib Photograph() { return Dib(4, 3, 150); }
+inline Dib Photograph() {
+    return Dib(4, 3, 150);
+}
 inline Dib Mask() {
     Dib m(4, 3, 0xFF);
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 4; ++x) m.SetPixelAt(x, y, x < 2 ? kWall : kTrim);
-    for (int x = 0; x < 3; ++x) m.SetPixelAt(x, 2, kDoor);
+        for (int x = 0; x < 4; ++x)
+            m.SetPixelAt(x, y, x < 2 ? kWall : kTrim);
+    for (int x = 0; x < 3; ++x)
+        m.SetPixelAt(x, 2, kDoor);
     return m;
 }
 
@@ -72,7 +78,8 @@ inline Dib Mask() {
 inline Dib Texture() {
     Dib t(100, 100, 0);
     for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 100; x += 2) t.SetPixelAt(x, y, 0xFFFFFF);
+        for (int x = 0; x < 100; x += 2)
+            t.SetPixelAt(x, y, 0xFFFFFF);
     return t;
 }
 

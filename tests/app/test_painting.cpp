@@ -53,7 +53,8 @@ protected:
     // Picks a part and chooses a card by name.
     void PickWithCard(int x, int y, const char* card) {
         PickAt(x, y);
-        Combo(IDC_PALETTE_LIST)->setCurrentIndex(Combo(IDC_PALETTE_LIST)->findText(QString::fromLatin1(card)));
+        Combo(IDC_PALETTE_LIST)
+            ->setCurrentIndex(Combo(IDC_PALETTE_LIST)->findText(QString::fromLatin1(card)));
     }
     // Selects a row of the colour list as a click would.
     void ChooseColor(int row) { ClickRow(List(IDC_COLOR_LIST), row); }
@@ -92,7 +93,8 @@ TEST_F(PaintingTest, OpeningListsThePartsAndOffersTheCards) {
     ASSERT_EQ(Combo(IDC_PALETTE_LIST)->count(), 1);
     EXPECT_EQ(Combo(IDC_PALETTE_LIST)->itemText(0), QStringLiteral("Trim colours"));
     for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 4; ++x) EXPECT_EQ(Pixel(x, y), MakeRgb(150, 150, 150));
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(Pixel(x, y), MakeRgb(150, 150, 150));
 }
 
 TEST_F(PaintingTest, PickCardAndColourPaintsThePartAndItsRow) {
@@ -107,7 +109,8 @@ TEST_F(PaintingTest, PickCardAndColourPaintsThePartAndItsRow) {
     const int32_t brick = Painted(200, 100, 50, 56);
     EXPECT_EQ(brick, MakeRgb(150, 50, 0));
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 2; ++x) EXPECT_EQ(Pixel(x, y), brick) << x << "," << y;
+        for (int x = 0; x < 2; ++x)
+            EXPECT_EQ(Pixel(x, y), brick) << x << "," << y;
     EXPECT_EQ(Pixel(2, 0), MakeRgb(150, 150, 150)); // the trim is untouched
     EXPECT_EQ(Pixel(0, 2), MakeRgb(150, 150, 150)); // and the door
 
@@ -134,7 +137,8 @@ TEST_F(PaintingTest, PickCardAndColourPaintsThePartAndItsRow) {
 TEST_F(PaintingTest, HeadingRowPaintsWhiteAndNothingWithoutAPart) {
     // No part selected: choosing a colour changes nothing.
     ChooseColor(1);
-    for (const CPlanColorItem& r : dlg->PartRecords()) EXPECT_EQ(r.selColor, -1);
+    for (const CPlanColorItem& r : dlg->PartRecords())
+        EXPECT_EQ(r.selColor, -1);
     EXPECT_EQ(Pixel(0, 0), MakeRgb(150, 150, 150));
     PickWithCard(1, 1, "Facade");
     ChooseColor(Row("Whites"));
@@ -241,7 +245,8 @@ TEST_F(PaintingTest, SliderRepaintsTheSelectedPartThenUndo) {
     auto* slider = static_cast<QSlider*>(Item(IDC_BRIGHTNESS));
     EXPECT_EQ(slider->value(), 56);
     // A drag: many positions, one repaint with the last.
-    for (int v : {60, 80, 100}) slider->setValue(v);
+    for (int v : {60, 80, 100})
+        slider->setValue(v);
     QApplication::processEvents();
     EXPECT_EQ(Pixel(0, 0), Painted(200, 100, 50, 100));
     EXPECT_EQ(Pixel(0, 0), MakeRgb(194, 94, 44));
@@ -289,7 +294,8 @@ TEST_F(PaintingTest, ReturnToTheUnpaintedPhotographRestoresEveryPixel) {
     dlg->OnCommand(IDC_RESTORE_PHOTO);
     EXPECT_TRUE(view->Image() == original);
     ASSERT_EQ(dlg->PartRecords().size(), 3u);
-    for (const CPlanColorItem& r : dlg->PartRecords()) EXPECT_EQ(r.selColor, -1);
+    for (const CPlanColorItem& r : dlg->PartRecords())
+        EXPECT_EQ(r.selColor, -1);
     EXPECT_EQ(ListRow(Item(IDC_PART_LIST), 0).text, QStringLiteral("Wall"));
 }
 

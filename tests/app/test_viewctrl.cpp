@@ -18,16 +18,19 @@ void Click(QWidget* w, Qt::MouseButton b) {
     const QPointF pos(w->width() / 2.0, w->height() / 2.0);
     QMouseEvent press(QEvent::MouseButtonPress, pos, w->mapToGlobal(pos), b, b, Qt::NoModifier);
     QApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, pos, w->mapToGlobal(pos), b, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, pos, w->mapToGlobal(pos), b, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(w, &release);
 }
 
 void DoubleClick(QWidget* w) {
     Click(w, Qt::LeftButton);
     const QPointF pos(w->width() / 2.0, w->height() / 2.0);
-    QMouseEvent dbl(QEvent::MouseButtonDblClick, pos, w->mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, pos, w->mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
     QApplication::sendEvent(w, &dbl);
-    QMouseEvent release(QEvent::MouseButtonRelease, pos, w->mapToGlobal(pos), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, pos, w->mapToGlobal(pos), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(w, &release);
 }
 
@@ -149,7 +152,8 @@ TEST_F(StripFixture, DoubleClickOpensOrFetches) {
     owner.got.clear();
     tiles[2]->SetOrder(777, 1);
     DoubleClick(tiles[2]);
-    EXPECT_TRUE(std::any_of(owner.got.begin(), owner.got.end(), [](const Owner::Msg& m) { return m.msg == WM_OPEN_IMAGE; }));
+    EXPECT_TRUE(std::any_of(owner.got.begin(), owner.got.end(),
+                            [](const Owner::Msg& m) { return m.msg == WM_OPEN_IMAGE; }));
 }
 
 TEST_F(StripFixture, ContextMenuItemsAndPlanCommands) {
@@ -207,7 +211,8 @@ TEST(ThumbnailTile, ReadsTheTbnBesideThePhotograph) {
     folder.Write("Samples/House.JPG", "not a jpeg: the tile must never read the photograph");
 
     CThumbnailTile tile;
-    EXPECT_EQ(CThumbnailTile::ThumbnailPathFor(folder.File("Samples/House.JPG")), folder.File("Samples/House.tbn"));
+    EXPECT_EQ(CThumbnailTile::ThumbnailPathFor(folder.File("Samples/House.JPG")),
+              folder.File("Samples/House.tbn"));
     EXPECT_EQ(tile.LoadImage(folder.File("Samples/House.JPG")), 1);
     EXPECT_TRUE(tile.HasPicture());
     EXPECT_EQ(tile.Picture().Width(), 8);

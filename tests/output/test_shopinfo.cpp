@@ -16,23 +16,26 @@
 #include <gtest/gtest.h>
 
 namespace {
-const char* const kKeys[] = {"Liike", "Katu", "PostiNro", "PostiPaikka", "Puhelin",
-                             "Puhelin2", "Sahkoposti", "YTunnus", "LogoFile"};
+const char* const kKeys[] = {"Liike",    "Katu",       "PostiNro", "PostiPaikka", "Puhelin",
+                             "Puhelin2", "Sahkoposti", "YTunnus",  "LogoFile"};
 
 class ShopInfo : public ::testing::Test {
 protected:
     void SetUp() override {
         ClearStringTable();
-        for (const char* k : kKeys) WriteSettingString(QString::fromLatin1(k), QString());
+        for (const char* k : kKeys)
+            WriteSettingString(QString::fromLatin1(k), QString());
         WriteSettingInt(QStringLiteral("Keskusliike"), -1);
     }
     void TearDown() override { ResetDialogs(); }
     void FillRequired(CShopInfoDlg& dlg) {
-        // Edits in template order: name, business id, street, postal code, post office, phone, contact phone, e-mail.
-        const std::pair<int, const char*> values[] = {{1089, "Paint Corner"}, {1090, "1234567-8"}, {1091, "Main Street 1"},
-                                                      {1119, "00100"},        {1137, "Town"},      {1145, "123"},
-                                                      {1096, "shop@example.org"}};
-        for (auto [id, v] : values) SetDlgItemText(&dlg, id, QString::fromLatin1(v));
+        // Edits in template order: name, business id, street, postal code, post office, phone, contact phone,
+        // e-mail.
+        const std::pair<int, const char*> values[] = {
+            {1089, "Paint Corner"}, {1090, "1234567-8"}, {1091, "Main Street 1"},   {1119, "00100"},
+            {1137, "Town"},         {1145, "123"},       {1096, "shop@example.org"}};
+        for (auto [id, v] : values)
+            SetDlgItemText(&dlg, id, QString::fromLatin1(v));
     }
     ReportRecorder rec;
 };
@@ -56,10 +59,10 @@ TEST_F(ShopInfo, RequiredFieldsAreChecked) {
         const char* value;
         bool accepted;
     } cases[] = {
-        {1089, "   ", false},    // a name of blanks is empty
-        {1096, "", false},       // e-mail missing
-        {1194, "", true},        // the contact phone may stay empty
-        {1089, " Shop", true},   // accepted, and handed back with its blank
+        {1089, "   ", false},  // a name of blanks is empty
+        {1096, "", false},     // e-mail missing
+        {1194, "", true},      // the contact phone may stay empty
+        {1089, " Shop", true}, // accepted, and handed back with its blank
     };
     for (const Case& c : cases) {
         CShopInfoDlg dlg;
@@ -135,5 +138,6 @@ TEST(ShopInfoZoom, FitsTheSmallerRatioWithinLimits) {
         {200, 100, 100000, 10, 10}, // at least 10
         {200, 100, 0, 0, 100},      // no picture: no division by zero
     };
-    for (const Case& c : cases) EXPECT_EQ(CShopInfoDlg::FitZoom(c.cw, c.ch, c.pw, c.ph), c.zoom) << c.pw << "x" << c.ph;
+    for (const Case& c : cases)
+        EXPECT_EQ(CShopInfoDlg::FitZoom(c.cw, c.ch, c.pw, c.ph), c.zoom) << c.pw << "x" << c.ph;
 }
