@@ -257,6 +257,12 @@ TEST_F(MainWindowTest, DoubleClickOnATileOpensItsPhotograph) {
     EXPECT_EQ(ListCount(Item(IDC_PART_LIST)), 3);
     // The last part listed is indoor: the colour-wash button is offered.
     EXPECT_TRUE(Shown(IDC_COLOR_WASH));
+    // The images button returns to the samples as they were left.
+    dlg->OnCommand(IDC_IMAGES);
+    EXPECT_EQ(dlg->ViewMode(), 0);
+    EXPECT_TRUE(Shown(IDC_SAMPLE_STRIP));
+    EXPECT_FALSE(Shown(IDC_PAINT_VIEW));
+    EXPECT_EQ(dlg->SampleStrip()->SelectedIndex(), 1);
     // The tile survives its own double-click; a refill later removes it safely.
     ClickRow(static_cast<CColorListBox*>(Item(IDC_CATEGORY_LIST)), 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -215,6 +215,19 @@ TEST_F(PaintingTest, ColourWashWithTwoColoursAndAPattern) {
     EXPECT_EQ(Record(kDoor).kuvioIndex, 1);
 }
 
+TEST_F(PaintingTest, PaintButtonReturnsFromHelpWithTheColourWashControls) {
+    dlg->OnCommand(IDC_COLOR_WASH);
+    dlg->OnHelpPage();
+    EXPECT_EQ(dlg->ViewMode(), 4);
+    EXPECT_FALSE(Shown(IDC_PATTERN_LIST));
+    dlg->OnCommand(IDC_PAINT);
+    EXPECT_EQ(dlg->ViewMode(), 2);
+    for (int id :
+         {IDC_BASE_RADIO, IDC_TOP_RADIO, IDC_PATTERN_LIST, IDC_BASE_SWATCH, IDC_TOP_SWATCH, IDC_COLOR_WASH})
+        EXPECT_TRUE(Shown(id)) << id;
+    EXPECT_EQ(view->Image().Width(), 4); // the photograph is still open
+}
+
 TEST_F(PaintingTest, MissingTextureKeepsThePartAsItWas) {
     PickAt(0, 2);
     ChooseColor(Row("KSR 2001 Dark"));
