@@ -1,5 +1,6 @@
 // The markup message box: sizes, button texts from the language table, the
 // answer, Escape and the close box, captions, and the program's report seam.
+#include "platform/syscolors.h"
 #include "app/core/stringtable.h"
 #include "platform/openexternal.h"
 #include "platform/report.h"
@@ -221,7 +222,7 @@ TEST_F(MessageBoxTest, BackgroundIsFilledWithTheEffect) {
 
     HtmlMessageBoxParams q = Params(QStringLiteral("Face"), MB_OK);
     CHtmlMessageBoxDialog face(q, nullptr); // effect -1: the button face
-    EXPECT_EQ(face.grab().toImage().pixelColor(2, 2), QColor(0xC0, 0xC0, 0xC0));
+    EXPECT_EQ(face.grab().toImage().pixelColor(2, 2), ToQColor(GetSysColor(COLOR_BTNFACE)));
 }
 
 TEST_F(MessageBoxTest, ProgramMessageBoxShowsPlainTextAsWritten) {
