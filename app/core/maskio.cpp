@@ -16,8 +16,19 @@ struct TiffCloser {
 };
 using TiffPtr = std::unique_ptr<TIFF, TiffCloser>;
 
+// True when the file starts like a TIFF (either byte order, classic or big).
+bool LooksLikeTiff(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = f.read(4);
+    return head == QByteArray("II*\0", 4) || head == QByteArray("MM\0*", 4) || head == QByteArray("II+\0", 4) ||
+           head == QByteArray("MM\0+", 4);
+}
+
 TiffPtr OpenTiff(const QString& path, const char* mode) {
     if (path.isEmpty()) return nullptr;
+    // A BMP mask is tried as TIFF first; keep libtiff from complaining about it.
+    if (mode[0] == 'r' && !LooksLikeTiff(path)) return nullptr;
     const QByteArray name = QFile::encodeName(path);
     return TiffPtr(TIFFOpen(name.constData(), mode));
 }
