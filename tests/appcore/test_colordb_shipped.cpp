@@ -44,7 +44,9 @@ struct Language {
     int setting;
     const char* code;
 };
-const Language kLanguages[] = {{9, "eng"}, {11, "fin"}};
+// Every language the program offers, by its setting number.
+const Language kLanguages[] = {{4, "chi"},  {9, "eng"},  {10, "esp"}, {11, "fin"}, {14, "hu"}, {21, "pl"},
+                               {25, "rus"}, {29, "swe"}, {37, "ee"},  {38, "lv"},  {39, "lt"}};
 
 class ShippedDb : public ::testing::TestWithParam<Language> {
 protected:
@@ -251,7 +253,8 @@ TEST(ShippedDbLanguages, ColoursAreTheSameInEveryLanguage) {
     ScopedProgramFolder folder;
     const QDir source(QStringLiteral(PINTAVO_SOURCE_DIR "/data/DataBase"));
     std::vector<std::vector<std::pair<QString, int32_t>>> perLanguage;
-    for (const char* code : {"eng", "fin"}) {
+    for (const Language& language : kLanguages) {
+        const char* code = language.code;
         std::vector<std::pair<QString, int32_t>> all;
         for (const QString& name : source.entryList(
                  {QStringLiteral("ksr_*_%1.xml").arg(QString::fromLatin1(code))}, QDir::Files, QDir::Name)) {
@@ -266,7 +269,8 @@ TEST(ShippedDbLanguages, ColoursAreTheSameInEveryLanguage) {
         perLanguage.push_back(all);
     }
     ASSERT_GE(perLanguage[0].size(), 600u);
-    EXPECT_EQ(perLanguage[0], perLanguage[1]);
+    for (size_t i = 1; i < perLanguage.size(); ++i)
+        EXPECT_EQ(perLanguage[i], perLanguage[0]) << kLanguages[i].code;
 }
 
 } // namespace

@@ -167,7 +167,12 @@ QSize ExpectedThumbSize(int w, int h) {
 
 TEST(Content, EveryShippedDatabaseListsSamplesThatLeadToTheirFiles) {
     const std::vector<Database> dbs = ShippedDatabases();
-    ASSERT_GE(dbs.size(), 3u) << "English, Finnish and Swedish databases";
+    // One database for every language, or that language shows an error box at every start.
+    for (const char* code : kCodes)
+        EXPECT_TRUE(QFile::exists(kData + QLatin1String("/DataBase/Kantavo_") + QLatin1String(code) +
+                                  QLatin1String(".xml")))
+            << code;
+    ASSERT_EQ(dbs.size(), std::size(kCodes));
     for (const Database& db : dbs) {
         SCOPED_TRACE(db.file.toStdString());
         EXPECT_EQ(db.firm, QStringLiteral("Kestora"));
