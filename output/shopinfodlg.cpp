@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,6 +23,27 @@ QRect LabelRect(int row) {
 }
 QRect EditRect(int row) {
     return QRect(142, kRow0 + row * kStep, 240, 22);
+}
+
+// Some languages name a field in more words than the label column holds: such a
+// label wraps onto two lines over its whole row, in smaller type if need be,
+// rather than losing its end under the edit.
+void FitLabel(QLabel* l) {
+    if (!l || l->text().isEmpty()) return;
+    QFont f = l->font();
+    const QRect r = l->geometry();
+    if (QFontMetrics(f).horizontalAdvance(l->text()) <= r.width()) return;
+    const QRect area(r.x(), r.y() - (kStep - r.height()) / 2, r.width(), kStep);
+    const int start = f.pixelSize() > 0 ? f.pixelSize() : QFontMetrics(f).height();
+    for (int px = start; px >= 8; --px) {
+        f.setPixelSize(px);
+        const QRect need =
+            QFontMetrics(f).boundingRect(QRect(0, 0, area.width(), 1000), Qt::TextWordWrap, l->text());
+        if (need.width() <= area.width() && need.height() <= area.height()) break;
+    }
+    l->setWordWrap(true);
+    l->setGeometry(area);
+    l->setFont(f);
 }
 
 const DlgItemTemplate kShop[] = {
@@ -96,8 +118,10 @@ CShopInfoDlg::CShopInfoDlg(QWidget* parent) : QDialog(parent) {
                   {1128, "IDS_POST_NUMBER"},   {1129, "IDS_POST_OFFICE"}, {1130, "IDS_PHONE"},
                   {1131, "IDS_CONTACT_PHONE"}, {1132, "IDS_EMAIL"},       {1133, "IDS_CENTRAL_CORP"},
                   {1134, "IDS_SHOP_LOGO"}};
-    for (const auto& l : labels)
+    for (const auto& l : labels) {
         SetDlgItemText(this, l.id, LookupString(l.key));
+        FitLabel(DlgItemAs<QLabel>(this, l.id));
+    }
 
     m_preview = new ZoomViewer(this);
     m_preview->setGeometry(QRect(QPoint(390, 10), QPoint(kWidth - 10 - 1, kHeight - 60 - 1)));

@@ -11,7 +11,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -126,6 +128,34 @@ TEST_F(ShopInfo, ChoosingALogoReplacesPathAndPreview) {
     const QSize client = dlg.Preview()->viewport()->size();
     EXPECT_EQ(dlg.Preview()->ZoomLevel(), CShopInfoDlg::FitZoom(client.width(), client.height(), 400, 100));
     EXPECT_EQ(QDir::currentPath(), cwd);
+}
+
+TEST_F(ShopInfo, LongLabelsShowWholeBesideTheirEdits) {
+    // Texts of a length some languages have; the English contact-phone label already
+    // outgrows the label column.
+    SetStringForTesting(QStringLiteral("IDS_CONTACT_PHONE"), QStringLiteral("Contact person's telephone"));
+    SetStringForTesting(QStringLiteral("IDS_SHOP_NAME"), QStringLiteral("Shop name"));
+    SetStringForTesting(QStringLiteral("IDS_PHONE"),
+                        QString::fromUtf8("Tel\u00e9fono de la persona de contacto"));
+    CShopInfoDlg dlg;
+    for (int id : {1131, 1130, 1085}) {
+        auto* l = DlgItemAs<QLabel>(&dlg, id);
+        ASSERT_TRUE(l);
+        const QRect box = l->contentsRect();
+        const QFontMetrics fm(l->font());
+        const QRect need = l->wordWrap() ? fm.boundingRect(box, Qt::TextWordWrap, l->text())
+                                         : QRect(box.topLeft(), QSize(fm.horizontalAdvance(l->text()), fm.height()));
+        EXPECT_LE(need.width(), box.width()) << id;
+        EXPECT_LE(need.height(), box.height()) << id;
+    }
+    // A wrapped label stays in its own row: clear of its edit and of the labels above and below.
+    const QRect contact = DlgItem(&dlg, 1131)->geometry();
+    EXPECT_FALSE(contact.intersects(DlgItem(&dlg, 1194)->geometry()));
+    EXPECT_FALSE(contact.intersects(DlgItem(&dlg, 1130)->geometry()));
+    EXPECT_FALSE(contact.intersects(DlgItem(&dlg, 1132)->geometry()));
+    // A short label keeps its size and type.
+    EXPECT_FALSE(DlgItemAs<QLabel>(&dlg, 1085)->wordWrap());
+    EXPECT_EQ(DlgItemAs<QLabel>(&dlg, 1085)->font().pixelSize(), dlg.font().pixelSize());
 }
 
 TEST(ShopInfoZoom, FitsTheSmallerRatioWithinLimits) {
