@@ -449,6 +449,9 @@ bool CMainDlg::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride) return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w->window() != this) return false;
+    // While a menu is open its keys are the menu's: an open menu hands Left and Right
+    // on to the menu bar, which moves to the neighbouring menu.
+    if (QApplication::activePopupWidget()) return false;
     auto* k = static_cast<QKeyEvent*>(e);
     const int command = AcceleratorCommand(k->keyCombination());
     if (!command) return false;

@@ -188,6 +188,33 @@ TEST_F(MainWindowTest, LeftAndRightDoNothingInTheLists) {
     EXPECT_EQ(dlg->result(), 0);
 }
 
+TEST_F(MainWindowTest, LeftAndRightMoveBetweenOpenMenus) {
+    dlg->show();
+    QMenuBar* bar = dlg->MenuBar();
+    const QList<QAction*> popups = bar->actions();
+    ASSERT_GE(popups.size(), 2);
+    bar->setActiveAction(popups[0]);
+    QApplication::processEvents();
+    QWidget* open = QApplication::activePopupWidget();
+    ASSERT_NE(open, nullptr);
+    SendKey(open, Qt::Key_Right);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->activeAction(), popups[1]);
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    SendKey(QApplication::activePopupWidget(), Qt::Key_Left);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->activeAction(), popups[0]);
+    while (QWidget* p = QApplication::activePopupWidget())
+        p->close();
+    // With the menus closed the two keys are the window's again and do nothing.
+    auto* categories = qobject_cast<CColorListBox*>(Item(IDC_CATEGORY_LIST));
+    ASSERT_NE(categories, nullptr);
+    dlg->OnImages();
+    SetListSelection(categories, 1);
+    SendKey(categories, Qt::Key_Right);
+    EXPECT_EQ(ListSelection(categories), 1);
+}
+
 TEST_F(MainWindowTest, ResizingKeepsTheAnchorsInProportion) {
     QWidget* c = dlg->Client();
     ASSERT_EQ(c->size(), QSize(kMainTemplateWidth, kMainTemplateHeight));
