@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollBar>
 
 namespace {
 enum Role { kRowData = Qt::UserRole + 1 };
@@ -365,6 +366,9 @@ void ClearListRows(QWidget* list) {
     if (auto* l = qobject_cast<QListWidget*>(list)) {
         QSignalBlocker block(l);
         l->clear();
+        // The view keeps its scroll offset across a clear; new rows must show from the first.
+        l->verticalScrollBar()->setValue(0);
+        l->horizontalScrollBar()->setValue(0);
     } else if (auto* c = qobject_cast<QComboBox*>(list)) {
         QSignalBlocker block(c);
         c->clear();

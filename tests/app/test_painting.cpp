@@ -13,6 +13,7 @@
 #include "ui/imageradiobutton.h"
 
 #include <QComboBox>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTimer>
 
@@ -366,6 +367,46 @@ TEST_F(PaintingTest, ColourSearchFindsCardAndRow) {
     EXPECT_EQ(rec.boxes[0].text, QStringLiteral("IDS_COLOR_NOT_FOUND"));
     EXPECT_FALSE(rec.boxes[0].hasCaption);
     EXPECT_EQ(Record(kWall).colorName, QStringLiteral("ksr 5556 Deep red"));
+}
+
+// Cards long enough to scroll: a heading, then sixty colours.
+QByteArray LongCard(const char* heading, int firstCode) {
+    QByteArray body = "<palette><d>" + QByteArray(heading) + "</d>";
+    for (int i = 0; i < 60; ++i)
+        body += QStringLiteral("<c R=\"%1\" G=\"100\" B=\"50\">KSR %2</c>").arg(i * 4).arg(firstCode + i).toUtf8();
+    return Xml(body + "</palette>");
+}
+
+TEST_F(PaintingTest, AnotherCardIsShownFromItsFirstRow) {
+    folder.Write("DataBase/facade.xml", LongCard("Whites", 1000));
+    folder.Write("DataBase/trim.xml", LongCard("Darks", 2000));
+    PickWithCard(0, 0, "Facade");
+    QListWidget* colors = List(IDC_COLOR_LIST);
+    ASSERT_EQ(ListRow(colors, 0).text, QStringLiteral("Whites"));
+    // The user scrolls down to the card's last colours.
+    colors->scrollToBottom();
+    QApplication::processEvents();
+    ASSERT_GT(colors->verticalScrollBar()->value(), 0);
+    ASSERT_NE(colors->indexAt(QPoint(2, 2)).row(), 0);
+
+    // The other card starts at its heading, not where the last card was scrolled to.
+    Combo(IDC_PALETTE_LIST)->setCurrentIndex(Combo(IDC_PALETTE_LIST)->findText(QStringLiteral("Trim colours")));
+    QApplication::processEvents();
+    ASSERT_EQ(ListRow(colors, 0).text, QStringLiteral("Darks"));
+    EXPECT_EQ(colors->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(colors->indexAt(QPoint(2, 2)).row(), 0);
+
+    // So does the card shown when another photograph is opened.
+    colors->scrollToBottom();
+    QApplication::processEvents();
+    ASSERT_GT(colors->verticalScrollBar()->value(), 0);
+    dlg->OnImages();
+    DoubleClick(dlg->SampleTiles()[0], QPoint(20, 20));
+    QApplication::processEvents();
+    ASSERT_EQ(dlg->ViewMode(), 2);
+    ASSERT_EQ(ListRow(colors, 0).text, QStringLiteral("Darks"));
+    EXPECT_EQ(colors->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(colors->indexAt(QPoint(2, 2)).row(), 0);
 }
 
 TEST(ColorCodes, NormalisedAndMatched) {
