@@ -95,6 +95,7 @@ int CMainDlg::OnOpenImage(intptr_t, intptr_t) {
     ClearListRows(Item(IDC_PALETTE_LIST));
     ClearPaletteEntries();
     m_paletteMode = 0;
+    UpdateDataFromControls(); // keeps the colour choice as clicked
     UpdateDataToControls();
     OnColorMapsMode();
     ShowItem(IDC_COLOR_WASH, m_db.PartGroup() != 1);
@@ -132,6 +133,7 @@ void CMainDlg::LoadPalette() {
         m_db.LoadPalette(ListSelection(Item(IDC_PART_LIST)), ListSelection(Item(IDC_PALETTE_LIST)));
     if (!fill.changed) return;
     if (fill.restorePattern) {
+        UpdateDataFromControls(); // keeps the colour choice as clicked
         m_patternNumber = fill.kuvioIndex;
         SetSwatchColor(IDC_BASE_SWATCH, fill.baseColor);
         SetSwatchColor(IDC_TOP_SWATCH, fill.topColor);
@@ -171,6 +173,9 @@ intptr_t CMainDlg::OnPartPicked(intptr_t key, intptr_t) {
 }
 
 void CMainDlg::OnPartSelected() {
+    // The base/pattern colour buttons have no handler: take what the user last clicked
+    // before the values go back to the controls, or the click would be undone.
+    UpdateDataFromControls();
     UpdateDataToControls();
     if (m_paletteMode == 1) OnColorMapsMode(); // picking a part ends combination mode
     LoadPalette();

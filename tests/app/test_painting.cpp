@@ -216,6 +216,35 @@ TEST_F(PaintingTest, ColourWashWithTwoColoursAndAPattern) {
     EXPECT_EQ(Record(kDoor).kuvioIndex, 1);
 }
 
+TEST_F(PaintingTest, ColourChoiceStaysAsClickedWhenAnotherPartIsPicked) {
+    auto* base = static_cast<CImageRadioButton*>(Item(IDC_BASE_RADIO));
+    auto* top = static_cast<CImageRadioButton*>(Item(IDC_TOP_RADIO));
+    PickAt(0, 2); // the door
+    dlg->OnCommand(IDC_COLOR_WASH);
+    ASSERT_TRUE(base->isChecked());
+    // The user chooses the pattern colour first, then the part, then the colour.
+    top->click();
+    ASSERT_TRUE(top->isChecked());
+    PickWithCard(3, 0, "Trim colours"); // the trim
+    EXPECT_TRUE(top->isChecked());
+    EXPECT_FALSE(base->isChecked());
+    ChooseColor(Row("KSR 2001 Dark"));
+    const CPlanColorItem& trim = Record(kTrim);
+    EXPECT_EQ(trim.topColor, MakeRgb(10, 20, 30));
+    EXPECT_EQ(trim.topColorName, QStringLiteral("KSR 2001 Dark"));
+    EXPECT_EQ(trim.baseColor, 0xFFFFFF); // the base swatch as it was
+    EXPECT_EQ(static_cast<CColorSwatch*>(Item(IDC_TOP_SWATCH))->GetColor(), MakeRgb(10, 20, 30));
+
+    // Back to the base colour, then away to the colour cards and back: the choice holds.
+    base->click();
+    dlg->OnCommand(IDC_COLOR_MAPS);
+    dlg->OnCommand(IDC_COLOR_WASH);
+    EXPECT_TRUE(base->isChecked());
+    ChooseColor(Row("KSR 2002 Light"));
+    EXPECT_EQ(Record(kTrim).baseColor, MakeRgb(240, 230, 220));
+    EXPECT_EQ(Record(kTrim).topColor, MakeRgb(10, 20, 30));
+}
+
 TEST_F(PaintingTest, PaintButtonReturnsFromHelpWithTheColourWashControls) {
     dlg->OnCommand(IDC_COLOR_WASH);
     dlg->OnHelpPage();
