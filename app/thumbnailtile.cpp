@@ -125,13 +125,32 @@ void CCaptionTile::paintEvent(QPaintEvent*) {
     // The picture keeps clear of the two caption lines when there are captions.
     const bool captions = !m_caption1.isEmpty() || !m_caption2.isEmpty();
     PaintPicture(p, captions ? rect().adjusted(1, 1, -1, -24) : QRect());
-    p.setFont(m_font);
-    const QFontMetrics fm(m_font);
-    const int h = height();
+    // The captions stand on the client area inside the frame. Glyphs taller than the
+    // line pitch (Chinese) would run into the line above: they get smaller type.
+    const int bottom = height() - 1; // first row of the frame
+    QFont font = m_font;
+    for (int px = font.pixelSize(); px > 7; --px) {
+        font.setPixelSize(px);
+        const QFontMetrics fm(font);
+        if (m_caption1.isEmpty() || m_caption2.isEmpty()) break;
+        const int base1 = bottom - 22 + fm.ascent(), base2 = bottom - 12 + fm.ascent();
+        if (base2 + fm.tightBoundingRect(m_caption2).top() > base1 + 1) break;
+    }
+    const QFontMetrics fm(font);
+    // Descenders of the lower line stay above the frame.
+    int lift = 0;
+    const struct {
+        const QString& text;
+        int top;
+    } lines[] = {{m_caption1, bottom - 22}, {m_caption2, bottom - 12}};
+    for (const auto& l : lines)
+        if (!l.text.isEmpty())
+            lift = qMax(lift, l.top + fm.ascent() + fm.tightBoundingRect(l.text).bottom() - (bottom - 1));
+    p.setFont(font);
     p.setPen(ToQColor(m_caption1Color));
-    p.drawText(QRect(0, h - 22, width(), fm.height()), Qt::AlignHCenter | Qt::AlignTop, m_caption1);
+    p.drawText(QRect(0, bottom - 22 - lift, width(), fm.height()), Qt::AlignHCenter | Qt::AlignTop, m_caption1);
     p.setPen(ToQColor(m_caption2Color));
-    p.drawText(QRect(0, h - 12, width(), fm.height()), Qt::AlignHCenter | Qt::AlignTop, m_caption2);
+    p.drawText(QRect(0, bottom - 12 - lift, width(), fm.height()), Qt::AlignHCenter | Qt::AlignTop, m_caption2);
     p.setPen(Qt::black);
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }

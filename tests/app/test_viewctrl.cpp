@@ -8,6 +8,7 @@
 #include "tests/common/testutil.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
@@ -199,6 +200,43 @@ TEST_F(StripFixture, ContextMenuItemsAndPlanCommands) {
     ASSERT_EQ(owner.got.size(), 1u);
     EXPECT_EQ(owner.got[0].w, 3);
     EXPECT_EQ(strip->SelectedIndex(), 3);
+}
+
+// The runs of rows (first, last) above the tile's bottom frame that hold caption ink.
+std::vector<std::pair<int, int>> CaptionInkRuns(CCaptionTile& tile) {
+    const QImage img = tile.grab().toImage();
+    std::vector<std::pair<int, int>> runs;
+    for (int y = img.height() - 24; y < img.height() - 1; ++y) {
+        bool ink = false;
+        for (int x = 2; x < img.width() - 2 && !ink; ++x)
+            ink = qGray(img.pixel(x, y)) < 160;
+        if (!ink) continue;
+        if (!runs.empty() && runs.back().second == y - 1)
+            runs.back().second = y;
+        else
+            runs.push_back({y, y});
+    }
+    return runs;
+}
+
+TEST(CaptionTile, BothCaptionLinesShowWhole) {
+    const QString chinese = QString::fromUtf8("\u95e8\u5eca\u548c\u56f4\u680f");
+    auto runs = [](const QString& first, const QString& second) {
+        CCaptionTile tile;
+        tile.resize(122, 122);
+        tile.SetCaptions(first, second);
+        return CaptionInkRuns(tile);
+    };
+    // The lower line is not cut by the frame: descenders, and the taller glyphs of Chinese.
+    for (const QString& text : {QStringLiteral("Two storeys"), chinese}) {
+        const auto upper = runs(text, QString()), lower = runs(QString(), text);
+        ASSERT_EQ(upper.size(), 1u) << text.toStdString();
+        ASSERT_EQ(lower.size(), 1u) << text.toStdString();
+        EXPECT_EQ(upper[0].second - upper[0].first, lower[0].second - lower[0].first) << text.toStdString();
+    }
+    // The two lines stay apart.
+    for (const QString& text : {QStringLiteral("Wooden house"), chinese})
+        EXPECT_EQ(runs(text, text).size(), 2u) << text.toStdString();
 }
 
 TEST(ThumbnailTile, ReadsTheTbnBesideThePhotograph) {
