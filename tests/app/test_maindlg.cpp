@@ -11,6 +11,10 @@
 #include "ui/imagebutton.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFontMetrics>
+#include <QRegularExpression>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -213,6 +217,31 @@ TEST_F(MainWindowTest, LeftAndRightMoveBetweenOpenMenus) {
     SetListSelection(categories, 1);
     SendKey(categories, Qt::Key_Right);
     EXPECT_EQ(ListSelection(categories), 1);
+}
+
+TEST_F(MainWindowTest, BrowseChoiceCaptionsFitTheirButtonsInEveryLanguage) {
+    // The two browse buttons show their caption on one line under the picture: every
+    // language's text must fit between the button's margins.
+    dlg->OnImages();
+    QWidget* button = Item(IDC_BROWSE_SAMPLES);
+    ASSERT_NE(button, nullptr);
+    const QFontMetrics fm(button->font());
+    const int room = button->width() - 12;
+    const QDir dir(QStringLiteral(PINTAVO_SOURCE_DIR "/data/DataBase"));
+    const QStringList files = dir.entryList({QStringLiteral("lang_*.xml")});
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& name : files) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QString xml = QString::fromUtf8(f.readAll());
+        for (const char* key : {"IDS_SAMPLES", "IDS_MY_PICTURES"}) {
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("<%1>([^<]*)</%1>").arg(QLatin1String(key))).match(xml);
+            ASSERT_TRUE(m.hasMatch()) << name.toStdString() << " " << key;
+            EXPECT_LE(fm.horizontalAdvance(m.captured(1)), room)
+                << name.toStdString() << " " << key << " " << m.captured(1).toStdString();
+        }
+    }
 }
 
 TEST_F(MainWindowTest, ResizingKeepsTheAnchorsInProportion) {
