@@ -340,13 +340,15 @@ QFont ListFont() {
     return MakeFont(QStringLiteral("Arial"), 14);
 }
 
-// White names on the palest colours cannot be read: those rows get dark text.
+// White names on the palest colours and black names (painted part rows) on the
+// darkest cannot be read: those rows get dark or light text.
 ColorRef ReadableTextColor(const CColorListRow& row) {
-    if (row.textColor != 0xFFFFFF || row.background == -1) return row.textColor;
+    if ((row.textColor != 0xFFFFFF && row.textColor != 0x000000) || row.background == -1) return row.textColor;
     const int luma = (GetRValue(row.background) * 299 + GetGValue(row.background) * 587 +
                       GetBValue(row.background) * 114) /
                      1000;
-    return luma > 170 ? 0x323232 : row.textColor;
+    if (row.textColor == 0xFFFFFF) return luma > 170 ? 0x323232 : row.textColor;
+    return luma < 90 ? 0xD1D1D1 : row.textColor;
 }
 
 void ApplyRowLook(CColorListBox* l, int index, const CColorListRow& row) {

@@ -135,6 +135,35 @@ TEST_F(PaintingTest, PickCardAndColourPaintsThePartAndItsRow) {
     EXPECT_EQ(ListRow(Item(IDC_PART_LIST), 0).selectedTextColor, 0xD1D1D1);
 }
 
+TEST_F(PaintingTest, PartRowOfADarkColourShowsItsText) {
+    folder.Write("DataBase/trim.xml", Xml(R"(<palette>
+        <c R="26" G="26" B="26">KSR 3006 Night</c>
+        <c R="240" G="230" B="220">KSR 2002 Light</c></palette>)"));
+    PickWithCard(0, 0, "Facade"); // the wall; its second card is read afresh
+    PickWithCard(0, 0, "Trim colours");
+    ChooseColor(Row("KSR 3006 Night"));
+    PickAt(0, 2); // the door, so the wall's row is drawn unselected
+    ChooseColor(Row("KSR 2002 Light"));
+    CColorListBox* parts = List(IDC_PART_LIST);
+    ASSERT_EQ(ListRow(parts, 0).text, QStringLiteral("Wall\tKSR 3006 Night\tTrim colours"));
+    ASSERT_EQ(ListSelection(parts), 2);
+    // Black names on the darkest colours cannot be read: the row gets light text.
+    const ColorRef text = parts->ItemTextColor(0);
+    EXPECT_GT(GetRValue(text) + GetGValue(text) + GetBValue(text), 3 * 160);
+    // A light colour keeps the black text of the table.
+    EXPECT_EQ(parts->ItemTextColor(2), 0x000000u);
+
+    // What is drawn: light letters on the dark row.
+    QApplication::processEvents();
+    const QImage shot = parts->viewport()->grab().toImage();
+    const QRect r = parts->visualItemRect(parts->item(0)).adjusted(2, 3, -2, -3);
+    bool light = false;
+    for (int y = r.top(); y <= r.bottom() && !light; ++y)
+        for (int x = r.left(); x <= r.right() && !light; ++x)
+            light = qGray(shot.pixel(x, y)) > 128;
+    EXPECT_TRUE(light);
+}
+
 TEST_F(PaintingTest, HeadingRowPaintsWhiteAndNothingWithoutAPart) {
     // No part selected: choosing a colour changes nothing.
     ChooseColor(1);
