@@ -103,7 +103,22 @@ int CMainDlg::OnOpenImage(intptr_t, intptr_t) {
 }
 
 void CMainDlg::OnPaintButton() {
-    if (m_viewMode == 0 || m_viewMode == 1) {
+    // The sample selected is the photograph already open: back to it as from the other
+    // views, for opening it afresh would throw away every colour given to it.
+    bool returnToOpen = false;
+    if (m_viewMode == 0 && m_paintView->HasImage()) {
+        const int tile = m_sampleStrip->SelectedIndex();
+        if (tile >= 0) {
+            LoadSampleImages();
+            const CImageEntry* entry = m_db.ImageEntryById(tile + 1);
+            returnToOpen = entry && entry->path.toLower() == m_paintView->Path();
+        }
+    }
+    if (returnToOpen) {
+        SetButtonChecked(IDC_PAINT, true);
+        SetButtonChecked(IDC_IMAGES, false);
+    }
+    if ((m_viewMode == 0 || m_viewMode == 1) && !returnToOpen) {
         if (OnOpenImage(0, 0) == -1) {
             SetButtonChecked(IDC_PAINT, false);
             SetButtonChecked(IDC_IMAGES, true);

@@ -287,6 +287,32 @@ TEST_F(PaintingTest, PaintButtonReturnsFromHelpWithTheColourWashControls) {
     EXPECT_EQ(view->Image().Width(), 4); // the photograph is still open
 }
 
+TEST_F(PaintingTest, PaintButtonReturnsToTheOpenPhotographWithItsColours) {
+    PickWithCard(0, 0, "Facade");
+    ChooseColor(Row("KSR 1234 Brick"));
+    const int32_t wall = Pixel(0, 0);
+    ASSERT_NE(wall, MakeRgb(150, 150, 150));
+    // A look at the pictures, then back to painting: the open photograph's tile is still selected.
+    dlg->OnImages();
+    ASSERT_EQ(dlg->ViewMode(), 0);
+    ASSERT_EQ(dlg->SampleStrip()->SelectedIndex(), 0);
+    dlg->OnCommand(IDC_PAINT);
+    EXPECT_EQ(dlg->ViewMode(), 2);
+    EXPECT_EQ(Pixel(0, 0), wall);
+    EXPECT_EQ(Record(kWall).selColor, MakeRgb(200, 100, 50));
+    EXPECT_EQ(ListRow(Item(IDC_PART_LIST), 0).text, QStringLiteral("Wall\tKSR 1234 Brick\tFacade"));
+
+    // Another tile selected: the paint button opens that photograph afresh.
+    dlg->OnImages();
+    Click(dlg->SampleTiles()[1], QPoint(20, 20));
+    ASSERT_EQ(dlg->SampleStrip()->SelectedIndex(), 1);
+    dlg->OnCommand(IDC_PAINT);
+    EXPECT_EQ(dlg->ViewMode(), 2);
+    EXPECT_TRUE(view->Path().endsWith(QStringLiteral("h2.bmp"))) << view->Path().toStdString();
+    EXPECT_EQ(Pixel(0, 0), MakeRgb(150, 150, 150));
+    EXPECT_EQ(Record(kWall).selColor, -1);
+}
+
 TEST_F(PaintingTest, MissingTextureKeepsThePartAsItWas) {
     PickAt(0, 2);
     ChooseColor(Row("KSR 2001 Dark"));
