@@ -146,7 +146,9 @@ void CShopInfoDlg::LoadLogo() {
         const int w = logo.Width(), h = logo.Height();
         m_preview->SetImage(std::move(logo));
         m_preview->SetZoomedToWindow(true);
-        const QSize client = m_preview->viewport()->size();
+        // The room inside the frame: before the dialog is first shown the viewport
+        // has not been laid out yet, and its size would make the logo far too small.
+        const QSize client = m_preview->maximumViewportSize();
         m_preview->SetZoomLevel(FitZoom(client.width(), client.height(), w, h));
     } else {
         m_preview->SetImage(Dib());

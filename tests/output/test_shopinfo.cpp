@@ -130,6 +130,21 @@ TEST_F(ShopInfo, ChoosingALogoReplacesPathAndPreview) {
     EXPECT_EQ(QDir::currentPath(), cwd);
 }
 
+TEST_F(ShopInfo, StoredLogoIsFittedWhenTheDialogOpens) {
+    ScopedProgramFolder folder;
+    QImage logo(400, 100, QImage::Format_RGB32);
+    logo.fill(Qt::blue);
+    ASSERT_TRUE(logo.save(folder.File("logo.bmp")));
+    WriteSettingString(QStringLiteral("LogoFile"), folder.File("logo.bmp"));
+    CShopInfoDlg dlg;
+    dlg.show();
+    QApplication::processEvents();
+    EXPECT_EQ(dlg.Preview()->ImageSize(), QSize(400, 100));
+    const QSize client = dlg.Preview()->viewport()->size();
+    ASSERT_GT(client.width(), 100);
+    EXPECT_EQ(dlg.Preview()->ZoomLevel(), CShopInfoDlg::FitZoom(client.width(), client.height(), 400, 100));
+}
+
 TEST_F(ShopInfo, LongLabelsShowWholeBesideTheirEdits) {
     // Texts of a length some languages have; the English contact-phone label already
     // outgrows the label column.
