@@ -10,7 +10,9 @@
 #include "ui/colorlistbox.h"
 #include "ui/imagebutton.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
+#include <QListWidget>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
@@ -241,6 +243,41 @@ TEST_F(MainWindowTest, BrowseChoiceCaptionsFitTheirButtonsInEveryLanguage) {
             EXPECT_LE(fm.horizontalAdvance(m.captured(1)), room)
                 << name.toStdString() << " " << key << " " << m.captured(1).toStdString();
         }
+    }
+}
+
+TEST_F(MainWindowTest, CategoryNamesFitTheCategoryListInEveryLanguage) {
+    // Category rows are drawn on one line after the row's picture: every database's
+    // category names must fit the list beside it.
+    QWidget* list = Item(IDC_CATEGORY_LIST);
+    ASSERT_NE(list, nullptr);
+    auto* area = qobject_cast<QAbstractScrollArea*>(list);
+    ASSERT_NE(area, nullptr);
+    // Rows may carry a font of their own; the list's font otherwise.
+    auto* rows = qobject_cast<QListWidget*>(list);
+    ASSERT_NE(rows, nullptr);
+    dlg->OnImages();
+    QFont font = list->font();
+    if (rows->count() > 0 && rows->item(0)->data(Qt::FontRole).isValid()) font = rows->item(0)->font();
+    const QFontMetrics fm(font);
+    // A row's text starts after its 40-pixel picture column and margins (46) and ends 2 before the edge.
+    const int room = area->viewport()->width() - 48;
+    const QDir dir(QStringLiteral(PINTAVO_SOURCE_DIR "/data/DataBase"));
+    const QStringList files = dir.entryList({QStringLiteral("Kantavo_*.xml")});
+    ASSERT_FALSE(files.isEmpty());
+    static const QRegularExpression names(QStringLiteral("<main\\d+ name=\"([^\"]*)\"|<sub\\d+>([^<]*)</sub"));
+    for (const QString& name : files) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        auto it = names.globalMatch(QString::fromUtf8(f.readAll()));
+        int seen = 0;
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            const QString text = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+            ++seen;
+            EXPECT_LE(fm.horizontalAdvance(text), room) << name.toStdString() << " " << text.toStdString() << " (" << fm.horizontalAdvance(text) << " > " << room << ")";
+        }
+        EXPECT_GT(seen, 0) << name.toStdString();
     }
 }
 

@@ -502,7 +502,7 @@ SPANISH = {
     "software_name": "Pintavo",
     "categories": [
         ("Exterior", ["Casas de madera", "Casas revocadas y de ladrillo", "Casitas y casas adosadas"]),
-        ("Interior", ["Salones y zonas de estar", "Cocinas y baños", "Dormitorios y habitaciones infantiles"]),
+        ("Interior", ["Salones y zonas de estar", "Cocinas y baños", "Dormitorios e infantiles"]),
     ],
     "parts": {
         "walls": "Paredes", "trim": "Molduras y cantoneras", "windows": "Marcos de ventana", "roof": "Tejado",
@@ -724,7 +724,7 @@ POLISH = {
 RUSSIAN = {
     "software_name": "Pintavo",
     "categories": [
-        ("Снаружи", ["Деревянные дома", "Оштукатуренные и кирпичные дома", "Дачи и таунхаусы"]),
+        ("Снаружи", ["Деревянные дома", "Штукатурка и кирпич", "Дачи и таунхаусы"]),
         ("Внутри", ["Гостиные и жилые комнаты", "Кухни и ванные комнаты", "Спальни и детские"]),
     ],
     "parts": {
@@ -949,7 +949,7 @@ LITHUANIAN = {
     "software_name": "Pintavo",
     "categories": [
         ("Lauke", ["Mediniai namai", "Tinkuoti ir mūriniai namai", "Vasarnamiai ir sublokuoti namai"]),
-        ("Viduje", ["Svetainės ir gyvenamieji kambariai", "Virtuvės ir vonios kambariai",
+        ("Viduje", ["Svetainės ir kambariai", "Virtuvės ir vonios kambariai",
                     "Miegamieji ir vaikų kambariai"]),
     ],
     "parts": {
