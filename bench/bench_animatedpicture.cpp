@@ -2,6 +2,7 @@
 // measured beside memcpy of the off-screen picture's bytes; loading (cutting the
 // GIF into frames and decoding each once) beside Qt's own reader decoding all
 // frames of the same file. The ratios are printed at the end.
+#include "bench/ratioreporter.h"
 #include "platform/resources.h"
 #include "ui/animatedpicture.h"
 #include "ui/gifdecoder.h"
@@ -83,18 +84,6 @@ BENCHMARK(BM_MemcpyOfCanvas);
 BENCHMARK(BM_Load);
 BENCHMARK(BM_QtReaderAllFrames);
 BENCHMARK(BM_WalkOnly);
-
-// Keeps every run's time per iteration so that the ratios can be printed.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.iterations > 0)
-                seconds[r.benchmark_name()] = r.real_accumulated_time / double(r.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
 
 } // namespace
 

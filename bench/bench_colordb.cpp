@@ -2,6 +2,7 @@
 // against parsing the same files with pugixml alone, measured in the same run.
 //
 // The shipped files are found above the executable (data/DataBase), or in $PINTAVO_DATA.
+#include "bench/ratioreporter.h"
 #include "app/core/colordatabase.h"
 #include "app/core/xmlutil.h"
 #include "platform/report.h"
@@ -74,16 +75,6 @@ void BM_OpenDatabaseAndLoadEverything(benchmark::State& state) {
 BENCHMARK(BM_PugixmlParseOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenDatabaseAndLoadEverything)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -122,8 +113,8 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const double reference = reporter.times["BM_PugixmlParseOnly"];
-    const double ours = reporter.times["BM_OpenDatabaseAndLoadEverything"];
+    const double reference = reporter.seconds["BM_PugixmlParseOnly"];
+    const double ours = reporter.seconds["BM_OpenDatabaseAndLoadEverything"];
     if (reference > 0 && ours > 0)
         std::printf("ratio open+parts+every card / pugixml parse of the same %lld files: %.2f\n",
                     static_cast<long long>(g_files.size()), ours / reference);

@@ -4,6 +4,7 @@
 // blur beside the same shadow with a 5-pixel blur (running sums: the cost must
 // not grow with the blur) and beside a naive box filter; the 64-band gradient
 // beside Qt's own linear gradient. The ratios are printed at the end.
+#include "bench/ratioreporter.h"
 #include "ui/draweffects.h"
 
 #include <QApplication>
@@ -143,16 +144,6 @@ BENCHMARK(BM_SoftShadowBlur31);
 BENCHMARK(BM_NaiveBoxBlur31);
 BENCHMARK(BM_Gradient64Bands);
 BENCHMARK(BM_QtLinearGradient);
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.iterations > 0) seconds[r.benchmark_name()] = r.real_accumulated_time / double(r.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
 
 } // namespace
 

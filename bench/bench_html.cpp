@@ -3,6 +3,7 @@
 // are measured beside Qt's own rich-text engine (QTextDocument) laying out and
 // drawing the same content into the same kind of picture. The ratios are
 // printed at the end: below 1 means faster than Qt's engine.
+#include "bench/ratioreporter.h"
 #include "ui/htmltextrenderer.h"
 
 #include <QApplication>
@@ -80,16 +81,6 @@ BENCHMARK(BM_QtMessage);
 BENCHMARK(BM_OursLong);
 BENCHMARK(BM_QtLong);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -101,8 +92,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     for (const char* what : {"Message", "Long"}) {
-        const double ours = reporter.times[std::string("BM_Ours") + what];
-        const double qt = reporter.times[std::string("BM_Qt") + what];
+        const double ours = reporter.seconds[std::string("BM_Ours") + what];
+        const double qt = reporter.seconds[std::string("BM_Qt") + what];
         if (ours > 0 && qt > 0) std::printf("ratio layout+draw %s / QTextDocument: %.2f\n", what, ours / qt);
     }
     return 0;

@@ -3,6 +3,7 @@
 // of its screen area), a drag of ten positions delivered in one turn of the
 // event loop (coalesced into one repaint), and, as references in the same run,
 // the same step with a repaint of the whole view and memcpy of the photograph.
+#include "bench/ratioreporter.h"
 #include "app/core/stringtable.h"
 #include "app/maindlg.h"
 #include "app/maindlg_controls.h"
@@ -150,18 +151,6 @@ BENCHMARK(BM_SliderDragOfTen)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_SliderStepWholeView)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_MemcpyOfPhotograph)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.iterations > 0) {
-                const std::string name = r.benchmark_name();
-                seconds[name.substr(0, name.find('/'))] = r.real_accumulated_time / double(r.iterations);
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 } // namespace
 
 int main(int argc, char** argv) {

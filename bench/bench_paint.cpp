@@ -4,6 +4,7 @@
 // written, and (b) memcpy of the part's bytes; loading is measured beside
 // decoding the same JPEG and TIFF with libjpeg and libtiff alone. The ratios are
 // printed at the end.
+#include "bench/ratioreporter.h"
 #include "app/core/maskio.h"
 #include "app/core/paintcore.h"
 #include "platform/jpeg.h"
@@ -231,20 +232,6 @@ BENCHMARK(BM_MemcpyOfPart)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_LoadPhotographAndMask)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_DecodersAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Keeps every run's time per iteration so that the ratios can be printed.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.iterations > 0) {
-                // "BM_X/min_time:1.000" is kept as "BM_X".
-                const std::string name = r.benchmark_name();
-                seconds[name.substr(0, name.find('/'))] = r.real_accumulated_time / double(r.iterations);
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 } // namespace
 
 int main(int argc, char** argv) {
