@@ -12,6 +12,8 @@
 
 #include <QAbstractScrollArea>
 #include <QAction>
+#include <functional>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QDir>
 #include <QFile>
@@ -199,17 +201,20 @@ TEST_F(MainWindowTest, LeftAndRightMoveBetweenOpenMenus) {
     QMenuBar* bar = dlg->MenuBar();
     const QList<QAction*> popups = bar->actions();
     ASSERT_GE(popups.size(), 2);
+    // Menus open and switch through queued events: wait for each step, however busy the machine is.
+    auto waitFor = [](const std::function<bool()>& done) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    };
     bar->setActiveAction(popups[0]);
-    QApplication::processEvents();
-    QWidget* open = QApplication::activePopupWidget();
-    ASSERT_NE(open, nullptr);
-    SendKey(open, Qt::Key_Right);
-    QApplication::processEvents();
-    EXPECT_EQ(bar->activeAction(), popups[1]);
+    ASSERT_TRUE(waitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+    SendKey(QApplication::activePopupWidget(), Qt::Key_Right);
+    EXPECT_TRUE(waitFor([&] { return bar->activeAction() == popups[1] && QApplication::activePopupWidget(); }));
     ASSERT_NE(QApplication::activePopupWidget(), nullptr);
     SendKey(QApplication::activePopupWidget(), Qt::Key_Left);
-    QApplication::processEvents();
-    EXPECT_EQ(bar->activeAction(), popups[0]);
+    EXPECT_TRUE(waitFor([&] { return bar->activeAction() == popups[0]; }));
     while (QWidget* p = QApplication::activePopupWidget())
         p->close();
     // With the menus closed the two keys are the window's again and do nothing.
