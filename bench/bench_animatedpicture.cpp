@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto t = [&](const char* name) { return reporter.seconds.count(name) ? reporter.seconds[name] : 0.0; };
+    auto t = [&](const char* name) { return reporter.Seconds(name); };
     std::printf("\n");
     if (t("BM_Tick") > 0 && t("BM_MemcpyOfCanvas") > 0)
         std::printf("Animation step: %.1fx memcpy of the off-screen picture\n",

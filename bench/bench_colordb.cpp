@@ -113,8 +113,8 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const double reference = reporter.seconds["BM_PugixmlParseOnly"];
-    const double ours = reporter.seconds["BM_OpenDatabaseAndLoadEverything"];
+    const double reference = reporter.Seconds("BM_PugixmlParseOnly");
+    const double ours = reporter.Seconds("BM_OpenDatabaseAndLoadEverything");
     if (reference > 0 && ours > 0)
         std::printf("ratio open+parts+every card / pugixml parse of the same %lld files: %.2f\n",
                     static_cast<long long>(g_files.size()), ours / reference);

@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto t = [&](const char* name) { return reporter.seconds.count(name) ? reporter.seconds[name] : 0.0; };
+    auto t = [&](const char* name) { return reporter.Seconds(name); };
     auto ratio = [&](const char* label, const char* a, const char* b) {
         if (t(a) > 0 && t(b) > 0) std::printf("%s: %.2fx\n", label, t(a) / t(b));
     };

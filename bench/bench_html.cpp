@@ -92,8 +92,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     for (const char* what : {"Message", "Long"}) {
-        const double ours = reporter.seconds[std::string("BM_Ours") + what];
-        const double qt = reporter.seconds[std::string("BM_Qt") + what];
+        const double ours = reporter.Seconds(std::string("BM_Ours") + what);
+        const double qt = reporter.Seconds(std::string("BM_Qt") + what);
         if (ours > 0 && qt > 0) std::printf("ratio layout+draw %s / QTextDocument: %.2f\n", what, ours / qt);
     }
     return 0;

@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
     TheWindow();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto t = [&](const char* name) { return reporter.seconds.count(name) ? reporter.seconds[name] : 0.0; };
+    auto t = [&](const char* name) { return reporter.Seconds(name); };
     if (t("BM_SliderStep") > 0 && t("BM_MemcpyOfPhotograph") > 0) {
         std::printf("\nSlider step: %.2fx memcpy of the photograph\n",
                     t("BM_SliderStep") / t("BM_MemcpyOfPhotograph"));

@@ -244,7 +244,7 @@ int main(int argc, char** argv) {
                 (long long)TheScene().partPixels, 100.0 * double(TheScene().partPixels) / (double(kWidth) * kHeight));
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto t = [&](const char* name) { return reporter.seconds.count(name) ? reporter.seconds[name] : 0.0; };
+    auto t = [&](const char* name) { return reporter.Seconds(name); };
     const double copy = t("BM_MemcpyOfPart");
     auto line = [&](const char* label, const char* fast, const char* reference) {
         if (t(fast) <= 0 || t(reference) <= 0 || copy <= 0) return;
