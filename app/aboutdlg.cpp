@@ -1,6 +1,6 @@
 #include "app/aboutdlg.h"
 
-#include "app/core/stringtable.h"
+#include "platform/stringtable.h"
 #include "app/maindlg_controls.h"
 #include "platform/dlgtemplate.h"
 #include "platform/fonts.h"

@@ -1,6 +1,6 @@
 #include "app/colorsearchdlg.h"
 
-#include "app/core/stringtable.h"
+#include "platform/stringtable.h"
 #include "platform/dlgtemplate.h"
 #include "platform/fonts.h"
 #include "ui/imagebutton.h"

@@ -1,6 +1,6 @@
 #include "app/mainapp.h"
 
-#include "app/core/stringtable.h"
+#include "platform/stringtable.h"
 #include "app/maindlg.h"
 #include "platform/settings.h"
 #include "platform/singleinstance.h"

@@ -3,7 +3,6 @@
 #include "app/maindlg.h"
 
 #include "app/core/fileservices.h"
-#include "app/core/stringtable.h"
 #include "app/maindlg_controls.h"
 #include "app/maindlg_template.h"
 #include "app/paintview.h"
@@ -14,6 +13,7 @@
 #include "platform/report.h"
 #include "platform/resources.h"
 #include "platform/settings.h"
+#include "platform/stringtable.h"
 #include "ui/colorswatch.h"
 #include "ui/imagebutton.h"
 #include "ui/notifystatic.h"
@@ -158,7 +158,7 @@ CMainDlg::~CMainDlg() {
 }
 
 bool CMainDlg::OnInitDialog() {
-    // 1. The controls of template 102 (the binding of the original's data exchange).
+    // 1. The controls of template 102; the members that hold them are bound here too.
     BuildTemplate();
     // 2. Accelerators: matched in eventFilter before any child sees the key.
     qApp->installEventFilter(this);

@@ -3,7 +3,7 @@
 // shop identity, close, samples, rename and delete, the language and its texts.
 #include "app/aboutdlg.h"
 #include "app/core/fileservices.h"
-#include "app/core/stringtable.h"
+#include "platform/stringtable.h"
 #include "app/maindlg.h"
 #include "app/maindlg_controls.h"
 #include "app/namedlg.h"

@@ -3,7 +3,7 @@
 // photograph, combinations and the colour search.
 #include "app/colorsearchdlg.h"
 #include "app/core/fileservices.h"
-#include "app/core/stringtable.h"
+#include "platform/stringtable.h"
 #include "app/maindlg.h"
 #include "app/maindlg_controls.h"
 #include "app/paintview.h"

@@ -1,6 +1,6 @@
 // The main window's side of the colour database: opening it, the category
 // list, the sample tiles of the chosen category and the sample files to open.
-#include "app/core/stringtable.h"
+#include "platform/stringtable.h"
 #include "app/maindlg.h"
 #include "app/maindlg_controls.h"
 #include "app/thumbnailtile.h"

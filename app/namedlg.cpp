@@ -1,6 +1,6 @@
 #include "app/namedlg.h"
 
-#include "app/core/stringtable.h"
+#include "platform/stringtable.h"
 #include "platform/dlgtemplate.h"
 #include "ui/imagebutton.h"
 

@@ -1,7 +1,7 @@
 #include "app/thumbnailtile.h"
 
 #include "app/core/fileservices.h"
-#include "app/core/stringtable.h"
+#include "platform/stringtable.h"
 #include "platform/files.h"
 #include "platform/fonts.h"
 #include "platform/messages.h"

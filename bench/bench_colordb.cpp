@@ -4,7 +4,7 @@
 // The shipped files are found above the executable (data/DataBase), or in $PINTAVO_DATA.
 #include "bench/ratioreporter.h"
 #include "app/core/colordatabase.h"
-#include "app/core/xmlutil.h"
+#include "platform/xmlutil.h"
 #include "platform/report.h"
 #include "platform/settings.h"
 

@@ -4,7 +4,7 @@
 // event loop (coalesced into one repaint), and, as references in the same run,
 // the same step with a repaint of the whole view and memcpy of the photograph.
 #include "bench/ratioreporter.h"
-#include "app/core/stringtable.h"
+#include "platform/stringtable.h"
 #include "app/maindlg.h"
 #include "app/maindlg_controls.h"
 #include "app/paintview.h"

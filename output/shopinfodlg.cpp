@@ -1,6 +1,6 @@
 #include "output/shopinfodlg.h"
 
-#include "app/core/stringtable.h"
+#include "platform/stringtable.h"
 #include "platform/dialogs.h"
 #include "platform/dlgtemplate.h"
 #include "platform/fonts.h"

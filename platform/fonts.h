@@ -1,6 +1,6 @@
 #pragma once
-// Fonts are given as on the original windows: a face name and a cell height in
-// pixels (negative: the character height). MakeFont turns that into a Qt font
+// Fonts are given as a face name and a Windows-style cell height in pixels
+// (negative: the character height), the measure every layout table uses. MakeFont turns that into a Qt font
 // of the same visual size. "Arial" resolves to Liberation Sans, "Verdana" to DejaVu Sans.
 #include <QFont>
 #include <QString>

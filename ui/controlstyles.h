@@ -33,7 +33,7 @@ constexpr int DT_SINGLELINE = 0x20;
 constexpr int DT_NOPREFIX = 0x800;
 
 // Qt alignment and wrapping for text-drawing flags. Vertical placement applies
-// only to single-line text, as it does on the original windows.
+// only to single-line text: wrapped text always starts at the top.
 int QtTextFlags(int dtFlags);
 // Draws `text` in the painter's font and pen by the flags; answers the height used.
 int DrawTextFlags(QPainter& painter, const QRect& rect, const QString& text, int dtFlags);

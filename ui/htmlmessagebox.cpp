@@ -1,6 +1,6 @@
 #include "ui/htmlmessagebox.h"
 
-#include "app/core/stringtable.h"
+#include "platform/stringtable.h"
 #include "platform/fonts.h"
 #include "platform/report.h"
 #include "platform/syscolors.h"

@@ -1,8 +1,8 @@
 #include "app/core/colordatabase.h"
 
 #include "app/core/fileservices.h"
-#include "app/core/stringtable.h"
-#include "app/core/xmlutil.h"
+#include "platform/stringtable.h"
+#include "platform/xmlutil.h"
 #include "platform/files.h"
 #include "platform/openexternal.h"
 #include "platform/report.h"

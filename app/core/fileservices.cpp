@@ -1,6 +1,6 @@
 #include "app/core/fileservices.h"
 
-#include "app/core/stringtable.h"
+#include "platform/stringtable.h"
 #include "platform/atomicfile.h"
 #include "platform/files.h"
 #include "platform/jpeg.h"

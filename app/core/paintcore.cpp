@@ -2,7 +2,7 @@
 
 #include "app/core/fileservices.h"
 #include "app/core/maskio.h"
-#include "app/core/stringtable.h"
+#include "platform/stringtable.h"
 #include "platform/files.h"
 #include "platform/report.h"
 #include "platform/settings.h"

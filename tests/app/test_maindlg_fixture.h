@@ -3,7 +3,7 @@
 // two categories, four samples (4 x 3 BMP photographs of grey 150 with a mask of
 // three parts), two colour cards, one combination card, a pattern texture, and
 // English and Finnish language files.
-#include "app/core/stringtable.h"
+#include "platform/stringtable.h"
 #include "app/maindlg.h"
 #include "platform/dib.h"
 #include "platform/settings.h"

@@ -1,6 +1,6 @@
 // The thumbnail strip and its tiles: grid, selection frame, thumbnail loading
 // and the reports that reach the strip's owner.
-#include "app/core/stringtable.h"
+#include "platform/stringtable.h"
 #include "app/thumbnailtile.h"
 #include "app/viewctrl.h"
 #include "platform/dlgtemplate.h"

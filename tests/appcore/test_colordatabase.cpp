@@ -1,5 +1,5 @@
 #include "app/core/colordatabase.h"
-#include "app/core/stringtable.h"
+#include "platform/stringtable.h"
 #include "platform/openexternal.h"
 #include "platform/resources.h"
 #include "platform/settings.h"

@@ -1,8 +1,8 @@
 // The colour databases that ship in data/DataBase: they load cleanly and every
 // name in them leads somewhere.
 #include "app/core/colordatabase.h"
-#include "app/core/stringtable.h"
-#include "app/core/xmlutil.h"
+#include "platform/stringtable.h"
+#include "platform/xmlutil.h"
 #include "platform/settings.h"
 #include "tests/common/testutil.h"
 

@@ -4,7 +4,7 @@
 // exactly the English keys; the help pages and logos the program opens exist for
 // every language.
 #include "app/core/maskio.h"
-#include "app/core/xmlutil.h"
+#include "platform/xmlutil.h"
 #include "platform/dib.h"
 #include "platform/jpeg.h"
 

@@ -1,6 +1,6 @@
 // Every language key the sources look up must have an English text, or the
 // user would see the bare key.
-#include "app/core/xmlutil.h"
+#include "platform/xmlutil.h"
 
 #include <QDirIterator>
 #include <QFile>

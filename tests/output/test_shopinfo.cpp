@@ -1,6 +1,6 @@
 // The shop information dialog: values from the settings, the required fields,
 // the hidden chain value, the logo choice and its preview.
-#include "app/core/stringtable.h"
+#include "platform/stringtable.h"
 #include "output/shopinfodlg.h"
 #include "platform/dialogs.h"
 #include "platform/dlgtemplate.h"

@@ -1,7 +1,7 @@
 // The markup message box: sizes, button texts from the language table, the
 // answer, Escape and the close box, captions, and the program's report seam.
 #include "platform/syscolors.h"
-#include "app/core/stringtable.h"
+#include "platform/stringtable.h"
 #include "platform/openexternal.h"
 #include "platform/report.h"
 #include "ui/htmlmessagebox.h"

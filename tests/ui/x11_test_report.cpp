@@ -2,7 +2,7 @@
 // in the message box and in a notice, as a person sees them on the screen, and
 // the keyboard focus staying put while notices slide. Screenshots are written
 // to $PINTAVO_SCREENSHOT_DIR (or a folder under the temporary directory).
-#include "app/core/stringtable.h"
+#include "platform/stringtable.h"
 #include "platform/report.h"
 #include "ui/htmlmessagebox.h"
 #include "ui/notifypopup.h"

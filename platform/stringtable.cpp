@@ -1,8 +1,8 @@
-#include "app/core/stringtable.h"
+#include "platform/stringtable.h"
 
-#include "app/core/xmlutil.h"
 #include "platform/report.h"
 #include "platform/settings.h"
+#include "platform/xmlutil.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -13,10 +13,10 @@ namespace {
 QHash<QString, QString> g_table;
 
 const LanguageInfo kLanguages[] = {
-    {4, "chi", 1254, "Chinese"},   {9, "eng", 1190, "English"},   {10, "esp", 1305, "Spanish"},
-    {11, "fin", 1189, "Suomi"},    {14, "hu", 1255, "Magyar"},    {21, "pl", 1260, "Polish"},
-    {25, "rus", 1242, "Russkiy"},  {29, "swe", 1257, "Svenska"},  {37, "ee", 1253, "Estonian"},
-    {38, "lv", 1259, "Latviesu"},  {39, "lt", 1256, "Lietuviu"},
+    {4, "chi", 1254, "Chinese"},  {9, "eng", 1190, "English"},  {10, "esp", 1305, "Spanish"},
+    {11, "fin", 1189, "Suomi"},   {14, "hu", 1255, "Magyar"},   {21, "pl", 1260, "Polish"},
+    {25, "rus", 1242, "Russkiy"}, {29, "swe", 1257, "Svenska"}, {37, "ee", 1253, "Estonian"},
+    {38, "lv", 1259, "Latviesu"}, {39, "lt", 1256, "Lietuviu"},
 };
 
 // Reads one file into the table. False when it cannot be loaded at all.
@@ -35,7 +35,9 @@ bool ReadLanguageFile(const QString& path) {
 }
 } // namespace
 
-std::span<const LanguageInfo> Languages() { return kLanguages; }
+std::span<const LanguageInfo> Languages() {
+    return kLanguages;
+}
 
 const LanguageInfo& LanguageForSetting(int selectedLanguage) {
     for (const auto& l : kLanguages)
@@ -53,35 +55,56 @@ int DefaultLanguageSetting() {
     // Primary language ids of the locales the program may meet; others are
     // unlisted values and so give English.
     switch (QLocale::system().language()) {
-    case QLocale::Chinese: return 4;
-    case QLocale::English: return 9;
-    case QLocale::Spanish: return 10;
-    case QLocale::Finnish: return 11;
-    case QLocale::Hungarian: return 14;
-    case QLocale::Polish: return 21;
-    case QLocale::Russian: return 25;
-    case QLocale::Swedish: return 29;
-    case QLocale::Estonian: return 37;
-    case QLocale::Latvian: return 38;
-    case QLocale::Lithuanian: return 39;
-    case QLocale::German: return 7;
-    case QLocale::French: return 12;
-    case QLocale::Danish: return 6;
-    case QLocale::Dutch: return 19;
-    case QLocale::NorwegianBokmal: return 20;
-    case QLocale::Italian: return 16;
-    default: return 9;
+    case QLocale::Chinese:
+        return 4;
+    case QLocale::English:
+        return 9;
+    case QLocale::Spanish:
+        return 10;
+    case QLocale::Finnish:
+        return 11;
+    case QLocale::Hungarian:
+        return 14;
+    case QLocale::Polish:
+        return 21;
+    case QLocale::Russian:
+        return 25;
+    case QLocale::Swedish:
+        return 29;
+    case QLocale::Estonian:
+        return 37;
+    case QLocale::Latvian:
+        return 38;
+    case QLocale::Lithuanian:
+        return 39;
+    case QLocale::German:
+        return 7;
+    case QLocale::French:
+        return 12;
+    case QLocale::Danish:
+        return 6;
+    case QLocale::Dutch:
+        return 19;
+    case QLocale::NorwegianBokmal:
+        return 20;
+    case QLocale::Italian:
+        return 16;
+    default:
+        return 9;
     }
 }
 
-int SelectedLanguageSetting() { return GetSettingInt(QStringLiteral("SelectedLanguage"), DefaultLanguageSetting()); }
+int SelectedLanguageSetting() {
+    return GetSettingInt(QStringLiteral("SelectedLanguage"), DefaultLanguageSetting());
+}
 
 void LoadStringTable() {
     g_table.clear();
     const LanguageInfo& lang = LanguageForSetting(SelectedLanguageSetting());
     const QString path = ProgramPath(QStringLiteral("DataBase/lang_%1.xml").arg(QLatin1String(lang.code)));
     if (ReadLanguageFile(path)) return;
-    ProgramMessageBox(QStringLiteral("Error opening the language database ") + path, nullptr, MB_ICONEXCLAMATION);
+    ProgramMessageBox(QStringLiteral("Error opening the language database ") + path, nullptr,
+                      MB_ICONEXCLAMATION);
     g_table.clear();
     if (!ReadLanguageFile(ProgramPath(QStringLiteral("DataBase/lang_eng.xml")))) g_table.clear();
 }
@@ -91,6 +114,12 @@ QString LookupString(const QString& key) {
     return it == g_table.constEnd() ? key : *it;
 }
 
-int StringTableSize() { return int(g_table.size()); }
-void ClearStringTable() { g_table.clear(); }
-void SetStringForTesting(const QString& key, const QString& text) { g_table.insert(key, text); }
+int StringTableSize() {
+    return int(g_table.size());
+}
+void ClearStringTable() {
+    g_table.clear();
+}
+void SetStringForTesting(const QString& key, const QString& text) {
+    g_table.insert(key, text);
+}

@@ -1,4 +1,4 @@
-#include "app/core/xmlutil.h"
+#include "platform/xmlutil.h"
 
 #include <QFile>
 
@@ -7,8 +7,10 @@ constexpr unsigned kParseFlags = pugi::parse_default; // no comments, entities r
 
 void CollectText(const pugi::xml_node& node, std::string& out) {
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
-        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) out += c.value();
-        else if (c.type() == pugi::node_element) CollectText(c, out);
+        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
+            out += c.value();
+        else if (c.type() == pugi::node_element)
+            CollectText(c, out);
     }
 }
 } // namespace
@@ -43,7 +45,8 @@ QString GetAttributeValue(const pugi::xml_node& node, const char* name) {
 }
 
 QString NodeText(const pugi::xml_node& node) {
-    if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) return Utf8(node.value()).trimmed();
+    if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
+        return Utf8(node.value()).trimmed();
     std::string s;
     CollectText(node, s);
     return QString::fromUtf8(s.data(), qsizetype(s.size())).trimmed();
@@ -53,10 +56,14 @@ QString XmlEscape(const QString& text) {
     QString out;
     out.reserve(text.size());
     for (QChar c : text) {
-        if (c == QLatin1Char('&')) out += QLatin1String("&amp;");
-        else if (c == QLatin1Char('<')) out += QLatin1String("&lt;");
-        else if (c == QLatin1Char('>')) out += QLatin1String("&gt;");
-        else out += c;
+        if (c == QLatin1Char('&'))
+            out += QLatin1String("&amp;");
+        else if (c == QLatin1Char('<'))
+            out += QLatin1String("&lt;");
+        else if (c == QLatin1Char('>'))
+            out += QLatin1String("&gt;");
+        else
+            out += c;
     }
     return out;
 }
