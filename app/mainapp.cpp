@@ -37,11 +37,7 @@ bool CMainApp::InitInstance() {
     QApplication::setPalette(pal);
 
     CMainDlg dlg;
-    QObject::connect(&guard, &SingleInstanceGuard::activateRequested, &dlg, [&dlg] {
-        if (dlg.isMinimized()) dlg.showNormal();
-        dlg.raise();
-        dlg.activateWindow();
-    });
+    QObject::connect(&guard, &SingleInstanceGuard::activateRequested, &dlg, &CMainDlg::BringToFront);
     dlg.exec();
     return false;
 }

@@ -1,5 +1,5 @@
 // The main window: construction, initialisation in its fixed order, the
-// start-up timer, the view modes, sizing, painting and the keyboard.
+// start-up timer, the view modes, sizing, the keyboard and coming to the front.
 #include "app/maindlg.h"
 
 #include "app/core/fileservices.h"
@@ -218,6 +218,7 @@ bool CMainDlg::OnInitDialog() {
         s->setRange(0, 128);
         s->setPageStep(10);
         s->setTickInterval(10);
+        s->setTickPosition(QSlider::TicksBelow);
         s->setValue(0);
     }
 
@@ -436,16 +437,9 @@ void CMainDlg::ClearPaletteEntries() {
     m_db.ClearPaletteEntries();
 }
 
-// --- keyboard, sizing, painting -----------------------------------------------------------------
+// --- keyboard, sizing, coming to the front ---------------------------------------------------------
 
 bool CMainDlg::eventFilter(QObject* watched, QEvent* e) {
-    if (e->type() == QEvent::MouseButtonRelease || e->type() == QEvent::MouseButtonDblClick) {
-        auto* w = qobject_cast<QWidget*>(watched);
-        const int id = w && w->window() == this ? GetDlgItemId(w) : 0;
-        if (e->type() == QEvent::MouseButtonDblClick) return false;
-        if (id == IDC_LOGO1 || id == IDC_LOGO2) OnCommand(id);
-        return false;
-    }
     if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride) return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w->window() != this) return false;
@@ -473,16 +467,18 @@ void CMainDlg::keyPressEvent(QKeyEvent* e) {
     QDialog::keyPressEvent(e);
 }
 
+void CMainDlg::BringToFront() {
+    // Only the minimised flag goes: a maximised window comes back maximised, a normal one
+    // at its size (showNormal would drop the maximised state as well).
+    if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+}
+
 void CMainDlg::resizeEvent(QResizeEvent* e) {
     QDialog::resizeEvent(e);
     // The colour list lays its scroll bar out anew.
     if (QListWidget* l = List(IDC_COLOR_LIST)) l->updateGeometry();
-}
-
-void CMainDlg::paintEvent(QPaintEvent* e) {
-    // Minimised windows are drawn by the window manager; only the part list needs a fresh paint.
-    if (QWidget* l = Item(IDC_PART_LIST)) l->update();
-    QDialog::paintEvent(e);
 }
 
 // --- small control helpers ------------------------------------------------------------------------
@@ -584,10 +580,9 @@ void CMainDlg::ConnectControls() {
         connect(c, &QComboBox::currentIndexChanged, this, [this](int) { OnPatternSelected(); });
     if (auto* s = DlgItemAs<QSlider>(m_client, IDC_BRIGHTNESS))
         connect(s, &QSlider::valueChanged, this, [this](int) { ScheduleBrightness(); });
-    for (int id : {IDC_LOGO1, IDC_LOGO2, IDC_PATTERN_PICTURE}) {
-        if (QWidget* w = Item(id)) w->installEventFilter(this);
+    // The logos open their addresses on a left click; their double-clicks reach this
+    // window from the statics themselves (WM_STATIC_DBLCLK).
+    for (int id : {IDC_LOGO1, IDC_LOGO2})
         if (auto* n = DlgItemAs<CNotifyStatic>(m_client, id))
-            connect(n, &CNotifyStatic::doubleClicked, this,
-                    [this] { SendAppMessage(this, WM_STATIC_DBLCLK); });
-    }
+            connect(n, &CNotifyStatic::clicked, this, [this, id] { OnCommand(id); });
 }

@@ -142,6 +142,9 @@ public:
     // Timer 0 is the start-up timer: language texts, own images, server. Runs once.
     void OnTimer(int timerId);
     bool StartupDone() const { return m_startupDone; }
+    // Another copy of the program was started: this window comes to the front as it was
+    // before it was minimised (a maximised window stays maximised).
+    void BringToFront();
     void ClearSampleTiles();
     void ClearOwnImageTiles();
     void ClearImageEntries();
@@ -211,7 +214,7 @@ public:
     int ColorChoice() const { return m_colorChoice; }
     int SelectedImageIndex() const { return m_selectedImageIndex; }
     int PainterId() const { return m_painterId; }
-    const QString& LogoLink() const { return m_logoLink; }
+    const QString& LogoLink() const { return m_db.LogoLink(); }
     std::vector<CPlanColorItem>& PartRecords() { return m_db.PartRecords(); }
     // The print page's layout value (1 before/after, 0 after, 2 image only).
     int PrintLayout() const { return m_printLayout; }
@@ -221,7 +224,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void timerEvent(QTimerEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
-    void paintEvent(QPaintEvent* e) override;
 
 private:
     void BuildTemplate();
@@ -283,7 +285,6 @@ private:
     int m_painterId = -1;
     int m_paletteMode = 0;
     int m_printLayout = 1;
-    QString m_logoLink;
     QString m_lastBaseColorName, m_lastBaseMapName, m_lastTopColorName, m_lastTopMapName;
 
     int m_startTimer = 0;

@@ -3,7 +3,6 @@
 // shop identity, close, samples, rename and delete, the language and its texts.
 #include "app/aboutdlg.h"
 #include "app/core/fileservices.h"
-#include "platform/stringtable.h"
 #include "app/maindlg.h"
 #include "app/maindlg_controls.h"
 #include "app/namedlg.h"
@@ -14,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/report.h"
 #include "platform/settings.h"
+#include "platform/stringtable.h"
 #include "ui/imagebutton.h"
 
 #include <QAction>
@@ -236,7 +236,23 @@ void CMainDlg::OnLanguage(int settingValue) {
     for (int id : kLanguageMenu)
         if (QAction* a = m_actions.value(id)) a->setChecked(false);
     WriteSettingInt(QStringLiteral("SelectedLanguage"), settingValue);
-    OpenDatabase();
+    // The colour and card names of the parts are in the language that is going: find where
+    // each stands in the cards now, and name it again from the new database.
+    std::vector<std::pair<QString*, QString*>> names; // card name, colour name
+    for (CPlanColorItem& r : m_db.PartRecords()) {
+        names.emplace_back(&r.mapName, &r.colorName);
+        names.emplace_back(&r.baseMapName, &r.baseColorName);
+        names.emplace_back(&r.topMapName, &r.topColorName);
+    }
+    names.emplace_back(&m_lastBaseMapName, &m_lastBaseColorName);
+    names.emplace_back(&m_lastTopMapName, &m_lastTopColorName);
+    std::vector<CColorPlace> places;
+    places.reserve(names.size());
+    for (const auto& [card, colour] : names)
+        places.push_back(m_db.LocateColor(*card, *colour));
+    OpenDatabase(); // leaves the part records as they are
+    for (size_t i = 0; i < names.size(); ++i)
+        m_db.NameColor(places[i], *names[i].first, *names[i].second);
     LoadStringTable();
     SetLanguageTexts();
 }

@@ -21,14 +21,18 @@
 
 // ---- CColorLabel ----
 
-QFont CColorLabel::ControlFont() { return MakeFont(QStringLiteral("Arial"), 14, FW_NORMAL); }
+QFont CColorLabel::ControlFont() {
+    return MakeFont(QStringLiteral("Arial"), 14, FW_NORMAL);
+}
 
 CColorLabel::CColorLabel(QWidget* parent) : QLabel(parent) {
     setFont(ControlFont());
     setWordWrap(true);
 }
 
-CColorLabel::CColorLabel(const QString& text, QWidget* parent) : CColorLabel(parent) { setText(text); }
+CColorLabel::CColorLabel(const QString& text, QWidget* parent) : CColorLabel(parent) {
+    setText(text);
+}
 
 void CColorLabel::SetWindowText(const QString& text) {
     setText(text);
@@ -42,8 +46,10 @@ void CColorLabel::paintEvent(QPaintEvent*) {
     p.setPen(ToQColor(m_textColor));
     int dt = DT_WORDBREAK | DT_NOPREFIX;
     const Qt::Alignment a = alignment();
-    if (a & Qt::AlignRight) dt |= DT_RIGHT;
-    else if (a & Qt::AlignHCenter) dt |= DT_CENTER;
+    if (a & Qt::AlignRight)
+        dt |= DT_RIGHT;
+    else if (a & Qt::AlignHCenter)
+        dt |= DT_CENTER;
     DrawTextFlags(p, rect(), text(), dt);
 }
 
@@ -62,15 +68,33 @@ void CPanelStatic::paintEvent(QPaintEvent*) {
 
 CNotifyStatic::CNotifyStatic(QWidget* parent) : QLabel(parent) {}
 
+void CNotifyStatic::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) m_leftPressed = true;
+    QLabel::mousePressEvent(event);
+}
+
+void CNotifyStatic::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click =
+        event->button() == Qt::LeftButton && m_leftPressed && rect().contains(event->position().toPoint());
+    if (event->button() == Qt::LeftButton) m_leftPressed = false;
+    QLabel::mouseReleaseEvent(event);
+    if (click) emit clicked();
+}
+
 void CNotifyStatic::mouseDoubleClickEvent(QMouseEvent* event) {
     if (QWidget* parent = parentWidget()) SendAppMessage(FindMessageTarget(parent), WM_STATIC_DBLCLK, 0, 0);
     emit doubleClicked();
     QLabel::mouseDoubleClickEvent(event);
+    // The release that follows belongs to the double-click (the base class took this
+    // event for a press).
+    m_leftPressed = false;
 }
 
 // ---- CColorSwatch ----
 
-CColorSwatch::CColorSwatch(QWidget* parent) : QLabel(parent) { setCursor(Qt::PointingHandCursor); }
+CColorSwatch::CColorSwatch(QWidget* parent) : QLabel(parent) {
+    setCursor(Qt::PointingHandCursor);
+}
 
 std::array<ColorRef, 16>& CColorSwatch::CustomColors() {
     static std::array<ColorRef, 16> colors{};
@@ -91,9 +115,11 @@ void CColorSwatch::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
         // Qt's dialog keeps its custom colours process-wide; ours are handed over and read back.
         auto& custom = CustomColors();
-        for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, ToQColor(custom[size_t(i)]));
+        for (int i = 0; i < 16; ++i)
+            QColorDialog::setCustomColor(i, ToQColor(custom[size_t(i)]));
         const QColor chosen = AskColor(QColor(0, 0, 0), this);
-        for (int i = 0; i < 16; ++i) custom[size_t(i)] = FromQColor(QColorDialog::customColor(i)) & 0xFFFFFF;
+        for (int i = 0; i < 16; ++i)
+            custom[size_t(i)] = FromQColor(QColorDialog::customColor(i)) & 0xFFFFFF;
         if (chosen.isValid()) {
             SetColor(FromQColor(chosen));
             emit colorPicked(GetDlgItemId(this), m_color);
@@ -155,9 +181,12 @@ CImageRadioButton::CImageRadioButton(const QString& text, QWidget* parent, bool 
 
 int CImageRadioButton::GetCheck() const {
     switch (checkState()) {
-    case Qt::Checked: return 1;
-    case Qt::PartiallyChecked: return 2;
-    default: return 0;
+    case Qt::Checked:
+        return 1;
+    case Qt::PartiallyChecked:
+        return 2;
+    default:
+        return 0;
     }
 }
 
@@ -171,7 +200,9 @@ QSize CImageRadioButton::sizeHint() const {
     return QSize(15 + fm.horizontalAdvance(text()) + 2, std::max(14, fm.height() + 2));
 }
 
-bool CImageRadioButton::hitButton(const QPoint& pos) const { return rect().contains(pos); }
+bool CImageRadioButton::hitButton(const QPoint& pos) const {
+    return rect().contains(pos);
+}
 
 void CImageRadioButton::nextCheckState() {
     // A radio button only ever checks itself; the exclusive group clears the others.

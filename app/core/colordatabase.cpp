@@ -1,13 +1,13 @@
 #include "app/core/colordatabase.h"
 
 #include "app/core/fileservices.h"
-#include "platform/stringtable.h"
-#include "platform/xmlutil.h"
 #include "platform/files.h"
 #include "platform/openexternal.h"
 #include "platform/report.h"
 #include "platform/resources.h"
 #include "platform/settings.h"
+#include "platform/stringtable.h"
+#include "platform/xmlutil.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -703,6 +703,98 @@ int CColorDatabase::FindPaletteIndex(const QString& cardName) {
         DatabaseNotice(QStringLiteral("FindPaletteIndex"), e.Message());
     }
     return 0;
+}
+
+namespace {
+struct CardRow {
+    QString text;
+    ColorRef color = -1;
+    bool heading = false;
+};
+
+// The colour and heading rows of a card's file, without notices: a file that is missing
+// or broken gives what could be read.
+std::vector<CardRow> ReadCardRows(const pugi::xml_node& card) {
+    std::vector<CardRow> rows;
+    pugi::xml_node colors;
+    for (pugi::xml_node c = card.child("colors"); c; c = c.next_sibling("colors"))
+        colors = c;
+    pugi::xml_document doc;
+    if (!colors || !LoadPaletteDocument(NodeText(colors), doc)) return rows;
+    for (pugi::xml_node n : doc.document_element().children()) {
+        if (Is(n, "c")) {
+            const pugi::xml_attribute r = n.attribute("R"), g = n.attribute("G"), b = n.attribute("B");
+            const ColorRef color = r && g && b ? MakeRgb(CColorDatabase::ParseDecimal(r.value()) & 0xFF,
+                                                         CColorDatabase::ParseDecimal(g.value()) & 0xFF,
+                                                         CColorDatabase::ParseDecimal(b.value()) & 0xFF)
+                                               : -1;
+            rows.push_back({NodeText(n), color, false});
+        } else if (Is(n, "d")) {
+            rows.push_back({NodeText(n), 0xFFFFFF, true});
+        }
+    }
+    return rows;
+}
+} // namespace
+
+pugi::xml_node CColorDatabase::CardElement(int number) const {
+    if (number <= 0 || !m_root) return {};
+    const QByteArray firm = m_firmName.toUtf8();
+    for (pugi::xml_node n = m_root.first_child(); n; n = n.next_sibling()) {
+        if (!Is(n, firm.constData())) continue;
+        for (pugi::xml_node cards = n.child("palettes"); cards; cards = cards.next_sibling("palettes"))
+            for (pugi::xml_node card : cards.children())
+                if (card.type() == pugi::node_element && CardNumber(card.name()) == number) return card;
+    }
+    return {};
+}
+
+CColorPlace CColorDatabase::LocateColor(const QString& cardName, const QString& colorName) const {
+    CColorPlace place;
+    if (cardName.isEmpty() || !m_root) return place;
+    const QByteArray firm = m_firmName.toUtf8();
+    pugi::xml_node found;
+    for (pugi::xml_node n = m_root.first_child(); n && !found; n = n.next_sibling()) {
+        if (!Is(n, firm.constData())) continue;
+        for (pugi::xml_node cards = n.child("palettes"); cards && !found;
+             cards = cards.next_sibling("palettes"))
+            for (pugi::xml_node card : cards.children())
+                if (card.type() == pugi::node_element && Utf8(card.attribute("name").value()) == cardName &&
+                    CardNumber(card.name()) > 0) {
+                    found = card;
+                    break;
+                }
+    }
+    if (!found) return place;
+    place.card = CardNumber(found.name());
+    if (colorName.isEmpty()) return place;
+    const std::vector<CardRow> rows = ReadCardRows(found);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].text != colorName) continue;
+        place.row = int(i);
+        place.color = rows[i].color;
+        place.heading = rows[i].heading;
+        break;
+    }
+    return place;
+}
+
+void CColorDatabase::NameColor(const CColorPlace& place, QString& cardName, QString& colorName) const {
+    const pugi::xml_node card = CardElement(place.card);
+    if (!card) return;
+    if (const pugi::xml_attribute name = card.attribute("name")) cardName = Utf8(name.value());
+    if (place.row < 0) return;
+    const std::vector<CardRow> rows = ReadCardRows(card);
+    auto same = [&place](const CardRow& r) { return r.color == place.color && r.heading == place.heading; };
+    if (size_t(place.row) < rows.size() && same(rows[size_t(place.row)])) {
+        colorName = rows[size_t(place.row)].text;
+        return;
+    }
+    for (const CardRow& r : rows)
+        if (same(r)) {
+            colorName = r.text;
+            return;
+        }
 }
 
 int32_t CColorDatabase::GetComboColor(const QString& comboName, int32_t maskColor, QString& colorName,

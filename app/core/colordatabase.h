@@ -36,6 +36,16 @@ struct CColorListRow {
     ColorRef maskColor = -1; // part rows: the part's mask key
 };
 
+// Where a colour name of a part record stands in the colour cards: the card's number
+// and the row in the card's file, so that the same colour can be named again from the
+// database of another language, whose cards and files carry the same numbers and rows.
+struct CColorPlace {
+    int card = 0;         // card number; 0 when no card has the name
+    int row = -1;         // row among the file's colour and heading rows; -1 when not found
+    ColorRef color = -1;  // the row's colour (white for a heading)
+    bool heading = false; // the row is a heading
+};
+
 // What LoadPalette / LoadComboPalettes did to the palette list.
 struct CPaletteListFill {
     bool changed = false;            // false: nothing to do (no part records); the list stays as it was
@@ -124,6 +134,14 @@ public:
     // `maskColor`, or -1; sets colorName and cardName (Pal) of the matching entry.
     int32_t GetComboColor(const QString& comboName, int32_t maskColor, QString& colorName, QString& cardName);
 
+    // Finds a card by its name and the colour's row in its file, in the open database.
+    // Reads quietly: a missing card or file gives a place without a card or row.
+    CColorPlace LocateColor(const QString& cardName, const QString& colorName) const;
+    // Names a place from the open database: the card's name, and the text of the row (or,
+    // when the file's rows moved, of the first row of the same colour and kind). A name
+    // whose card or row is not there stays as it was.
+    void NameColor(const CColorPlace& place, QString& cardName, QString& colorName) const;
+
     // --- lists owned here -------------------------------------------------------------------
     std::vector<CPlanColorItem>& PartRecords() { return m_partRecords; }
     const std::vector<CPlanColorItem>& PartRecords() const { return m_partRecords; }
@@ -193,6 +211,8 @@ private:
     void WalkPaletteCards(const CPlanColorItem* part, bool combination, CPaletteListFill& fill,
                           const QString& rememberedFile);
     CPaletteListFill FillPaletteList(int selectedPartRow, int selectedPaletteRow, bool combination);
+    // The firm's colour card with this number, or a null node.
+    pugi::xml_node CardElement(int number) const;
     void ReadFirm(const pugi::xml_node& f, bool& chosen);
     static QString ProgramFile(const QString& relative); // a file inside the program folder, or empty
 

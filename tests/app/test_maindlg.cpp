@@ -6,23 +6,25 @@
 #include "app/thumbnailtile.h"
 #include "output/shopinfodlg.h"
 #include "platform/openexternal.h"
+#include "platform/singleinstance.h"
 #include "test_maindlg_fixture.h"
 #include "ui/colorlistbox.h"
 #include "ui/imagebutton.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
-#include <functional>
-#include <QElapsedTimer>
-#include <QListWidget>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetrics>
-#include <QRegularExpression>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
+#include <QRegularExpression>
+#include <QSlider>
 #include <QTimer>
+#include <functional>
 #include <set>
 
 using namespace fixture;
@@ -205,13 +207,15 @@ TEST_F(MainWindowTest, LeftAndRightMoveBetweenOpenMenus) {
     auto waitFor = [](const std::function<bool()>& done) {
         QElapsedTimer t;
         t.start();
-        while (!done() && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (!done() && t.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
         return done();
     };
     bar->setActiveAction(popups[0]);
     ASSERT_TRUE(waitFor([] { return QApplication::activePopupWidget() != nullptr; }));
     SendKey(QApplication::activePopupWidget(), Qt::Key_Right);
-    EXPECT_TRUE(waitFor([&] { return bar->activeAction() == popups[1] && QApplication::activePopupWidget(); }));
+    EXPECT_TRUE(
+        waitFor([&] { return bar->activeAction() == popups[1] && QApplication::activePopupWidget(); }));
     ASSERT_NE(QApplication::activePopupWidget(), nullptr);
     SendKey(QApplication::activePopupWidget(), Qt::Key_Left);
     EXPECT_TRUE(waitFor([&] { return bar->activeAction() == popups[0]; }));
@@ -270,7 +274,8 @@ TEST_F(MainWindowTest, CategoryNamesFitTheCategoryListInEveryLanguage) {
     const QDir dir(QStringLiteral(PINTAVO_SOURCE_DIR "/data/DataBase"));
     const QStringList files = dir.entryList({QStringLiteral("Kantavo_*.xml")});
     ASSERT_FALSE(files.isEmpty());
-    static const QRegularExpression names(QStringLiteral("<main\\d+ name=\"([^\"]*)\"|<sub\\d+>([^<]*)</sub"));
+    static const QRegularExpression names(
+        QStringLiteral("<main\\d+ name=\"([^\"]*)\"|<sub\\d+>([^<]*)</sub"));
     for (const QString& name : files) {
         QFile f(dir.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
@@ -280,7 +285,9 @@ TEST_F(MainWindowTest, CategoryNamesFitTheCategoryListInEveryLanguage) {
             const QRegularExpressionMatch m = it.next();
             const QString text = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
             ++seen;
-            EXPECT_LE(fm.horizontalAdvance(text), room) << name.toStdString() << " " << text.toStdString() << " (" << fm.horizontalAdvance(text) << " > " << room << ")";
+            EXPECT_LE(fm.horizontalAdvance(text), room)
+                << name.toStdString() << " " << text.toStdString() << " (" << fm.horizontalAdvance(text)
+                << " > " << room << ")";
         }
         EXPECT_GT(seen, 0) << name.toStdString();
     }
@@ -453,6 +460,86 @@ TEST_F(MainWindowTest, FeedbackLogoAndRecommendOpenTheirAddresses) {
         << opened[2].toStdString();
     EXPECT_TRUE(opened[2].contains(QStringLiteral("Subject=Paint%20%26%20colours&Body=Try%20it%3F")))
         << opened[2].toStdString();
+}
+
+TEST_F(MainWindowTest, OneLeftClickOnALogoOpensItsAddressOnce) {
+    QStringList opened;
+    SetOpenExternalHandler([&opened](const QUrl& u) {
+        opened << u.toString();
+        return true;
+    });
+    SetStringForTesting(QStringLiteral("IDS_LOGO_LINK"), QStringLiteral("www.kestora.example/fi"));
+    dlg->OnTimer(0);
+    struct Case {
+        int id;
+        QString address;
+    };
+    for (const Case& c : {Case{IDC_LOGO1, QStringLiteral("http://www.kestora.example/fi")},
+                          Case{IDC_LOGO2, QStringLiteral("https://feedback.example.org/survey")}}) {
+        QWidget* logo = Item(c.id);
+        ASSERT_NE(logo, nullptr);
+        ASSERT_TRUE(Shown(c.id));
+        const QPoint inside = logo->rect().center();
+        opened.clear();
+        Click(logo, inside);
+        EXPECT_EQ(opened, QStringList{c.address}) << c.id;
+        // The right button, and a press that is released outside, open nothing.
+        SendMouse(logo, QEvent::MouseButtonPress, inside, Qt::RightButton);
+        SendMouse(logo, QEvent::MouseButtonRelease, inside, Qt::RightButton);
+        SendMouse(logo, QEvent::MouseButtonPress, inside);
+        SendMouse(logo, QEvent::MouseButtonRelease, logo->rect().bottomRight() + QPoint(5, 5));
+        EXPECT_EQ(opened.size(), 1) << c.id;
+        // A double-click is one click and the double-click.
+        DoubleClick(logo, inside);
+        EXPECT_EQ(opened.size(), 2) << c.id;
+    }
+    SetOpenExternalHandler(nullptr);
+}
+
+TEST_F(MainWindowTest, ASecondStartBringsTheWindowBackAsItWas) {
+    const QString key = QStringLiteral("PintavoMainTest-%1").arg(QCoreApplication::applicationPid());
+    SingleInstanceGuard first(key);
+    ASSERT_FALSE(first.AnotherIsRunning());
+    int activations = 0;
+    QObject::connect(&first, &SingleInstanceGuard::activateRequested, dlg.get(), &CMainDlg::BringToFront);
+    QObject::connect(&first, &SingleInstanceGuard::activateRequested, [&activations] { ++activations; });
+    const Qt::WindowStates sizeStates = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+    struct Case {
+        Qt::WindowStates before, after;
+    };
+    for (const Case& c :
+         {Case{Qt::WindowMaximized | Qt::WindowMinimized, Qt::WindowMaximized},
+          Case{Qt::WindowMinimized, Qt::WindowNoState}, Case{Qt::WindowMaximized, Qt::WindowMaximized},
+          Case{Qt::WindowNoState, Qt::WindowNoState}}) {
+        dlg->setWindowState(c.before);
+        QApplication::processEvents();
+        const int before = activations;
+        SingleInstanceGuard second(key);
+        ASSERT_TRUE(second.AnotherIsRunning());
+        QElapsedTimer t;
+        t.start();
+        while (activations == before && t.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ASSERT_EQ(activations, before + 1);
+        EXPECT_EQ(dlg->windowState() & sizeStates, c.after) << int(c.before);
+        EXPECT_TRUE(dlg->isVisible());
+    }
+}
+
+TEST_F(MainWindowTest, BrightnessSliderDrawsItsTicks) {
+    auto* slider = static_cast<QSlider*>(Item(IDC_BRIGHTNESS));
+    EXPECT_EQ(slider->minimum(), 0);
+    EXPECT_EQ(slider->maximum(), 128);
+    EXPECT_EQ(slider->pageStep(), 10);
+    EXPECT_EQ(slider->tickInterval(), 10);
+    // The ticks are drawn in the slider's height: without them it looks different.
+    const QImage withTicks = slider->grab().toImage();
+    const QSlider::TickPosition position = slider->tickPosition();
+    slider->setTickPosition(QSlider::NoTicks);
+    const QImage without = slider->grab().toImage();
+    slider->setTickPosition(position);
+    EXPECT_NE(position, QSlider::NoTicks);
+    EXPECT_NE(withTicks, without);
 }
 
 TEST(MainWindowTexts, MailtoAndVersions) {

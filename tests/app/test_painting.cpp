@@ -13,6 +13,7 @@
 #include "ui/imageradiobutton.h"
 
 #include <QComboBox>
+#include <QEventLoop>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTimer>
@@ -397,17 +398,149 @@ TEST_F(PaintingTest, ReturnToTheUnpaintedPhotographRestoresEveryPixel) {
     EXPECT_EQ(ListRow(Item(IDC_PART_LIST), 0).text, QStringLiteral("Wall"));
 }
 
-TEST_F(PaintingTest, LanguageChangeKeepsThePaintedParts) {
+// The Finnish database: the same parts and cards (same numbers, same rows) under Finnish
+// names, in files of their own; without the trim card if asked.
+void WriteFinnishDatabase(const ScopedProgramFolder& folder, bool trimCard = true) {
+    QByteArray db = Database("Talo 1");
+    for (auto [from, to] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"name=\"Wall\"", "name=\"Seinä\""},
+             {"name=\"Trim colours\"", "name=\"Listavärit\""},
+             {"name=\"Trim\"", "name=\"Lista\""},
+             {"name=\"Door\"", "name=\"Ovi\""},
+             {"name=\"Facade\"", "name=\"Julkisivu\""},
+             {"facade.xml", "facade_fin.xml"},
+             {"trim.xml", "trim_fin.xml"}})
+        db.replace(from, to);
+    if (!trimCard) db.replace("<pal2 name=\"Listavärit\"><colors>trim_fin.xml</colors></pal2>", "");
+    folder.Write("DataBase/Kantavo_fin.xml", db);
+    folder.Write("DataBase/facade_fin.xml", Xml(R"(<palette><d>Valkoiset</d>
+        <c R="255" G="255" B="255">KSR 1001 Valkoinen</c>
+        <c R="200" G="100" B="50">KSR 1234 Tiili</c></palette>)"));
+    folder.Write("DataBase/trim_fin.xml", Xml(R"(<palette>
+        <c R="10" G="20" B="30">KSR 2001 Tumma</c>
+        <c R="240" G="230" B="220">KSR 2002 Vaalea</c>
+        <c R="101" G="0" B="0">5555 Punainen</c>
+        <c R="100" G="0" B="0">ksr 5556 Syvä punainen</c></palette>)"));
+}
+
+TEST_F(PaintingTest, LanguageChangeKeepsThePaintedPartsAndNamesThemAnew) {
+    WriteFinnishDatabase(folder);
+    // The wall: one colour. The door: a pattern of two colours of the trim card.
     PickWithCard(0, 0, "Facade");
     ChooseColor(Row("KSR 1234 Brick"));
-    const int32_t pixel = Pixel(0, 0);
+    PickAt(0, 2);
+    dlg->OnCommand(IDC_COLOR_WASH);
+    static_cast<CImageRadioButton*>(Item(IDC_BASE_RADIO))->setChecked(true);
+    ChooseColor(Row("KSR 2002 Light"));
+    static_cast<CImageRadioButton*>(Item(IDC_BASE_RADIO))->setChecked(false);
+    static_cast<CImageRadioButton*>(Item(IDC_TOP_RADIO))->setChecked(true);
+    ChooseColor(Row("5555 Red"));
+    const int32_t wallPixel = Pixel(0, 0), doorPixel = Pixel(0, 2);
+    const int32_t doorColor = Record(kDoor).selColor;
+
     dlg->OnCommand(1189); // Suomi
-    EXPECT_EQ(Pixel(0, 0), pixel);
+    // The colours stay as they are.
+    EXPECT_EQ(Pixel(0, 0), wallPixel);
+    EXPECT_EQ(Pixel(0, 2), doorPixel);
     EXPECT_EQ(Record(kWall).selColor, MakeRgb(200, 100, 50));
-    EXPECT_EQ(Record(kWall).colorName, QStringLiteral("KSR 1234 Brick"));
-    EXPECT_EQ(ListRow(Item(IDC_PART_LIST), 0).text, QStringLiteral("Wall\tKSR 1234 Brick\tFacade"));
+    EXPECT_EQ(Record(kDoor).selColor, doorColor);
     EXPECT_EQ(Record(kTrim).selColor, -1);
-    EXPECT_EQ(ListSelection(Item(IDC_PART_LIST)), 0);
+    // Every name comes from the Finnish database.
+    EXPECT_EQ(Record(kWall).colorName, QStringLiteral("KSR 1234 Tiili"));
+    EXPECT_EQ(Record(kWall).mapName, QStringLiteral("Julkisivu"));
+    EXPECT_EQ(Record(kDoor).baseColorName, QStringLiteral("KSR 2002 Vaalea"));
+    EXPECT_EQ(Record(kDoor).baseMapName, QStringLiteral("Listavärit"));
+    EXPECT_EQ(Record(kDoor).topColorName, QStringLiteral("5555 Punainen"));
+    EXPECT_EQ(Record(kDoor).topMapName, QStringLiteral("Listavärit"));
+    const CColorListRow wall = ListRow(Item(IDC_PART_LIST), 0);
+    EXPECT_EQ(wall.text, QStringLiteral("Seinä\tKSR 1234 Tiili\tJulkisivu"));
+    EXPECT_EQ(wall.background, MakeRgb(200, 100, 50));
+    EXPECT_EQ(ListRow(Item(IDC_PART_LIST), 1).text, QStringLiteral("Lista"));
+    EXPECT_EQ(ListRow(Item(IDC_PART_LIST), 2).text, QStringLiteral("Ovi"));
+    EXPECT_EQ(ListRow(Item(IDC_PART_LIST), 2).background, doorColor);
+    EXPECT_EQ(ListSelection(Item(IDC_PART_LIST)), 2);
+
+    // The names last chosen in colour-wash mode follow too: the trim's first top colour
+    // takes the base names of the door's base colour.
+    PickAt(3, 0);
+    ChooseColor(Row("KSR 2001 Tumma"));
+    EXPECT_EQ(Record(kTrim).baseColorName, QStringLiteral("KSR 2002 Vaalea"));
+    EXPECT_EQ(Record(kTrim).baseMapName, QStringLiteral("Listavärit"));
+
+    // And back: the English names return.
+    dlg->OnCommand(1190); // English
+    EXPECT_EQ(ListRow(Item(IDC_PART_LIST), 0).text, QStringLiteral("Wall\tKSR 1234 Brick\tFacade"));
+    EXPECT_EQ(Record(kDoor).topColorName, QStringLiteral("5555 Red"));
+    EXPECT_EQ(Record(kTrim).topColorName, QStringLiteral("KSR 2001 Dark"));
+    EXPECT_EQ(Pixel(0, 0), wallPixel);
+    EXPECT_TRUE(rec.boxes.empty());
+}
+
+// A card whose rows moved in the other language is matched by colour; a card that is
+// not there leaves the names as they were.
+TEST_F(PaintingTest, LanguageChangeFindsMovedRowsAndKeepsUnknownNames) {
+    WriteFinnishDatabase(folder, false);
+    folder.Write("DataBase/facade_fin.xml", Xml(R"(<palette>
+        <c R="200" G="100" B="50">KSR 1234 Tiili</c><d>Valkoiset</d>
+        <c R="255" G="255" B="255">KSR 1001 Valkoinen</c></palette>)"));
+    PickWithCard(0, 0, "Facade");
+    ChooseColor(Row("KSR 1234 Brick"));
+    PickWithCard(3, 0, "Trim colours");
+    ChooseColor(Row("KSR 2001 Dark"));
+    dlg->OnCommand(1189); // no trim card in Finnish
+    EXPECT_EQ(ListRow(Item(IDC_PART_LIST), 0).text, QStringLiteral("Seinä\tKSR 1234 Tiili\tJulkisivu"));
+    EXPECT_EQ(ListRow(Item(IDC_PART_LIST), 1).text, QStringLiteral("Lista\tKSR 2001 Dark\tTrim colours"));
+}
+
+namespace {
+// Paint and timer events that reach the window or anything inside it.
+class WindowActivity : public QObject {
+public:
+    explicit WindowActivity(QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
+    ~WindowActivity() override { qApp->removeEventFilter(this); }
+    int paints = 0, timers = 0;
+    QStringList receivers;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::Paint && e->type() != QEvent::Timer) return false;
+        for (QObject* o = watched; o; o = o->parent()) {
+            if (o != m_window) continue;
+            (e->type() == QEvent::Paint ? paints : timers)++;
+            if (receivers.size() < 10)
+                receivers << QString::fromLatin1(watched->metaObject()->className()) +
+                                 QLatin1String(e->type() == QEvent::Paint ? " paint" : " timer");
+            break;
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+};
+
+void RunEventLoop(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+} // namespace
+
+TEST_F(PaintingTest, NothingIsPaintedWhileNothingChanges) {
+    PickWithCard(0, 0, "Facade");
+    ChooseColor(Row("KSR 1234 Brick"));
+    for (int mode : {2, 0, 1, 3, 4, 2}) {
+        dlg->SetViewMode(mode);
+        // The change itself repaints; the list's delayed scroll after the last click (a
+        // double-click time later) ends too.
+        RunEventLoop(QApplication::doubleClickInterval() + 300);
+        WindowActivity activity(dlg.get());
+        RunEventLoop(1000);
+        EXPECT_EQ(activity.paints, 0)
+            << "mode " << mode << ": " << activity.receivers.join(", ").toStdString();
+        EXPECT_EQ(activity.timers, 0)
+            << "mode " << mode << ": " << activity.receivers.join(", ").toStdString();
+    }
 }
 
 TEST_F(PaintingTest, ColourSearchFindsCardAndRow) {
@@ -457,7 +590,10 @@ TEST_F(PaintingTest, ColourSearchFindsCardAndRow) {
 QByteArray LongCard(const char* heading, int firstCode) {
     QByteArray body = "<palette><d>" + QByteArray(heading) + "</d>";
     for (int i = 0; i < 60; ++i)
-        body += QStringLiteral("<c R=\"%1\" G=\"100\" B=\"50\">KSR %2</c>").arg(i * 4).arg(firstCode + i).toUtf8();
+        body += QStringLiteral("<c R=\"%1\" G=\"100\" B=\"50\">KSR %2</c>")
+                    .arg(i * 4)
+                    .arg(firstCode + i)
+                    .toUtf8();
     return Xml(body + "</palette>");
 }
 
@@ -474,7 +610,8 @@ TEST_F(PaintingTest, AnotherCardIsShownFromItsFirstRow) {
     ASSERT_NE(colors->indexAt(QPoint(2, 2)).row(), 0);
 
     // The other card starts at its heading, not where the last card was scrolled to.
-    Combo(IDC_PALETTE_LIST)->setCurrentIndex(Combo(IDC_PALETTE_LIST)->findText(QStringLiteral("Trim colours")));
+    Combo(IDC_PALETTE_LIST)
+        ->setCurrentIndex(Combo(IDC_PALETTE_LIST)->findText(QStringLiteral("Trim colours")));
     QApplication::processEvents();
     ASSERT_EQ(ListRow(colors, 0).text, QStringLiteral("Darks"));
     EXPECT_EQ(colors->verticalScrollBar()->value(), 0);
