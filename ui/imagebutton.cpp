@@ -38,16 +38,32 @@ void COwnerDrawButton::showEvent(QShowEvent* event) {
     }
 }
 
+namespace {
+// Return, or Enter on the keypad, with no other modifier held.
+bool IsEnterKey(const QKeyEvent* key) {
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+} // namespace
+
 bool COwnerDrawButton::eventFilter(QObject* watched, QEvent* event) {
+    // A focused push button takes Enter itself (keyPressEvent), so what reaches the
+    // window comes from an edit, a radio-type button or the window itself.
     if (watched == m_watchedWindow && event->type() == QEvent::KeyPress && m_default && isVisible() &&
-        isEnabled()) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
-            click();
-            return true;
-        }
+        isEnabled() && IsEnterKey(static_cast<QKeyEvent*>(event))) {
+        click();
+        return true;
     }
     return QAbstractButton::eventFilter(watched, event);
+}
+
+void COwnerDrawButton::keyPressEvent(QKeyEvent* event) {
+    if (IsEnterKey(event) && !IsRadioType() && isEnabled() && qobject_cast<QDialog*>(window())) {
+        click();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 // ---- CImageButton ----

@@ -31,8 +31,11 @@ public:
     void SetButtonStyle(int style, bool redraw = true);
 
 protected:
-    // Enter or Return in a dialog presses its default button, as the dialog manager does.
+    // Enter or Return in a dialog presses its default button when no push button has
+    // the focus, as the dialog manager does.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Enter or Return on a focused push button in a dialog presses that button.
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

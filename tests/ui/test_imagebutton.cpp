@@ -251,3 +251,44 @@ TEST(ImageButton, EnterInADialogPressesTheDefaultButton) {
     QTest::keyClick(&plain, Qt::Key_Return);
     EXPECT_EQ(defClicks.count(), 0);
 }
+
+TEST(ImageButton, EnterPressesTheFocusedPushButtonElseTheDefault) {
+    QDialog dialog;
+    dialog.resize(300, 100);
+    auto* edit = new QLineEdit(&dialog);
+    edit->setGeometry(10, 10, 100, 24);
+    auto* ok = new CImageButton(&dialog, BS_DEFPUSHBUTTON);
+    ok->setGeometry(10, 50, 60, 30);
+    auto* cancel = new CImageButton(&dialog, BS_PUSHBUTTON);
+    cancel->setGeometry(80, 50, 60, 30);
+    auto* radio = new CImageButton(&dialog, BS_AUTORADIOBUTTON);
+    radio->setGeometry(150, 50, 60, 30);
+    int accepted = 0, rejected = 0;
+    QObject::connect(ok, &QAbstractButton::clicked, &dialog, [&] { ++accepted; });
+    QObject::connect(cancel, &QAbstractButton::clicked, &dialog, [&] { ++rejected; });
+    dialog.show();
+    struct Case {
+        const char* name;
+        QWidget* focus;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int accepted, rejected;
+    };
+    const Case cases[] = {
+        {"Return on Cancel", cancel, Qt::Key_Return, Qt::NoModifier, 0, 1},
+        {"keypad Enter on Cancel", cancel, Qt::Key_Enter, Qt::KeypadModifier, 0, 1},
+        {"Return on the default button", ok, Qt::Key_Return, Qt::NoModifier, 1, 0},
+        {"Return in the edit", edit, Qt::Key_Return, Qt::NoModifier, 1, 0},
+        {"keypad Enter in the edit", edit, Qt::Key_Enter, Qt::KeypadModifier, 1, 0},
+        // A radio-type button is no push button: the default is pressed.
+        {"Return on a radio-type button", radio, Qt::Key_Return, Qt::NoModifier, 1, 0},
+        {"Shift+Return on Cancel", cancel, Qt::Key_Return, Qt::ShiftModifier, 0, 0},
+    };
+    for (const Case& c : cases) {
+        accepted = rejected = 0;
+        c.focus->setFocus();
+        QTest::keyClick(c.focus, c.key, c.mods);
+        EXPECT_EQ(accepted, c.accepted) << c.name;
+        EXPECT_EQ(rejected, c.rejected) << c.name;
+    }
+}
