@@ -1,5 +1,8 @@
 #include "platform/settings.h"
 
+#include "platform/report.h"
+#include "platform/stringtable.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSettings>
@@ -24,6 +27,21 @@ std::unique_ptr<QSettings> OpenSettings() {
     s->beginGroup(QStringLiteral("Pintavo"));
     return s;
 }
+
+// Writes the settings out and tells whether they reached the disk. A settings
+// file or folder that cannot be written (read-only, full disk) would otherwise
+// lose every change at the next start while the program looks as if it saved
+// them, so the user hears of it once per run; the program goes on either way.
+bool Stored(QSettings& s) {
+    s.sync();
+    if (s.status() == QSettings::NoError) return true;
+    static bool told = false;
+    if (!told) {
+        told = true;
+        ShowNotice(LookupString("IDS_SETTINGS_NOT_SAVED"));
+    }
+    return false;
+}
 } // namespace
 
 void SetProgramFolder(const QString& folder) {
@@ -47,8 +65,7 @@ int GetSettingInt(const QString& name, int defaultValue) {
 bool WriteSettingInt(const QString& name, int value) {
     auto s = OpenSettings();
     s->setValue(name, value);
-    s->sync();
-    return s->status() == QSettings::NoError;
+    return Stored(*s);
 }
 
 QString GetSettingString(const QString& name, const QString& defaultValue) {
@@ -61,8 +78,11 @@ QString GetSettingString(const QString& name, const QString& defaultValue) {
 bool WriteSettingString(const QString& name, const QString& value) {
     auto s = OpenSettings();
     s->setValue(name, value);
-    s->sync();
-    return s->status() == QSettings::NoError;
+    return Stored(*s);
 }
 
-void UseSettingsFileForTesting(const QString& iniPath) { g_testIniPath = iniPath; }
+QString UseSettingsFileForTesting(const QString& iniPath) {
+    QString previous = g_testIniPath;
+    g_testIniPath = iniPath;
+    return previous;
+}

@@ -12,9 +12,12 @@ QString GetProgramFolder();
 QString ProgramPath(const QString& relative);
 
 int GetSettingInt(const QString& name, int defaultValue);
-bool WriteSettingInt(const QString& name, int value);
 QString GetSettingString(const QString& name, const QString& defaultValue = QString());
+// The writers answer false when the value did not reach the disk; the first such
+// failure of a run also shows a notice that settings cannot be saved.
+bool WriteSettingInt(const QString& name, int value);
 bool WriteSettingString(const QString& name, const QString& value);
 
-// Tests keep their settings in a file of their own instead of the user's.
-void UseSettingsFileForTesting(const QString& iniPath);
+// Tests keep their settings in a file of their own instead of the user's; answers
+// the file used before.
+QString UseSettingsFileForTesting(const QString& iniPath);

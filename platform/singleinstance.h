@@ -1,6 +1,8 @@
 #pragma once
-// Keeps one copy of the program running per user. The key is fixed, so copies
-// started from differently named files still exclude each other.
+// Keeps one copy of the program running per user and desktop. The key is fixed,
+// so copies started from differently named files still exclude each other; the
+// desktop is part of the name, so a copy on another display or in another login
+// runs on its own instead of handing over to a window its user cannot see.
 #include <QObject>
 #include <QString>
 
@@ -10,6 +12,9 @@ class SingleInstanceGuard : public QObject {
     Q_OBJECT
 public:
     explicit SingleInstanceGuard(const QString& key, QObject* parent = nullptr);
+    // The server name for a key: the key, the user id and the desktop, taken from
+    // DISPLAY, else WAYLAND_DISPLAY, else XDG_SESSION_ID of the environment.
+    static QString NameFor(const QString& key);
     ~SingleInstanceGuard() override;
 
     // True when another copy is running; that copy has then been asked to come to the front.

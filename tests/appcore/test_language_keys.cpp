@@ -1,11 +1,15 @@
 // Every language key the sources look up must have an English text, or the
 // user would see the bare key.
+#include "platform/fonts.h"
+#include "platform/stringtable.h"
 #include "platform/xmlutil.h"
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFontMetrics>
 #include <QRegularExpression>
 #include <QSet>
+#include <climits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,4 +73,46 @@ TEST(LanguageKeys, EnglishFileHasTheWizardButtonsAndNoEmptyTexts) {
     const QSet<QString> english = KeysInEnglishFile();
     for (const char* k : {"BACK", "NEXT", "IDS_SMOOTHSCROLLING", "IDS_DELTE_PLAN_DATA", "IDS_OK", "IDS_YES"})
         EXPECT_TRUE(english.contains(QString::fromLatin1(k))) << k;
+}
+
+namespace {
+QMap<QString, QString> TextsOf(const QString& code) {
+    QMap<QString, QString> texts;
+    pugi::xml_document doc;
+    if (!LoadXmlFile(QStringLiteral(PINTAVO_SOURCE_DIR "/data/DataBase/lang_%1.xml").arg(code), doc))
+        return texts;
+    for (pugi::xml_node t : doc.document_element().children("translations"))
+        for (pugi::xml_node e : t.children())
+            if (e.type() == pugi::node_element) texts.insert(NodeName(e), NodeText(e));
+    return texts;
+}
+} // namespace
+
+TEST(LanguageKeys, EveryLanguageFileHasEveryEnglishKey) {
+    const QMap<QString, QString> english = TextsOf(QStringLiteral("eng"));
+    ASSERT_FALSE(english.isEmpty());
+    for (const LanguageInfo& lang : Languages()) {
+        const QMap<QString, QString> texts = TextsOf(QLatin1String(lang.code));
+        ASSERT_FALSE(texts.isEmpty()) << lang.code;
+        for (auto it = english.cbegin(); it != english.cend(); ++it)
+            EXPECT_TRUE(texts.contains(it.key())) << lang.code << " lacks " << it.key().toStdString();
+    }
+}
+
+TEST(LanguageKeys, SettingsNoticeFitsTheNoticeInEveryLanguage) {
+    // The notice is 200 x 100 with a 2-pixel frame; its text is Arial of cell height 14, wrapped.
+    const QRect area(0, 0, 196, 96);
+    const QFontMetrics fm(MakeFont(QStringLiteral("Arial"), 14));
+    const QString english = TextsOf(QStringLiteral("eng")).value(QStringLiteral("IDS_SETTINGS_NOT_SAVED"));
+    for (const LanguageInfo& lang : Languages()) {
+        const QString text =
+            TextsOf(QLatin1String(lang.code)).value(QStringLiteral("IDS_SETTINGS_NOT_SAVED"));
+        ASSERT_FALSE(text.isEmpty()) << lang.code;
+        if (QLatin1String(lang.code) != QLatin1String("eng"))
+            EXPECT_NE(text, english) << lang.code << " is not translated";
+        const QRect used = fm.boundingRect(QRect(0, 0, area.width(), INT_MAX / 4),
+                                           Qt::AlignHCenter | Qt::TextWordWrap, text);
+        EXPECT_LE(used.height(), area.height()) << lang.code;
+        EXPECT_LE(used.width(), area.width()) << lang.code;
+    }
 }

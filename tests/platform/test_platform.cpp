@@ -9,19 +9,23 @@
 #include "platform/openexternal.h"
 #include "platform/settings.h"
 #include "platform/singleinstance.h"
+#include "platform/stringtable.h"
 #include "tests/common/testutil.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QFontInfo>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 TEST(Dib, StoresRowsBottomUpPaddedToFourBytes) {
     Dib d;
@@ -137,6 +141,40 @@ TEST(Settings, DefaultsWritesAndUnreadableValues) {
     EXPECT_EQ(GetSettingString("Liike"), QString::fromUtf8("Värikauppa Åke"));
     WriteSettingString("Broken", "abc");
     EXPECT_EQ(GetSettingInt("Broken", 42), 42);
+}
+
+TEST(Settings, WritesThatDoNotReachTheDiskFailWithOneNotice) {
+    ClearStringTable();
+    SetStringForTesting(QStringLiteral("IDS_SETTINGS_NOT_SAVED"),
+                        QStringLiteral("Settings cannot be saved."));
+    QTemporaryDir dir;
+    // Places no user, root included, can write a settings file to: a folder where the
+    // file should be, and a file where its folder should be.
+    QDir(dir.path()).mkpath(QStringLiteral("folder.ini"));
+    WriteAll(dir.filePath(QStringLiteral("plain")), "x");
+    QStringList unwritable = {dir.filePath(QStringLiteral("folder.ini")),
+                              dir.filePath(QStringLiteral("plain/settings.ini"))};
+    if (geteuid() != 0) {
+        // A read-only file stops everyone but root.
+        const QString readOnly = dir.filePath(QStringLiteral("readonly.ini"));
+        WriteAll(readOnly, "[Pintavo]\nLiike=Old\n");
+        QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        unwritable << readOnly;
+    }
+    ReportRecorder rec;
+    const QString previous = UseSettingsFileForTesting(unwritable[0]);
+    for (const QString& path : unwritable) {
+        UseSettingsFileForTesting(path);
+        EXPECT_FALSE(WriteSettingString("Liike", "Shop")) << path.toStdString();
+        EXPECT_FALSE(WriteSettingInt("Keskusliike", 3)) << path.toStdString();
+    }
+    // Told once per run, however many writes fail; the program goes on.
+    EXPECT_EQ(rec.notices, QStringList{QStringLiteral("Settings cannot be saved.")});
+    EXPECT_TRUE(rec.boxes.empty());
+    UseSettingsFileForTesting(previous);
+    EXPECT_TRUE(WriteSettingInt("Keskusliike", 3));
+    EXPECT_EQ(rec.notices.size(), 1);
+    ClearStringTable();
 }
 
 namespace {
@@ -287,4 +325,76 @@ TEST(SingleInstance, SecondCopyActivatesTheFirst) {
     t.start();
     while (activations == 0 && t.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(activations, 1);
+}
+
+namespace {
+// Sets (or with null unsets) an environment variable and puts it back afterwards.
+class ScopedEnv {
+public:
+    explicit ScopedEnv(const char* name)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {}
+    ~ScopedEnv() {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+    void Set(const char* value) const {
+        if (value)
+            qputenv(m_name, value);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+} // namespace
+
+TEST(SingleInstance, NameTellsDesktopsApart) {
+    const ScopedEnv display("DISPLAY"), wayland("WAYLAND_DISPLAY"), session("XDG_SESSION_ID");
+    auto nameWith = [&](const char* d, const char* w, const char* s) {
+        display.Set(d);
+        wayland.Set(w);
+        session.Set(s);
+        return SingleInstanceGuard::NameFor(QStringLiteral("Pintavo.exe"));
+    };
+    // One desktop, however its display is written.
+    EXPECT_EQ(nameWith(":0", nullptr, nullptr), nameWith(":0.0", nullptr, nullptr));
+    EXPECT_EQ(nameWith(":0", nullptr, nullptr), nameWith("unix:0", nullptr, nullptr));
+    EXPECT_EQ(nameWith(":0", "wayland-0", "3"), nameWith(":0", nullptr, nullptr));
+    // Different desktops: different names.
+    const QStringList names = {
+        nameWith(":0", nullptr, nullptr),       nameWith(":1", nullptr, nullptr),
+        nameWith("remote:0", nullptr, nullptr), nameWith(nullptr, "wayland-0", "3"),
+        nameWith(nullptr, "wayland-1", "3"),    nameWith(nullptr, nullptr, "3"),
+        nameWith(nullptr, nullptr, "4"),        nameWith(nullptr, nullptr, nullptr),
+    };
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size())
+        << names.join(' ').toStdString();
+    const QString user = QStringLiteral("Pintavo.exe-%1-").arg(uint(getuid()));
+    for (const QString& n : names)
+        EXPECT_TRUE(n.startsWith(user)) << n.toStdString();
+    // An odd or huge value still gives a short name that fits a socket address.
+    const QByteArray huge(5000, ':');
+    const QString hugeName = nameWith(huge.constData(), nullptr, nullptr);
+    EXPECT_LE(hugeName.size(), user.size() + 40);
+    EXPECT_NE(hugeName, nameWith(":\n0", nullptr, nullptr));
+}
+
+TEST(SingleInstance, CopiesOnTwoDisplaysAreBothFirst) {
+    const ScopedEnv display("DISPLAY");
+    const QString key = QStringLiteral("PintavoTest-%1").arg(QCoreApplication::applicationPid());
+    display.Set(":71");
+    SingleInstanceGuard first(key);
+    ASSERT_FALSE(first.AnotherIsRunning());
+    display.Set(":72");
+    SingleInstanceGuard second(key);
+    EXPECT_FALSE(second.AnotherIsRunning());
+    // A third copy on the first display still finds the first one.
+    display.Set(":71.0");
+    SingleInstanceGuard third(key);
+    EXPECT_TRUE(third.AnotherIsRunning());
 }

@@ -200,6 +200,7 @@ T = {
 "IDS_SEND_TO_SERVICEL": "Send the photograph to the masking service",
 "IDS_SERVICE_CONTACT": "Contact",
 "IDS_SERVICE_PROVIDER": "Service provider",
+"IDS_SETTINGS_NOT_SAVED": "The settings cannot be saved. Changes are lost when Pintavo closes.",
 "IDS_SHOP_INFO": "Shop details",
 "IDS_SHOP_LOGO": "Logo",
 "IDS_SHOP_NAME": "Shop name",
