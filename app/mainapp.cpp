@@ -11,6 +11,13 @@
 #include <QPalette>
 #include <csignal>
 
+void CMainApp::StartReportsAndTexts() {
+    // From here on the program reports through its own message box and notices;
+    // the language file's own errors are fixed English texts.
+    InstallReportWindows();
+    LoadStringTable();
+}
+
 bool CMainApp::InitInstance() {
     // Processor faults are not translated into exceptions here; a crash is a crash.
 
@@ -26,9 +33,7 @@ bool CMainApp::InitInstance() {
 
     // No control containment, 3-D controls or COM to initialise.
 
-    LoadStringTable();
-    // From here on the program reports through its own message box and notices.
-    InstallReportWindows();
+    StartReportsAndTexts();
 
     // Dialogs and message boxes: grey 0xD1D1D1 with black text.
     QPalette pal = QApplication::palette();

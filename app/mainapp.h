@@ -11,6 +11,9 @@ public:
     bool InitInstance();
     // Exit code the process should end with.
     int ExitCode() const { return m_exitCode; }
+    // Installs the program's own message box and notices, then loads the language
+    // texts: a language file that cannot be read is reported in the program's own box.
+    static void StartReportsAndTexts();
 
 private:
     int m_exitCode = 0;

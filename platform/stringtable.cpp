@@ -103,10 +103,12 @@ void LoadStringTable() {
     const LanguageInfo& lang = LanguageForSetting(SelectedLanguageSetting());
     const QString path = ProgramPath(QStringLiteral("DataBase/lang_%1.xml").arg(QLatin1String(lang.code)));
     if (ReadLanguageFile(path)) return;
-    ProgramMessageBox(QStringLiteral("Error opening the language database ") + path, nullptr,
-                      MB_ICONEXCLAMATION);
+    // English is loaded before the report so that the box's own button reads in
+    // English rather than as its bare key.
     g_table.clear();
     if (!ReadLanguageFile(ProgramPath(QStringLiteral("DataBase/lang_eng.xml")))) g_table.clear();
+    ProgramMessageBox(QStringLiteral("Error opening the language database ") + path, nullptr,
+                      MB_ICONEXCLAMATION);
 }
 
 QString LookupString(const QString& key) {
