@@ -116,6 +116,11 @@ bool Dib::SaveBmp(const QString& path) const {
 bool Dib::Load(const QString& path) {
     QImageReader reader(path);
     reader.setAutoTransform(false);
+    const QSize size = reader.size();
+    if (size.isValid() && int64_t(size.width()) * size.height() > kMaxPicturePixels) {
+        Clear();
+        return false;
+    }
     QImage img = reader.read();
     if (img.isNull()) {
         Clear();

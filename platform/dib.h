@@ -11,6 +11,12 @@
 
 class QPainter;
 
+// The largest photograph or mask any reader accepts: 100 megapixels, well above
+// any camera. Every picture reader (JPEG photographs, TIFF and BMP masks,
+// pictures read through Qt) checks a file's declared size against it before it
+// allocates, so a damaged header cannot make us allocate gigabytes.
+constexpr int64_t kMaxPicturePixels = 100'000'000;
+
 class Dib {
 public:
     // Pictures larger than this many pixels are refused (a corrupt header cannot make us allocate gigabytes).
@@ -57,7 +63,8 @@ public:
     // BMP file bytes of the picture (24-bit, uncompressed) and writing them to a file.
     QByteArray ToBmp() const;
     bool SaveBmp(const QString& path) const;
-    // Reads any picture Qt can read (BMP, PNG, GIF, JPEG) into 24 bits.
+    // Reads any picture Qt can read (BMP, PNG, GIF, JPEG) into 24 bits; one
+    // larger than kMaxPicturePixels is refused.
     bool Load(const QString& path);
 
     bool operator==(const Dib& other) const {

@@ -3,8 +3,9 @@
 #include <QFile>
 #include <algorithm>
 #include <csetjmp>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
+#include <jerror.h>
 #include <jpeglib.h>
 
 namespace {
@@ -22,11 +23,30 @@ void OnError(j_common_ptr cinfo) {
 
 void OnMessage(j_common_ptr cinfo, int level) {
     auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    // Data that ends early is not a warning: the decoder would fill the rest of
+    // the picture with grey and call it done. Stop at once instead.
+    if (level < 0 && (cinfo->err->msg_code == JWRN_JPEG_EOF || cinfo->err->msg_code == JWRN_HIT_MARKER))
+        longjmp(err->jump, 1);
     if (level < 0 && !err->warned) {
         // Corrupt-data warnings: keep the first one.
         (*cinfo->err->format_message)(cinfo, err->lastWarning);
         err->warned = true;
     }
+}
+
+// False when the declared size is above the picture limit, or more than a
+// Huffman-coded file of this length can describe: every 8 x 8 block of the
+// first component costs at least one bit (its DC code), so the data must hold
+// a bit per block. Arithmetic coding has no such floor; the limit still holds.
+bool SizeFitsData(const jpeg_decompress_struct& cinfo, qsizetype dataBytes) {
+    const int64_t w = cinfo.image_width, h = cinfo.image_height;
+    if (w <= 0 || h <= 0 || w * h > kMaxPicturePixels) return false;
+    if (cinfo.arith_code || cinfo.num_components < 1) return true;
+    const jpeg_component_info& c = cinfo.comp_info[0];
+    const int64_t hs = std::max(1, cinfo.max_h_samp_factor), vs = std::max(1, cinfo.max_v_samp_factor);
+    const int64_t across = (w * c.h_samp_factor + hs * 8 - 1) / (hs * 8);
+    const int64_t down = (h * c.v_samp_factor + vs * 8 - 1) / (vs * 8);
+    return across * down <= int64_t(dataBytes) * 8;
 }
 
 QString FormatError(j_common_ptr cinfo) {
@@ -58,6 +78,11 @@ JpegResult DecodeJpeg(const QByteArray& data, Dib& out) {
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()), (unsigned long)data.size());
     jpeg_read_header(&cinfo, TRUE);
+    if (!SizeFitsData(cinfo, data.size())) {
+        jpeg_destroy_decompress(&cinfo);
+        r.error = QStringLiteral("Picture too large for its file");
+        return r;
+    }
     cinfo.out_color_space = JCS_EXT_BGR;
     jpeg_start_decompress(&cinfo);
     if (cinfo.output_components != 3 || !target->Create(int(cinfo.output_width), int(cinfo.output_height))) {

@@ -8,10 +8,12 @@
 
 struct JpegResult {
     bool ok = false;
-    QString warning; // set when the decoder finished but complained (a truncated file, say)
-    QString error;   // set when nothing could be decoded
+    QString warning; // set when the decoder finished but complained (stray bytes, say)
+    QString error;   // set when the picture could not be decoded whole
 };
 
+// Decodes a whole picture. A file whose data ends early fails, as does one whose
+// declared size is above kMaxPicturePixels or more than its data can describe.
 JpegResult DecodeJpeg(const QByteArray& data, Dib& out);
 JpegResult DecodeJpegFile(const QString& path, Dib& out);
 // Encodes at quality 0..100. Fails on an empty picture.

@@ -1,51 +1,6 @@
 #include "platform/messages.h"
 
-#include <QCoreApplication>
-#include <QEvent>
-#include <QHash>
-#include <QPointer>
-#include <QThread>
-#include <mutex>
-
-namespace {
-const QEvent::Type kAppMessageEvent = QEvent::Type(QEvent::registerEventType());
-
-class AppMessageEvent : public QEvent {
-public:
-    AppMessageEvent(QObject* target, int msg, intptr_t w, intptr_t l)
-        : QEvent(kAppMessageEvent), target(target), msg(msg), wParam(w), lParam(l) {}
-    QPointer<QObject> target;
-    int msg;
-    intptr_t wParam, lParam;
-};
-
-// Receives the queued messages and hands each to its target, if that still lives.
-class Dispatcher : public QObject {
-public:
-    bool event(QEvent* e) override {
-        if (e->type() == kAppMessageEvent) {
-            auto* m = static_cast<AppMessageEvent*>(e);
-            if (m->target) SendAppMessage(m->target, m->msg, m->wParam, m->lParam);
-            return true;
-        }
-        return QObject::event(e);
-    }
-};
-
-Dispatcher* DispatcherFor(QObject* target) {
-    // One dispatcher per thread, so that a posted message runs where its target lives.
-    static std::mutex lock;
-    static QHash<QThread*, Dispatcher*> dispatchers;
-    std::lock_guard<std::mutex> guard(lock);
-    QThread* thread = target->thread();
-    Dispatcher*& d = dispatchers[thread];
-    if (!d) {
-        d = new Dispatcher;
-        d->moveToThread(thread);
-    }
-    return d;
-}
-} // namespace
+#include <QMetaObject>
 
 intptr_t SendAppMessage(QObject* target, int msg, intptr_t wParam, intptr_t lParam) {
     if (!target) return 0;
@@ -55,8 +10,12 @@ intptr_t SendAppMessage(QObject* target, int msg, intptr_t wParam, intptr_t lPar
 
 void PostAppMessage(QObject* target, int msg, intptr_t wParam, intptr_t lParam) {
     if (!target) return;
-    QObject* d = DispatcherFor(target);
-    QCoreApplication::postEvent(d, new AppMessageEvent(target, msg, wParam, lParam));
+    // The call is queued on the target itself: it runs on the target's thread, and
+    // Qt drops it with the target, so no helper object per thread has to outlive
+    // its thread. A thread that ends with calls still queued frees them.
+    QMetaObject::invokeMethod(
+        target, [target, msg, wParam, lParam] { SendAppMessage(target, msg, wParam, lParam); },
+        Qt::QueuedConnection);
 }
 
 QObject* FindMessageTarget(QObject* from) {

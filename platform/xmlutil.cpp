@@ -5,13 +5,46 @@
 namespace {
 constexpr unsigned kParseFlags = pugi::parse_default; // no comments, entities resolved
 
+// The text of every descendant of `node` in document order. Walks the tree
+// through parent links instead of recursing, so the depth of the document never
+// reaches the stack.
 void CollectText(const pugi::xml_node& node, std::string& out) {
-    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
-        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
-            out += c.value();
-        else if (c.type() == pugi::node_element)
-            CollectText(c, out);
+    pugi::xml_node c = node.first_child();
+    while (c) {
+        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) out += c.value();
+        if (c.type() == pugi::node_element && c.first_child()) {
+            c = c.first_child();
+            continue;
+        }
+        // Up until there is a next sibling, but never above `node`.
+        while (c && !c.next_sibling()) {
+            c = c.parent();
+            if (c == node) return;
+        }
+        if (c) c = c.next_sibling();
     }
+}
+
+// True when no element lies deeper than kMaxXmlDepth levels (the root element
+// is level 1); counted without recursion.
+bool DepthWithinLimit(const pugi::xml_document& doc) {
+    int depth = 1;
+    pugi::xml_node c = doc.first_child();
+    while (c) {
+        if (depth > kMaxXmlDepth && c.type() == pugi::node_element) return false;
+        if (c.first_child()) {
+            c = c.first_child();
+            ++depth;
+            continue;
+        }
+        while (c && !c.next_sibling()) {
+            c = c.parent();
+            --depth;
+            if (c == doc) return true;
+        }
+        if (c) c = c.next_sibling();
+    }
+    return true;
 }
 } // namespace
 
@@ -19,6 +52,11 @@ bool LoadXmlString(const QByteArray& text, pugi::xml_document& doc, QString* err
     pugi::xml_parse_result r = doc.load_buffer(text.constData(), size_t(text.size()), kParseFlags);
     if (!r) {
         if (error) *error = QStringLiteral("%1 (offset %2)").arg(Utf8(r.description())).arg(qint64(r.offset));
+        doc.reset();
+        return false;
+    }
+    if (!DepthWithinLimit(doc)) {
+        if (error) *error = QStringLiteral("Elements nested deeper than %1 levels").arg(kMaxXmlDepth);
         doc.reset();
         return false;
     }

@@ -18,6 +18,10 @@ private:
     QString m_message;
 };
 
+// Our files nest a few levels deep; a document nested deeper than this is
+// refused as damaged, so no reader has to walk an unbounded depth.
+constexpr int kMaxXmlDepth = 256;
+
 // Loads a file; on failure answers false and puts the reason into `error`.
 bool LoadXmlFile(const QString& path, pugi::xml_document& doc, QString* error = nullptr);
 bool LoadXmlString(const QByteArray& text, pugi::xml_document& doc, QString* error = nullptr);

@@ -1,11 +1,13 @@
 #include "app/core/maskio.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <utility>
 #include <tiffio.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -31,6 +33,87 @@ TiffPtr OpenTiff(const QString& path, const char* mode) {
     if (mode[0] == 'r' && !LooksLikeTiff(path)) return nullptr;
     const QByteArray name = QFile::encodeName(path);
     return TiffPtr(TIFFOpen(name.constData(), mode));
+}
+
+// Most that one byte of compressed data can unpack to, by compression. LZW
+// peaks near 1,400 to 1, deflate at 1,032 to 1, PackBits at 64 to 1.
+uint64_t MaxExpansion(uint16_t compression) {
+    switch (compression) {
+    case COMPRESSION_NONE:
+        return 1;
+    case COMPRESSION_PACKBITS:
+        return 64;
+    case COMPRESSION_LZW:
+        return 4096;
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE:
+        return 2048;
+    default:
+        return 0; // no bound known (fax codings run far higher)
+    }
+}
+
+// False when the file cannot hold the picture its header declares: a strip or
+// tile that lies beyond the end of the file, more strips than the file has
+// bytes for their table, or less data than the compression could unpack into
+// the declared size. Cheap: reads only the strip table.
+bool TiffDataFitsFile(TIFF* tif, qint64 fileSize) {
+    if (fileSize <= 0) return false;
+    const bool tiled = TIFFIsTiled(tif);
+    const uint64_t count = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    // Each strip or tile has an offset and a byte count stored in the file.
+    if (count == 0 || count > uint64_t(fileSize)) return false;
+    uint64_t data = 0;
+    for (uint64_t i = 0; i < count; ++i) {
+        const uint64_t offset = TIFFGetStrileOffset(tif, uint32_t(i));
+        const uint64_t bytes = TIFFGetStrileByteCount(tif, uint32_t(i));
+        if (offset > uint64_t(fileSize) || bytes > uint64_t(fileSize) - offset) return false;
+        data += bytes;
+    }
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    const uint64_t expansion = MaxExpansion(compression);
+    if (expansion == 0) return true;
+    uint64_t decoded = 0;
+    if (tiled) {
+        decoded = uint64_t(TIFFTileSize64(tif)) * count;
+    } else {
+        uint32_t height = 0;
+        uint16_t planar = PLANARCONFIG_CONTIG, samples = 1;
+        TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+        TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+        TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+        decoded =
+            uint64_t(TIFFScanlineSize64(tif)) * height * (planar == PLANARCONFIG_SEPARATE ? samples : 1);
+    }
+    return decoded / expansion <= data;
+}
+
+// False when an uncompressed BMP file is shorter than the rows its header
+// declares (the reader would fill the missing rows and call it done). Run-length
+// coded files can describe any size in a few bytes; the picture limit bounds them.
+bool BmpDataFitsFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray h = f.read(34);
+    if (h.size() < 34 || !h.startsWith("BM")) return true; // not ours to judge; the reader decides
+    auto le32 = [&h](int at) {
+        return uint32_t(uint8_t(h[at])) | uint32_t(uint8_t(h[at + 1])) << 8 |
+               uint32_t(uint8_t(h[at + 2])) << 16 | uint32_t(uint8_t(h[at + 3])) << 24;
+    };
+    const uint32_t dataOffset = le32(10), headerSize = le32(14);
+    if (headerSize < 40) return true; // the old core header: sizes are 16-bit, nothing huge
+    const int64_t width = int32_t(le32(18));
+    const int64_t height = std::abs(int64_t(int32_t(le32(22))));
+    const int64_t bits = uint8_t(h[28]) | (uint8_t(h[29]) << 8);
+    const uint32_t compression = le32(30);
+    // BI_RGB and BI_BITFIELDS store every row in full.
+    if (compression != 0 && compression != 3) return true;
+    if (width <= 0 || bits <= 0) return true;
+    const int64_t stride = ((width * bits + 31) / 32) * 4;
+    // Some writers leave out the padding of the last row.
+    const int64_t lastRow = (width * bits + 7) / 8;
+    return height == 0 || int64_t(dataOffset) + stride * (height - 1) + lastRow <= f.size();
 }
 
 // The common case, 8-bit RGB in strips: each row decodes straight into the
@@ -75,7 +158,8 @@ int ReadTiffMask(Dib& out, const QString& path) {
     uint32_t width = 0, height = 0;
     if (!TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height))
         return 0;
-    if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF) return 0;
+    if (width == 0 || height == 0 || uint64_t(width) * height > uint64_t(kMaxPicturePixels)) return 0;
+    if (!TiffDataFitsFile(tif.get(), QFileInfo(path).size())) return 0;
     Dib picture;
     if (!picture.Create(int(width), int(height))) return 0;
 
@@ -100,7 +184,13 @@ int ReadBmpMask(Dib& out, const QString& path) {
     reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(false);
     const QSize size = reader.size();
-    if (!size.isValid() || int64_t(size.width()) * size.height() > Dib::kMaxPixels) return 0;
+    if (!size.isValid() || int64_t(size.width()) * size.height() > kMaxPicturePixels) return 0;
+    if (!BmpDataFitsFile(path)) return 0;
+    // Qt's own allocation limit would cap pictures well below ours: the reader
+    // holds 32 bits a pixel.
+    const int needMb = int(int64_t(size.width()) * size.height() * 4 / (1024 * 1024)) + 1;
+    if (QImageReader::allocationLimit() > 0 && needMb > QImageReader::allocationLimit())
+        QImageReader::setAllocationLimit(needMb);
     const QImage image = reader.read();
     if (image.isNull()) return 0;
     Dib picture = Dib::FromQImage(image);

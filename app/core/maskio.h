@@ -8,11 +8,13 @@
 // Reads an RGB TIFF into `out`, each pixel's red, green and blue into the
 // picture's red, green and blue bytes, so that a TIFF and a BMP mask of the same
 // colours give the same keys. 1 on success; 0 (and `out` untouched) when the file is
-// missing, not a TIFF, too large, or any part of it fails to decode (a truncated
-// file is refused, not half read). Errors go to libtiff's error report.
+// missing, not a TIFF, above kMaxPicturePixels, declares more than the file can
+// hold, or any part of it fails to decode (a truncated file is refused, not half
+// read). Errors go to libtiff's error report.
 int ReadTiffMask(Dib& out, const QString& path);
 // Reads a BMP file (any bit depth the BMP format has) into `out`. 1 on success; 0
-// (and `out` untouched) otherwise. Only the BMP format is accepted.
+// (and `out` untouched) otherwise: above kMaxPicturePixels, rows missing from an
+// uncompressed file, or not a BMP.
 int ReadBmpMask(Dib& out, const QString& path);
 // Writes the picture as an RGB TIFF with LZW compression, one row per strip,
 // top row first, each pixel red, green, blue (the inverse of ReadTiffMask). True

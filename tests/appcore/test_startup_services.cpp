@@ -131,6 +131,10 @@ TEST(FileServices, JpgOpenReportsWarningsAndErrors) {
     QByteArray jpg;
     ASSERT_TRUE(EncodeJpeg(src, 90, jpg).ok);
     folder.Write("good.jpg", jpg);
+    // Stray bytes before the end marker: the picture is whole, the decoder warns.
+    QByteArray stray = jpg;
+    stray.insert(stray.size() - 2, QByteArray(32, 0));
+    folder.Write("stray.jpg", stray);
     folder.Write("cut.jpg", jpg.left(jpg.size() / 2));
     folder.Write("bad.jpg", "GIF89a");
     ReportRecorder rec;
@@ -138,11 +142,17 @@ TEST(FileServices, JpgOpenReportsWarningsAndErrors) {
     EXPECT_EQ(JpgOpen(folder.File("good.jpg"), out), 1);
     EXPECT_EQ(out.Width(), 40);
     EXPECT_TRUE(rec.notices.isEmpty());
-    EXPECT_EQ(JpgOpen(folder.File("cut.jpg"), out), 1);
+    EXPECT_EQ(JpgOpen(folder.File("stray.jpg"), out), 1);
+    EXPECT_EQ(out.Width(), 40);
     ASSERT_EQ(rec.notices.size(), 1);
     EXPECT_TRUE(rec.notices[0].startsWith("JpgOpen: File error\n"));
+    // A file whose data ends early is refused, with the reason shown.
+    EXPECT_EQ(JpgOpen(folder.File("cut.jpg"), out), 0);
+    ASSERT_EQ(rec.notices.size(), 2);
+    EXPECT_TRUE(rec.notices[1].contains("Premature end")) << rec.notices[1].toStdString();
+    EXPECT_TRUE(out.IsEmpty());
     EXPECT_EQ(JpgOpen(folder.File("bad.jpg"), out), 0);
-    EXPECT_EQ(rec.notices.size(), 2);
+    EXPECT_EQ(rec.notices.size(), 3);
     EXPECT_TRUE(out.IsEmpty());
     EXPECT_EQ(JpgOpen(QString(), out), 0);
     ClearStringTable();

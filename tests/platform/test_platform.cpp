@@ -115,20 +115,14 @@ TEST(Jpeg, EncodeDecodeRoundTrip) {
     EXPECT_GT(GetBValue(back.PixelAt(2, 6)), 150);
 }
 
-TEST(Jpeg, TruncatedFileDecodesWithWarningGarbageFails) {
-    Dib d(64, 64);
-    for (size_t i = 0; i < d.ByteSize(); ++i) d.Bits()[i] = uint8_t((i * 7919) % 251);
-    QByteArray jpg;
-    ASSERT_TRUE(EncodeJpeg(d, 90, jpg).ok);
-    Dib out;
-    JpegResult cut = DecodeJpeg(jpg.left(jpg.size() / 2), out);
-    EXPECT_TRUE(cut.ok);
-    EXPECT_FALSE(cut.warning.isEmpty());
-    EXPECT_EQ(out.Width(), 64);
+TEST(Jpeg, GarbageAndEmptyPicturesFail) {
+    // Truncated files are in test_hostile_input.cpp.
+    Dib out(4, 4);
     JpegResult bad = DecodeJpeg(QByteArray("not a jpeg at all"), out);
     EXPECT_FALSE(bad.ok);
     EXPECT_FALSE(bad.error.isEmpty());
     EXPECT_TRUE(out.IsEmpty());
+    QByteArray jpg;
     EXPECT_FALSE(EncodeJpeg(Dib(), 80, jpg).ok);
 }
 
