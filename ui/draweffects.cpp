@@ -250,7 +250,8 @@ void CDrawEffects::FillTextured(QPainter& painter, int effect, const QRect& rect
             uint8_t* row = m_buffer.Row(vh - 1 - y);
             const int64_t R = H - 1 - (oy + y);
             const int64_t L = R - H / 2;
-            const int64_t N = (L * K * L) / Q;
+            // L * L reaches 2^60 for the tallest rectangles; times K needs more than 64 bits.
+            const int64_t N = int64_t((__int128(L) * K * L) / Q);
             const int64_t edge = N + W / 2 - K;
             for (int x = 0; x < vw; ++x) {
                 const int64_t X = int64_t(ox) + x;
@@ -374,69 +375,107 @@ QImage CDrawEffects::ResizeIcon(const QImage& icon, int width, int height) {
         .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+namespace {
+// True when the picture has a pixel that is not fully opaque.
+bool HasVaryingAlpha(const QImage& argb, bool hasAlphaChannel) {
+    if (!hasAlphaChannel) return false;
+    const int iw = argb.width(), ih = argb.height();
+    for (int y = 0; y < ih; ++y) {
+        const auto* line = reinterpret_cast<const uint32_t*>(argb.constScanLine(y));
+        for (int x = 0; x < iw; ++x)
+            if ((line[x] >> 24) != 0xFF) return true;
+    }
+    return false;
+}
+
+// One pixel of the effect image: flags applied, mask-coloured or fully
+// transparent pixels 0.
+uint32_t EffectPixel(uint32_t px, bool alpha, bool useMaskColor, uint32_t mask, int flags, uint32_t flat) {
+    const uint32_t a = alpha ? (px >> 24) : 0xFF;
+    uint32_t p = px & 0x00FFFFFFu;
+    // A mask colour stands only for pixels without alpha of their own.
+    if (useMaskColor && !alpha && p == mask) return 0;
+    if (alpha && a == 0) return 0;
+    if (flags & DE_GREY) p = CDrawEffects::Grey(p);
+    if (flags & DE_DARKEN) p = CDrawEffects::Darken(p, 0.75);
+    if (flags & DE_LIGHTEN) p = CDrawEffects::Lighten(p, 0.25);
+    if (flags & DE_FLATCOLOR) p = flat;
+    if (flags & DE_INVERT) p = CDrawEffects::Invert(p);
+    return (a << 24) | (p & 0x00FFFFFFu);
+}
+
+// A picture stretched to width x height by nearest pixels, read only where it is
+// needed: a picture stretched far beyond the window costs what the window shows.
+struct Stretched {
+    const QImage& source; // ARGB32
+    int width;
+    int height;
+    uint32_t At(int u, int v) const {
+        const int sx = int(int64_t(u) * source.width() / width);
+        const int sy = int(int64_t(v) * source.height() / height);
+        return reinterpret_cast<const uint32_t*>(source.constScanLine(sy))[sx];
+    }
+};
+
+// How a picture is turned into its effect pixels.
+struct EffectParams {
+    bool alpha;
+    bool useMaskColor;
+    uint32_t mask;
+    uint32_t flat;
+};
+} // namespace
+
 QImage CDrawEffects::MakeEffectImage(const QImage& source, bool useMaskColor, ColorRef maskColor, int flags,
                                      ColorRef colour) {
     if (source.isNull()) return QImage();
     QImage img = source.convertToFormat(QImage::Format_ARGB32);
     if (img.isNull()) return img;
     // Per-pixel alpha counts only when some pixel is not fully opaque.
-    bool alpha = false;
-    if (source.hasAlphaChannel()) {
-        const int iw = img.width(), ih = img.height();
-        for (int y = 0; y < ih && !alpha; ++y) {
-            const auto* line = reinterpret_cast<const uint32_t*>(img.constScanLine(y));
-            for (int x = 0; x < iw; ++x)
-                if ((line[x] >> 24) != 0xFF) {
-                    alpha = true;
-                    break;
-                }
-        }
-    }
+    const bool alpha = HasVaryingAlpha(img, source.hasAlphaChannel());
     if (alpha) m_alphaSeen = 1;
     const uint32_t mask = ToRgbWord(maskColor);
     const uint32_t flat = ToRgbWord(colour);
     const int iw = img.width(), ih = img.height();
     for (int y = 0; y < ih; ++y) {
         auto* line = reinterpret_cast<uint32_t*>(img.scanLine(y));
-        for (int x = 0; x < iw; ++x) {
-            const uint32_t a = alpha ? (line[x] >> 24) : 0xFF;
-            uint32_t p = line[x] & 0x00FFFFFFu;
-            // A mask colour stands only for pixels without alpha of their own.
-            if (useMaskColor && !alpha && p == mask) {
-                line[x] = 0;
-                continue;
-            }
-            if (alpha && a == 0) {
-                line[x] = 0;
-                continue;
-            }
-            if (flags & DE_GREY) p = Grey(p);
-            if (flags & DE_DARKEN) p = Darken(p, 0.75);
-            if (flags & DE_LIGHTEN) p = Lighten(p, 0.25);
-            if (flags & DE_FLATCOLOR) p = flat;
-            if (flags & DE_INVERT) p = Invert(p);
-            line[x] = (a << 24) | (p & 0x00FFFFFFu);
-        }
+        for (int x = 0; x < iw; ++x)
+            line[x] = EffectPixel(line[x], alpha, useMaskColor, mask, flags, flat);
     }
     return img;
 }
 
-void CDrawEffects::DrawShadow(QPainter& painter, int x, int y, const QImage& shadowBits, bool soft, int blurWidth,
-                              int blurHeight) {
-    // shadowBits: the picture's shape, alpha = how much of the shadow colour a pixel takes.
-    const int w = shadowBits.width(), h = shadowBits.height();
-    if (w <= 0 || h <= 0) return;
-    std::vector<int> level(size_t(w) * size_t(h), 255);
-    auto shadeOf = [](uint32_t px) {
-        // Shadow darkness from the shadow colour's blue byte, weighted by coverage.
-        const int a = int(px >> 24), b = int(px & 0xFF);
-        return 255 - (255 - b) * a / 255;
+namespace {
+// Darkness of a shadow pixel from the shadow colour's blue byte, weighted by coverage.
+int ShadeOf(uint32_t alpha, uint32_t colourWord) {
+    const int a = int(alpha), b = int(colourWord & 0xFF);
+    return 255 - (255 - b) * a / 255;
+}
+} // namespace
+
+// The shadow of a width x height picture drawn at `origin`, computed for the
+// part `visible` (in the shadow's own coordinates) only: a hard shadow takes the
+// shape's coverage, a soft one the shape shrunk by the blur box and blurred by
+// it, outside the picture counting white. The result multiplies the destination.
+static void DrawShadowPart(QPainter& painter, const QPoint& origin, const QRect& visible,
+                           const Stretched& picture, const EffectParams& ep, bool soft, int blurWidth,
+                           int blurHeight, ColorRef colour) {
+    const int w = picture.width, h = picture.height;
+    if (visible.isEmpty()) return;
+    const uint32_t c = ToRgbWord(colour);
+    auto coverage = [&](int u, int v) {
+        return EffectPixel(picture.At(u, v), ep.alpha, ep.useMaskColor, ep.mask, 0, ep.flat) >> 24;
+    };
+    QImage shade(visible.size(), QImage::Format_RGB32);
+    if (shade.isNull()) return;
+    auto put = [&shade](int px, int py, int level) {
+        const uint32_t v = uint32_t(level);
+        reinterpret_cast<uint32_t*>(shade.scanLine(py))[px] = 0xFF000000u | (v << 16) | (v << 8) | v;
     };
     if (!soft) {
-        for (int yy = 0; yy < h; ++yy) {
-            const auto* line = reinterpret_cast<const uint32_t*>(shadowBits.constScanLine(yy));
-            for (int xx = 0; xx < w; ++xx) level[size_t(yy) * w + xx] = shadeOf(line[xx]);
-        }
+        for (int py = 0; py < visible.height(); ++py)
+            for (int px = 0; px < visible.width(); ++px)
+                put(px, py, ShadeOf(coverage(visible.x() + px, visible.y() + py), c));
     } else {
         int bw = std::max(1, blurWidth), bh = std::max(1, blurHeight);
         if (bw % 2 == 0) ++bw;
@@ -444,85 +483,75 @@ void CDrawEffects::DrawShadow(QPainter& painter, int x, int y, const QImage& sha
         bw = std::min(bw, 2 * w + 1);
         bh = std::min(bh, 2 * h + 1);
         const int iw = w - bw, ih = h - bh;
-        if (iw > 0 && ih > 0) {
-            const QImage inner = shadowBits.scaled(iw, ih, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-            for (int yy = 0; yy < ih; ++yy) {
-                const auto* line = reinterpret_cast<const uint32_t*>(inner.constScanLine(yy));
-                for (int xx = 0; xx < iw; ++xx) level[size_t(yy + bh / 2) * w + xx + bw / 2] = shadeOf(line[xx]);
-            }
-        }
-        // Box filter by running sums, rows then columns; outside the picture counts white.
-        std::vector<int64_t> rows(size_t(w) * size_t(h));
-        std::vector<int64_t> prefix(size_t(w) + 1);
         const int hw = bw / 2, hh = bh / 2;
-        for (int yy = 0; yy < h; ++yy) {
-            const int* in = level.data() + size_t(yy) * w;
-            int64_t* out = rows.data() + size_t(yy) * w;
-            prefix[0] = 0;
-            for (int xx = 0; xx < w; ++xx) prefix[size_t(xx) + 1] = prefix[size_t(xx)] + in[xx];
-            for (int xx = 0; xx < w; ++xx) {
-                const int a = std::max(0, xx - hw), b = std::min(w - 1, xx + hw);
-                out[xx] = prefix[size_t(b) + 1] - prefix[size_t(a)] + int64_t(bw - (b - a + 1)) * 255;
-            }
-        }
-        // Columns with one running sum per column, walked row by row.
-        const int64_t whiteRow = int64_t(255) * bw;
-        std::vector<int64_t> colSum(size_t(w), 0);
-        for (int yy = -hh; yy <= hh; ++yy) {
-            if (yy < 0 || yy >= h) {
-                for (int xx = 0; xx < w; ++xx) colSum[size_t(xx)] += whiteRow;
-            } else {
-                const int64_t* r = rows.data() + size_t(yy) * w;
-                for (int xx = 0; xx < w; ++xx) colSum[size_t(xx)] += r[xx];
+        // The levels around the visible part, as far as the blur box reaches.
+        const QRect around = visible.adjusted(-hw, -hh, hw, hh);
+        const int aw = around.width(), ah = around.height();
+        auto levelAt = [&](int X, int Y) {
+            if (iw <= 0 || ih <= 0) return 255;
+            const int ix = X - hw, iy = Y - hh;
+            if (X < 0 || Y < 0 || X >= w || Y >= h || ix < 0 || iy < 0 || ix >= iw || iy >= ih) return 255;
+            // The shape shrunk into the picture's inner part by nearest pixels.
+            return ShadeOf(coverage(int(int64_t(ix) * w / iw), int(int64_t(iy) * h / ih)), c);
+        };
+        // Summed-area table of the levels: box sums in constant time per pixel.
+        std::vector<int64_t> sums(size_t(aw + 1) * size_t(ah + 1), 0);
+        auto S = [&sums, aw](int x, int y) -> int64_t& {
+            return sums[size_t(y) * size_t(aw + 1) + size_t(x)];
+        };
+        for (int y = 0; y < ah; ++y) {
+            int64_t row = 0;
+            for (int x = 0; x < aw; ++x) {
+                row += levelAt(around.x() + x, around.y() + y);
+                S(x + 1, y + 1) = S(x + 1, y) + row;
             }
         }
         const int64_t area = int64_t(bw) * bh;
-        for (int yy = 0; yy < h; ++yy) {
-            int* out = level.data() + size_t(yy) * w;
-            for (int xx = 0; xx < w; ++xx) out[xx] = int(colSum[size_t(xx)] / area);
-            const int add = yy + hh + 1, drop = yy - hh;
-            const int64_t* addRow = (add >= 0 && add < h) ? rows.data() + size_t(add) * w : nullptr;
-            const int64_t* dropRow = (drop >= 0 && drop < h) ? rows.data() + size_t(drop) * w : nullptr;
-            for (int xx = 0; xx < w; ++xx)
-                colSum[size_t(xx)] += (addRow ? addRow[xx] : whiteRow) - (dropRow ? dropRow[xx] : whiteRow);
-        }
-    }
-    // Multiplying the destination by level / 255 darkens it as the shadow says.
-    QImage shade(w, h, QImage::Format_RGB32);
-    if (shade.isNull()) return;
-    for (int yy = 0; yy < h; ++yy) {
-        auto* line = reinterpret_cast<uint32_t*>(shade.scanLine(yy));
-        for (int xx = 0; xx < w; ++xx) {
-            const uint32_t v = uint32_t(level[size_t(yy) * w + xx]);
-            line[xx] = 0xFF000000u | (v << 16) | (v << 8) | v;
-        }
+        for (int py = 0; py < visible.height(); ++py)
+            for (int px = 0; px < visible.width(); ++px) {
+                // The box of (visible.x() + px, visible.y() + py) in `around` starts at (px, py).
+                const int x0 = px, y0 = py, x1 = px + bw, y1 = py + bh;
+                const int64_t sum = S(x1, y1) - S(x0, y1) - S(x1, y0) + S(x0, y0);
+                put(px, py, int(sum / area));
+            }
     }
     painter.save();
     painter.setCompositionMode(QPainter::CompositionMode_Multiply);
-    painter.drawImage(QPoint(x, y), shade);
+    painter.drawImage(origin + visible.topLeft(), shade);
     painter.restore();
 }
 
-void CDrawEffects::DrawPrepared(QPainter& painter, int x, int y, const QImage& image, const QImage& shadowSource,
-                                int flags, bool shadow, int dx, int dy, int blurWidth, int blurHeight,
-                                ColorRef colour) {
-    if (shadow) {
-        if (flags & (DE_HARDSHADOW | DE_SOFTSHADOW)) {
-            // The shape in the shadow colour: opaque pixels take it, transparent ones stay white.
-            QImage bits = shadowSource;
-            const uint32_t c = ToRgbWord(colour);
-            const int bw = bits.width(), bh = bits.height();
-            for (int yy = 0; yy < bh; ++yy) {
-                auto* line = reinterpret_cast<uint32_t*>(bits.scanLine(yy));
-                for (int xx = 0; xx < bw; ++xx) line[xx] = (line[xx] & 0xFF000000u) | c;
-            }
-            DrawShadow(painter, x + dx, y + dy, bits, (flags & DE_SOFTSHADOW) != 0, blurWidth, blurHeight);
-        } else {
-            x += dx;
-            y += dy;
-        }
+static void DrawPicture(QPainter& painter, int x, int y, const Stretched& picture, const EffectParams& ep,
+                        int flags, bool shadow, int dx, int dy, int blurWidth, int blurHeight,
+                        ColorRef colour) {
+    const int shadowBits = DE_HARDSHADOW | DE_SOFTSHADOW;
+    const bool shaped = shadow && (flags & shadowBits);
+    // With the shadow asked for but no shadow flag, the picture itself goes to the shadow position.
+    if (shadow && !shaped) {
+        x += dx;
+        y += dy;
     }
-    painter.drawImage(QPoint(x, y), image);
+    const QSize size(picture.width, picture.height);
+    const QRect imageRect(QPoint(x, y), size);
+    const QRect shadowRect = shaped ? QRect(QPoint(x + dx, y + dy), size) : QRect();
+    const QRect vis = VisibleRect(painter, imageRect | shadowRect);
+    if (shaped) {
+        const QRect part = (vis & shadowRect).translated(-shadowRect.topLeft());
+        DrawShadowPart(painter, shadowRect.topLeft(), part, picture, ep, (flags & DE_SOFTSHADOW) != 0,
+                       blurWidth, blurHeight, colour);
+    }
+    const QRect part = vis & imageRect;
+    if (part.isEmpty()) return;
+    QImage image(part.size(), QImage::Format_ARGB32);
+    if (image.isNull()) return;
+    const int effectFlags = flags & ~shadowBits;
+    for (int py = 0; py < part.height(); ++py) {
+        auto* line = reinterpret_cast<uint32_t*>(image.scanLine(py));
+        for (int px = 0; px < part.width(); ++px)
+            line[px] = EffectPixel(picture.At(part.x() - x + px, part.y() - y + py), ep.alpha,
+                                   ep.useMaskColor, ep.mask, effectFlags, ep.flat);
+    }
+    painter.drawImage(part.topLeft(), image);
 }
 
 void CDrawEffects::DrawBitmap(QPainter& painter, int x, int y, int width, int height, const QImage& bitmap,
@@ -531,15 +560,13 @@ void CDrawEffects::DrawBitmap(QPainter& painter, int x, int y, int width, int he
     if (bitmap.isNull()) return;
     m_alphaSeen = 0;
     if (width <= 0 || height <= 0 || TooLarge(width, height)) return;
-    const QImage sized = bitmap.size() == QSize(width, height)
-                             ? bitmap
-                             : bitmap.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    const QImage image = MakeEffectImage(sized, useMaskColor, maskColor, flags & ~(DE_HARDSHADOW | DE_SOFTSHADOW),
-                                         colour);
-    QImage shape;
-    if (shadow && (flags & (DE_HARDSHADOW | DE_SOFTSHADOW)))
-        shape = MakeEffectImage(sized, useMaskColor, maskColor, 0, colour);
-    DrawPrepared(painter, x, y, image, shape, flags, shadow, shadowDx, shadowDy, blurWidth, blurHeight, colour);
+    const QImage source = bitmap.convertToFormat(QImage::Format_ARGB32);
+    if (source.isNull()) return;
+    const bool alpha = HasVaryingAlpha(source, bitmap.hasAlphaChannel());
+    if (alpha) m_alphaSeen = 1;
+    const EffectParams ep{alpha, useMaskColor, ToRgbWord(maskColor), ToRgbWord(colour)};
+    DrawPicture(painter, x, y, Stretched{source, width, height}, ep, flags, shadow, shadowDx, shadowDy,
+                blurWidth, blurHeight, colour);
 }
 
 void CDrawEffects::DrawIcon(QPainter& painter, int x, int y, int width, int height, const QImage& icon, int flags,
@@ -547,15 +574,16 @@ void CDrawEffects::DrawIcon(QPainter& painter, int x, int y, int width, int heig
     if (icon.isNull()) return;
     m_alphaSeen = 0;
     if (width <= 0 || height <= 0 || TooLarge(width, height)) return;
-    QImage sized = icon.size() == QSize(width, height) ? icon.convertToFormat(QImage::Format_ARGB32)
-                                                       : ResizeIcon(icon, width, height);
+    const QImage sized = icon.size() == QSize(width, height) ? icon.convertToFormat(QImage::Format_ARGB32)
+                                                             : ResizeIcon(icon, width, height);
     if (sized.isNull()) return;
-    // An icon's alpha is its mask; MakeEffectImage only trusts alpha that varies, so
-    // an opaque icon without transparent pixels is still drawn whole.
-    const QImage image = MakeEffectImage(sized, false, 0, flags & ~(DE_HARDSHADOW | DE_SOFTSHADOW), colour);
-    QImage shape;
-    if (shadow && (flags & (DE_HARDSHADOW | DE_SOFTSHADOW))) shape = MakeEffectImage(sized, false, 0, 0, colour);
-    DrawPrepared(painter, x, y, image, shape, flags, shadow, shadowDx, shadowDy, blurWidth, blurHeight, colour);
+    // An icon's alpha is its mask; only alpha that varies is trusted, so an opaque
+    // icon without transparent pixels is still drawn whole.
+    const bool alpha = HasVaryingAlpha(sized, sized.hasAlphaChannel());
+    if (alpha) m_alphaSeen = 1;
+    const EffectParams ep{alpha, false, 0, ToRgbWord(colour)};
+    DrawPicture(painter, x, y, Stretched{sized, width, height}, ep, flags, shadow, shadowDx, shadowDy,
+                blurWidth, blurHeight, colour);
 }
 
 void CDrawEffects::DrawStripCell(QPainter& painter, int x, int y, int width, int height, const QImage& strip,

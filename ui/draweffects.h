@@ -104,7 +104,8 @@ public:
     // Draws `bitmap` stretched to width x height at (x, y) with the image effect
     // flags and, when `shadow` is on, a shadow at (x + dx, y + dy): hard (0x100)
     // or blurred (0x200) in `colour`'s darkness; with neither flag the picture
-    // itself goes to the shadow position.
+    // itself goes to the shadow position. The picture is stretched by nearest
+    // pixels, and only the part the painter can show is computed.
     void DrawBitmap(QPainter& painter, int x, int y, int width, int height, const QImage& bitmap, bool useMaskColor,
                     ColorRef maskColor, int flags, bool shadow, int shadowDx, int shadowDy, int blurWidth,
                     int blurHeight, ColorRef colour);
@@ -143,10 +144,6 @@ private:
     int Rand();
     void FillTextured(QPainter& painter, int effect, const QRect& rect, ColorRef colour, ColorRef middle,
                       ColorRef end, int noise, int blendPercent);
-    void DrawShadow(QPainter& painter, int x, int y, const QImage& shadowBits, bool soft, int blurWidth,
-                    int blurHeight);
-    void DrawPrepared(QPainter& painter, int x, int y, const QImage& image, const QImage& shadowSource, int flags,
-                      bool shadow, int dx, int dy, int blurWidth, int blurHeight, ColorRef colour);
 
     CDibBuffer m_buffer;
     int m_alphaSeen = 0;

@@ -5,6 +5,8 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
+#include <climits>
 
 CPainterHtmlCanvas::CPainterHtmlCanvas(QPainter* painter, CDrawEffects& effects, int logPixelsY)
     : m_painter(painter), m_effects(effects), m_logPixelsY(logPixelsY > 0 ? logPixelsY : 96) {}
@@ -94,7 +96,7 @@ HtmlFontMetrics CFixedMetricsCanvas::Metrics() {
 }
 
 QSize CFixedMetricsCanvas::TextExtent(const QString& text) {
-    return QSize(int(text.size()) * CharWidth(m_font), m_font.height);
+    return QSize(int(std::min<int64_t>(int64_t(text.size()) * CharWidth(m_font), INT_MAX)), m_font.height);
 }
 
 void CFixedMetricsCanvas::DrawText(int x, int y, const QString& text, ColorRef color, bool opaque,

@@ -103,10 +103,11 @@ double LeadingDecimal(QStringView s) {
     return neg ? -v : v;
 }
 
+// A length computed from a decimal number, truncated and held within +-kMaxHtmlNumber.
 int ClampToInt(double v) {
     if (!(v == v)) return 0;
-    if (v > INT_MAX) return INT_MAX;
-    if (v < INT_MIN) return INT_MIN;
+    if (v > kMaxHtmlNumber) return kMaxHtmlNumber;
+    if (v < -kMaxHtmlNumber) return -kMaxHtmlNumber;
     return int(v);
 }
 
@@ -388,7 +389,15 @@ int ParseHtmlLength(QStringView value, int current, const HtmlUnitContext& ctx, 
         static const int kSizes[] = {8, 10, 12, 14, 18, 24, 36};
         return kSizes[whole - 1];
     }
-    return int(std::clamp<long long>(whole, INT_MIN, INT_MAX));
+    return ClampHtmlNumber(whole);
+}
+
+int ClampHtmlNumber(long long value) {
+    return int(std::clamp<long long>(value, -kMaxHtmlNumber, kMaxHtmlNumber));
+}
+
+int ClampHtmlExtent(long long value) {
+    return int(std::clamp<long long>(value, -kMaxHtmlExtent, kMaxHtmlExtent));
 }
 
 const QHash<QString, ColorRef>& HtmlColorNames() {
@@ -621,7 +630,7 @@ int ParseHtmlEffect(QStringView v, int current) {
     if (v == u"transparent") return -1;
     for (int i = 0; i < int(std::size(kNames)); ++i)
         if (v == QStringView(kNames[i])) return i;
-    return int(std::clamp<long long>(ParseCInteger(v), INT_MIN, INT_MAX));
+    return ClampHtmlNumber(ParseCInteger(v));
 }
 
 void CHtmlStyleSheet::Parse(QStringView text) {
@@ -846,9 +855,9 @@ void ApplyTableAttributes(const HtmlAttributes& attrs, HtmlTextRun& s, const Htm
         else if (part == HTML_TABLE && name == u"background")
             s.bgImage = value;
         else if (part == HTML_CELL && name == u"rowspan" && rowspan)
-            *rowspan = int(std::clamp<long long>(ParseCInteger(value), INT_MIN, INT_MAX));
+            *rowspan = ClampHtmlNumber(ParseCInteger(value));
         else if (part == HTML_CELL && name == u"colspan" && colspan)
-            *colspan = int(std::clamp<long long>(ParseCInteger(value), INT_MIN, INT_MAX));
+            *colspan = ClampHtmlNumber(ParseCInteger(value));
         else if (name == u"border")
             SetBorderWidth(s, ParseHtmlLength(value, s.borderWidth, ctx));
         else if (name == u"borderstyle") {

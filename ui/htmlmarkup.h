@@ -118,6 +118,14 @@ struct HtmlUnitContext {
 };
 // Length, size and percentage values; `fontSizeForm` maps 1..7 to the classic font sizes.
 int ParseHtmlLength(QStringView value, int current, const HtmlUnitContext& ctx, bool fontSizeForm = false);
+// Numbers read from markup are held within +-kMaxHtmlNumber where they are
+// parsed (far beyond any sensible length, size or count), and layout positions
+// and sums within +-kMaxHtmlExtent, computed in 64 bits: no markup can overflow
+// the layout's arithmetic.
+constexpr int kMaxHtmlNumber = 100000;
+constexpr int kMaxHtmlExtent = 1 << 24;
+int ClampHtmlNumber(long long value);
+int ClampHtmlExtent(long long value);
 // A C integer literal (decimal, 0x hexadecimal, leading-zero octal) at the start of the text.
 long long ParseCInteger(QStringView text, bool* ok = nullptr);
 int MulDiv(int a, int b, int c);

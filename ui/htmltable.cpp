@@ -47,6 +47,15 @@ HtmlAttributes TagAttributes(const QString& s, int at, int nameLength, int to, i
     return ParseHtmlAttributes(inside);
 }
 
+// Width or height of a table: spacing + (n - 1) + sum of (size + spacing) + edges,
+// summed in 64 bits.
+int TableExtent(int spacing, const std::vector<int>& sizes, int64_t edges) {
+    int64_t total = int64_t(spacing) + (int64_t(sizes.size()) - 1) + edges;
+    for (int size : sizes)
+        total += int64_t(size) + spacing;
+    return ClampHtmlExtent(total);
+}
+
 int SpanOf(const HtmlAttributes& attrs, const char* name) {
     long long v = 1;
     for (const auto& [n, value] : attrs)
@@ -133,7 +142,7 @@ QSize CHtmlTextRenderer::MeasureTable(int begin, int end, int depth) {
             rowspan = std::clamp(rowspan, 1, rowCount - r);
             const int widthAttr = std::max(0, m_state.width);
             const int heightAttr = std::max(0, m_state.height);
-            const int inset = 2 * (m_state.borderWidth + m_state.cellPadding);
+            const int inset = ClampHtmlExtent(2 * (int64_t(m_state.borderWidth) + m_state.cellPadding));
 
             const QSize content = LayoutBlocks(cellSource.begin, cellSource.end, 0, 0, 0, depth + 1);
 
@@ -142,8 +151,8 @@ QSize CHtmlTextRenderer::MeasureTable(int begin, int end, int depth) {
             cell.rowspan = rowspan;
             cell.contentWidth = std::max(content.width(), widthAttr);
             cell.contentHeight = content.height();
-            cell.requiredWidth = std::max(cell.contentWidth, widthAttr) + inset;
-            cell.requiredHeight = std::max(cell.contentHeight, heightAttr) + inset;
+            cell.requiredWidth = ClampHtmlExtent(int64_t(std::max(cell.contentWidth, widthAttr)) + inset);
+            cell.requiredHeight = ClampHtmlExtent(int64_t(std::max(cell.contentHeight, heightAttr)) + inset);
             cell.widthGiven = widthAttr > 0 ? 1 : 0;
             for (int rr = r; rr < r + rowspan; ++rr)
                 for (int cc = col; cc < col + colspan; ++cc)
@@ -184,16 +193,16 @@ QSize CHtmlTextRenderer::MeasureTable(int begin, int end, int depth) {
             if (cell.widthGiven) fixed[size_t(p.c)] = 1;
             continue;
         }
-        int sum = 0;
+        int64_t sum = 0;
         for (int c = p.c; c < p.c + s; ++c) {
             if (cell.widthGiven) fixed[size_t(c)] = 1;
             sum += widths[size_t(c)];
         }
         if (sum < cell.contentWidth) {
-            const int extra = cell.requiredWidth - sum;
+            const int64_t extra = cell.requiredWidth - sum;
             for (int c = p.c; c < p.c + s; ++c)
-                widths[size_t(c)] += extra / s;
-            widths[size_t(p.c + s - 1)] += extra % s;
+                widths[size_t(c)] = ClampHtmlExtent(widths[size_t(c)] + extra / s);
+            widths[size_t(p.c + s - 1)] = ClampHtmlExtent(widths[size_t(p.c + s - 1)] + extra % s);
         }
     }
 
@@ -208,24 +217,20 @@ QSize CHtmlTextRenderer::MeasureTable(int begin, int end, int depth) {
             heights[size_t(p.r)] = std::max(heights[size_t(p.r)], cell.requiredHeight);
             continue;
         }
-        int sum = 0;
+        int64_t sum = 0;
         for (int r = p.r; r < p.r + s; ++r)
             sum += heights[size_t(r)];
         if (sum < cell.requiredHeight) {
-            const int extra = cell.requiredHeight - sum;
+            const int64_t extra = cell.requiredHeight - sum;
             for (int r = p.r; r < p.r + s; ++r)
-                heights[size_t(r)] += extra / s;
-            heights[size_t(p.r)] += extra % s;
+                heights[size_t(r)] = ClampHtmlExtent(heights[size_t(r)] + extra / s);
+            heights[size_t(p.r)] = ClampHtmlExtent(heights[size_t(p.r)] + extra % s);
         }
     }
 
-    const int edges = style == 6 ? 6 * border : 2 * border;
-    int width = spacing + (columnCount - 1) + edges;
-    for (int w : widths)
-        width += w + spacing;
-    int height = spacing + (rowCount - 1) + edges;
-    for (int h : heights)
-        height += h + spacing;
+    const int64_t edges = int64_t(style == 6 ? 6 : 2) * border;
+    const int width = TableExtent(spacing, widths, edges);
+    const int height = TableExtent(spacing, heights, edges);
     PopStructural(tableSaved);
 
     HtmlTableLayout& record = m_tables[index];
@@ -272,16 +277,11 @@ int CHtmlTextRenderer::DrawTable(int left, int top, int available, int depth) {
     const int spacing = m_state.cellSpacing;
     const int border = m_state.borderWidth;
     const int style = m_state.borderStyle;
-    const int extra = style == 6 ? 6 : 2 * border;
+    const int64_t extra = style == 6 ? 6 : 2 * int64_t(border);
     const int columnCount = int(t.columnWidths.size());
     const int rowCount = int(t.rowHeights.size());
 
-    auto tableWidth = [&] {
-        int w = spacing + (columnCount - 1) + extra;
-        for (int cw : t.columnWidths)
-            w += cw + spacing;
-        return w;
-    };
+    auto tableWidth = [&] { return TableExtent(spacing, t.columnWidths, extra); };
     int width = tableWidth();
     if (width < available) {
         // Columns without a width attribute share what is left of the area.
@@ -303,9 +303,7 @@ int CHtmlTextRenderer::DrawTable(int left, int top, int available, int depth) {
         else if (m_state.textAlign == 2)
             x += available - width;
     }
-    int height = spacing + (rowCount - 1) + extra;
-    for (int h : t.rowHeights)
-        height += h + spacing;
+    int height = TableExtent(spacing, t.rowHeights, extra);
     width = std::max(0, width);
     height = std::max(0, height);
 
@@ -315,12 +313,14 @@ int CHtmlTextRenderer::DrawTable(int left, int top, int available, int depth) {
 
     const int inset = style == 6 ? 3 : border;
     std::vector<int> colLeft(size_t(columnCount) + 1), rowTop(size_t(rowCount) + 1);
-    colLeft[0] = x + inset + spacing;
+    colLeft[0] = ClampHtmlExtent(int64_t(x) + inset + spacing);
     for (int c = 0; c < columnCount; ++c)
-        colLeft[size_t(c) + 1] = colLeft[size_t(c)] + t.columnWidths[size_t(c)] + spacing + 1;
-    rowTop[0] = top + inset + spacing;
+        colLeft[size_t(c) + 1] =
+            ClampHtmlExtent(int64_t(colLeft[size_t(c)]) + t.columnWidths[size_t(c)] + spacing + 1);
+    rowTop[0] = ClampHtmlExtent(int64_t(top) + inset + spacing);
     for (int r = 0; r < rowCount; ++r)
-        rowTop[size_t(r) + 1] = rowTop[size_t(r)] + t.rowHeights[size_t(r)] + spacing + 1;
+        rowTop[size_t(r) + 1] =
+            ClampHtmlExtent(int64_t(rowTop[size_t(r)]) + t.rowHeights[size_t(r)] + spacing + 1);
 
     for (const auto& row : t.rowSources) {
         const Saved rowSaved = PushStructural(QStringLiteral("tr"));
@@ -330,13 +330,14 @@ int CHtmlTextRenderer::DrawTable(int left, int top, int available, int depth) {
         for (const auto& source : row.cells) {
             if (m_abort) break;
             const HtmlTableCell cell = t.rows[size_t(source.row)][size_t(source.column)];
-            int cw = (spacing + 1) * (cell.colspan - 1);
+            int64_t cw = (int64_t(spacing) + 1) * (cell.colspan - 1);
             for (int c = source.column; c < source.column + cell.colspan; ++c)
                 cw += t.columnWidths[size_t(c)];
-            int ch = (spacing + 1) * (cell.rowspan - 1);
+            int64_t ch = (int64_t(spacing) + 1) * (cell.rowspan - 1);
             for (int r = source.row; r < source.row + cell.rowspan; ++r)
                 ch += t.rowHeights[size_t(r)];
-            const QRect cellRect(colLeft[size_t(source.column)], rowTop[size_t(source.row)], cw, ch);
+            const QRect cellRect(colLeft[size_t(source.column)], rowTop[size_t(source.row)],
+                                 ClampHtmlExtent(cw), ClampHtmlExtent(ch));
 
             const Saved cellSaved = PushStructural(QStringLiteral("td"));
             m_state.width = m_state.height = 0;
@@ -350,13 +351,13 @@ int CHtmlTextRenderer::DrawTable(int left, int top, int available, int depth) {
             if (m_state.borderStyle != 0)
                 m_canvas->DrawBorder(cellRect, m_state.borderDark, m_state.borderLight, m_state.borderStyle,
                                      1);
-            const int pad = m_state.cellPadding + m_state.borderWidth;
+            const int pad = ClampHtmlExtent(int64_t(m_state.cellPadding) + m_state.borderWidth);
             const QRect area = cellRect.adjusted(pad, pad, -pad, -pad);
             int contentTop = area.top();
             if (m_state.vAlign == 1)
-                contentTop = area.top() + (area.height() - cell.contentHeight) / 2;
+                contentTop = ClampHtmlExtent(area.top() + (int64_t(area.height()) - cell.contentHeight) / 2);
             else if (m_state.vAlign == 2)
-                contentTop = area.top() + area.height() - cell.contentHeight;
+                contentTop = ClampHtmlExtent(int64_t(area.top()) + area.height() - cell.contentHeight);
             LayoutBlocks(source.begin, source.end, area.left(), contentTop, area.width(), depth + 1);
             m_abort = false;
             PopStructural(cellSaved);

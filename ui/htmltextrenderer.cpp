@@ -135,7 +135,8 @@ QSize CHtmlTextRenderer::RunPass(HtmlCanvas& canvas, const QRect& rect, bool mea
     m_linkCounter = -1;
     m_abort = false;
     ResetState();
-    const QSize size = LayoutBlocks(0, int(m_text.size()), rect.left(), rect.top(), rect.width(), 0);
+    const QSize size = LayoutBlocks(0, int(m_text.size()), ClampHtmlExtent(rect.left()),
+                                    ClampHtmlExtent(rect.top()), ClampHtmlExtent(rect.width()), 0);
     m_stack.clear();
     m_canvas = nullptr;
     return size;
@@ -152,7 +153,8 @@ void CHtmlTextRenderer::ResetState() {
 void CHtmlTextRenderer::MakeFont() {
     HtmlFontSpec spec;
     spec.face = m_state.fontFace;
-    spec.height = m_state.fontSize;
+    // No message needs type above this; a huge font would only cost time in the font engine.
+    spec.height = std::clamp(m_state.fontSize, -kMaxFontSize, kMaxFontSize);
     spec.weight = m_state.fontWeight;
     spec.italic = m_state.italic != 0;
     spec.underline = m_state.underline != 0;
@@ -242,7 +244,7 @@ QSize CHtmlTextRenderer::LayoutBlocks(int begin, int end, int left, int top, int
             int w = 0;
             const int h = LayoutFlow(pos, flowEnd, left, y, available, &w);
             m_abort = false; // a missing line record ends only its own segment
-            y += h;
+            y = ClampHtmlExtent(int64_t(y) + h);
             width = std::max(width, w);
         }
         if (tableAt < 0) break;
@@ -251,16 +253,16 @@ QSize CHtmlTextRenderer::LayoutBlocks(int begin, int end, int left, int top, int
             if (m_measuring) {
                 const QSize s = MeasureTable(tableAt, tableEnd, depth);
                 width = std::max(width, s.width());
-                y += s.height();
+                y = ClampHtmlExtent(int64_t(y) + s.height());
             } else {
-                y += DrawTable(left, y, available, depth);
+                y = ClampHtmlExtent(int64_t(y) + DrawTable(left, y, available, depth));
             }
         }
         // The flow that follows starts at "</table>", which it skips as an unknown tag.
         pos = tableEnd;
         if (pos <= tableAt) break;
     }
-    return QSize(width, y - top);
+    return QSize(width, ClampHtmlExtent(int64_t(y) - top));
 }
 
 int CHtmlTextRenderer::LayoutFlow(int begin, int end, int left, int top, int available, int* width) {
@@ -293,12 +295,12 @@ int CHtmlTextRenderer::LayoutFlow(int begin, int end, int left, int top, int ava
         for (size_t i = firstLine; i < m_lineIndex && i < m_lines.size(); ++i) {
             const HtmlLineInfo& line = m_lines[i];
             int w = line.width;
-            if (line.rulePercent) w += MulDiv(line.rulePercent, largest, 100);
+            if (line.rulePercent) w = ClampHtmlExtent(int64_t(w) + int64_t(line.rulePercent) * largest / 100);
             largest = std::max({largest, line.width, w});
         }
         *width = largest;
     }
-    return f.top - top;
+    return ClampHtmlExtent(int64_t(f.top) - top);
 }
 
 // ---- lines ---------------------------------------------------------------
@@ -316,7 +318,7 @@ void CHtmlTextRenderer::StartLine(Flow& f) {
         return;
     }
     const HtmlLineInfo& line = m_lines[m_lineIndex];
-    const int width = line.width + MulDiv(f.available, line.rulePercent, 100);
+    const int width = ClampHtmlExtent(int64_t(line.width) + int64_t(f.available) * line.rulePercent / 100);
     int x = f.left;
     if (line.alignment == 1)
         x = f.left + (f.available - width) / 2;
@@ -333,12 +335,12 @@ void CHtmlTextRenderer::EndLine(Flow& f, int breaks, bool startNext) {
     HtmlLineInfo& line = m_lines[m_lineIndex];
     if (m_measuring) {
         if (line.height == 0) line.height = m_metrics.height;
-        line.width = f.x - f.left;
-        line.height += line.descent;
+        line.width = ClampHtmlExtent(int64_t(f.x) - f.left);
+        line.height = ClampHtmlExtent(int64_t(line.height) + line.descent);
     }
     const int height = line.height;
     ++m_lineIndex;
-    f.top += std::max(1, breaks) * height;
+    f.top = ClampHtmlExtent(int64_t(f.top) + int64_t(std::max(1, breaks)) * height);
     if (startNext) StartLine(f);
 }
 
@@ -384,7 +386,7 @@ void CHtmlTextRenderer::PlaceText(Flow& f, QString run, bool trimLast) {
         line.alignment = m_state.textAlign;
         line.height = std::max(line.height, m_metrics.ascent);
         line.descent = std::max(line.descent, ext.height() - m_metrics.ascent);
-        f.x += ext.width();
+        f.x = ClampHtmlExtent(int64_t(f.x) + ext.width());
         return;
     }
     if (ext.width() == 0) return;
@@ -400,7 +402,7 @@ void CHtmlTextRenderer::PlaceText(Flow& f, QString run, bool trimLast) {
     if (m_state.overline)
         m_canvas->DrawLine(f.x, y, f.x + ext.width(), y, m_state.textColor, 1,
                            m_state.fontWeight >= 700 ? 2 : 1);
-    f.x += ext.width();
+    f.x = ClampHtmlExtent(int64_t(f.x) + ext.width());
 }
 
 void CHtmlTextRenderer::AddLinkArea(const QRect& box) {
@@ -554,10 +556,10 @@ void CHtmlTextRenderer::PlaceTab(Flow& f, int count) {
     f.hasItems = true;
     const int d = (f.x - f.left) % t;
     if (d != 0) {
-        f.x += t - d;
+        f.x = ClampHtmlExtent(int64_t(f.x) + t - d);
         --n;
     }
-    f.x += n * t;
+    f.x = ClampHtmlExtent(int64_t(f.x) + int64_t(n) * t);
 }
 
 void CHtmlTextRenderer::PlaceRule(Flow& f, const HtmlAttributes& attrs) {
@@ -574,7 +576,7 @@ void CHtmlTextRenderer::PlaceRule(Flow& f, const HtmlAttributes& attrs) {
     bool isPercent = true;
     if (hasWidth && !widthValue.endsWith(u'%')) {
         isPercent = false;
-        pixels = std::clamp(ParseHtmlLength(widthValue, 0, Units()), 0, kMaxImageSide);
+        pixels = std::max(0, ParseHtmlLength(widthValue, 0, Units()));
     } else if (hasWidth) {
         percent = int(std::clamp<long long>(ParseCInteger(widthValue.chopped(1)), 0, 1000));
     }
@@ -590,18 +592,19 @@ void CHtmlTextRenderer::PlaceRule(Flow& f, const HtmlAttributes& attrs) {
     if (m_measuring) {
         line.alignment = m_state.textAlign;
         if (isPercent) {
-            line.rulePercent += percent;
-            f.x += 1;
+            line.rulePercent = ClampHtmlExtent(int64_t(line.rulePercent) + percent);
+            f.x = ClampHtmlExtent(int64_t(f.x) + 1);
         } else {
-            f.x += pixels;
+            f.x = ClampHtmlExtent(int64_t(f.x) + pixels);
         }
         line.height = std::max(line.height, thickness + 8);
         return;
     }
     const int width = isPercent ? MulDiv(f.available, percent, 100) : pixels;
     const int y = f.top + line.height / 2;
-    m_canvas->DrawLine(f.x, y, f.x + width, y, color, 1, thickness);
-    f.x += width;
+    const int end = ClampHtmlExtent(int64_t(f.x) + width);
+    m_canvas->DrawLine(f.x, y, end, y, color, 1, thickness);
+    f.x = end;
 }
 
 void CHtmlTextRenderer::PlaceString(Flow& f, const HtmlAttributes& attrs) {
@@ -647,8 +650,7 @@ QImage CHtmlTextRenderer::LoadImage(const QString& kind, int resourceId, const Q
         reader.setAutoTransform(false);
         // A corrupt header must not make us allocate a giant picture.
         const QSize size = reader.size();
-        if (!size.isValid() ||
-            (qint64(size.width()) * size.height() <= qint64(kMaxImageSide) * kMaxImageSide))
+        if (!size.isValid() || (qint64(size.width()) * size.height() <= kMaxLoadedImagePixels))
             image = reader.read();
     }
     m_imageCache.insert(key, image);
@@ -773,7 +775,7 @@ void CHtmlTextRenderer::PlaceImage(Flow& f, ImageKind kind, const HtmlAttributes
     if (m_measuring) {
         line.alignment = m_state.textAlign;
         line.height = std::max(line.height, placeH);
-        f.x += boxW;
+        f.x = ClampHtmlExtent(int64_t(f.x) + boxW);
         return;
     }
     const int y = ObjectTop(f, placeH);
@@ -787,7 +789,7 @@ void CHtmlTextRenderer::PlaceImage(Flow& f, ImageKind kind, const HtmlAttributes
         else
             m_canvas->DrawStripCell(target, image, index, cx, cy, fx);
     }
-    f.x += boxW;
+    f.x = ClampHtmlExtent(int64_t(f.x) + boxW);
 }
 
 // ---- mouse ---------------------------------------------------------------

@@ -77,7 +77,12 @@ public:
     static constexpr int kMaxTableDepth = 16;
     static constexpr int kMaxStateDepth = 200;
     static constexpr int kMaxSpan = 256;
-    static constexpr int kMaxImageSide = 8192;
+    // Largest side of a picture placed by markup: far beyond any message, and
+    // small enough that drawing one (effects and shadow included) stays cheap.
+    static constexpr int kMaxImageSide = 2048;
+    static constexpr int kMaxFontSize = 1000;
+    // Image files named by markup larger than this are not read at all.
+    static constexpr qint64 kMaxLoadedImagePixels = qint64(8192) * 8192;
 
     CHtmlTextRenderer();
     virtual ~CHtmlTextRenderer();
