@@ -1,15 +1,34 @@
 #!/usr/bin/python3
-"""Writes the six pattern textures data/Help/kuvio1.bmp .. kuvio6.bmp.
+"""Writes the six pattern textures data/Help/kuvio1.bmp .. kuvio6.bmp and their
+previews kuvio1_sm.bmp .. kuvio6_sm.bmp.
 
-Each is a 100 x 100 grey picture saved as a 24-bit BMP: brush strokes, sponge,
-rag roll, stipple, linen and plaster. Everything is built from noise that is
-periodic over 100 pixels (lattices whose cells divide 100, distances measured
-around the torus), so the textures tile without seams. The program splits each
-texture at the middle of its range into the base and the top colour and darkens
-by 255 minus the value, so the values run from a dark grey up to near white.
+Each texture is a 100 x 100 grey picture saved as a 24-bit BMP: brush strokes,
+sponge, rag roll, stipple, linen and plaster. The program tiles it over the
+photograph pixel by pixel, so a wall shows it every 100 pixels. To keep that
+repeat invisible, every texture is made of detail a few pixels across and
+nothing larger:
+
+- the noise is built in the frequency domain on the 100 x 100 torus (an inverse
+  discrete Fourier transform of a band of frequencies with random phases), so
+  it wraps without a seam, and the band starts at 8 or more cycles per tile,
+  so there are no blotches larger than a few pixels;
+- the dots of the stipple and the threads of the linen are laid on lattices
+  whose cells divide 100, with distances measured around the torus.
+
+The program splits a texture at the middle of its range: the light half shows
+the base colour, the dark half the top colour, and every pixel is darkened by
+255 minus its value. So after shaping, each texture's values are mapped by rank
+onto a fixed spread from 60 to 250, with a chosen share of pixels in the dark
+half (how much top colour shows) and a chosen mean (how dark the wall gets).
+
+The previews are 40 x 26 (the size of the pattern picture beside the pattern
+list), 24-bit BMP: a piece of the texture at its real scale, as on a wall.
+
+Plain Python, no packages:
 
     python3 tools/textures/make_textures.py [output folder]
 """
+import cmath
 import math
 import os
 import random
@@ -17,165 +36,288 @@ import struct
 import sys
 
 N = 100
+DARK, LIGHT = 60, 250  # value range of every texture
+# The split point as the program computes it: o = 255 - T against the middle of
+# the range of o, so T <= SPLIT takes the top colour.
+SPLIT = 255 - ((255 - LIGHT) + (255 - DARK)) // 2
+PREVIEW_W, PREVIEW_H = 40, 26
+
+TWIDDLE = [[cmath.exp(2j * math.pi * k * x / N) for x in range(N)] for k in range(N)]
 
 
-def lattice_noise(rng, cell_x, cell_y):
-    """Smooth value noise with cells of cell_x by cell_y pixels, periodic over N."""
-    gx, gy = N // cell_x, N // cell_y
-    grid = [[rng.random() for _ in range(gx)] for _ in range(gy)]
+def signed(k):
+    """Frequency index 0..N-1 as cycles per tile, -N/2..N/2-1."""
+    return k if k < N // 2 else k - N
 
-    def fade(t):
-        return t * t * (3 - 2 * t)
 
+def spectral_noise(rng, amplitude):
+    """Real noise periodic over N x N with the spectrum amplitude(fx, fy) (cycles
+    per tile) and random phases; zero mean and unit deviation."""
+    rows = {}
+    for ky in range(N):
+        terms = []
+        for kx in range(N):
+            a = amplitude(signed(kx), signed(ky))
+            if a > 0:
+                terms.append((kx, a * complex(rng.gauss(0, 1), rng.gauss(0, 1))))
+        if not terms:
+            continue
+        row = [0j] * N
+        for kx, c in terms:
+            tw = TWIDDLE[kx]
+            for x in range(N):
+                row[x] += c * tw[x]
+        rows[ky] = row
     out = [[0.0] * N for _ in range(N)]
     for y in range(N):
-        fy, ty = divmod(y / cell_y, 1)
-        y0 = int(fy) % gy
-        y1 = (y0 + 1) % gy
-        sy = fade(ty)
-        for x in range(N):
-            fx, tx = divmod(x / cell_x, 1)
-            x0 = int(fx) % gx
-            x1 = (x0 + 1) % gx
-            sx = fade(tx)
-            a = grid[y0][x0] + (grid[y0][x1] - grid[y0][x0]) * sx
-            b = grid[y1][x0] + (grid[y1][x1] - grid[y1][x0]) * sx
-            out[y][x] = a + (b - a) * sy
-    return out
+        acc = out[y]
+        for ky, row in rows.items():
+            w = TWIDDLE[ky][y]
+            for x in range(N):
+                acc[x] += (w * row[x]).real
+    return standardise(out)
 
 
-def fractal(rng, cells, weights):
+def standardise(values):
+    flat = [v for row in values for v in row]
+    mean = sum(flat) / len(flat)
+    sd = math.sqrt(sum((v - mean) ** 2 for v in flat) / len(flat)) or 1.0
+    return [[(v - mean) / sd for v in row] for row in values]
+
+
+def band(lo, hi, soft=2.0):
+    """1 between lo and hi cycles per tile, falling off smoothly within `soft`."""
+
+    def gain(f):
+        if f < lo - soft or f > hi + soft:
+            return 0.0
+        if f < lo:
+            return 0.5 - 0.5 * math.cos(math.pi * (f - lo + soft) / soft)
+        if f > hi:
+            return 0.5 + 0.5 * math.cos(math.pi * (f - hi) / soft)
+        return 1.0
+
+    return gain
+
+
+def isotropic(lo, hi, slope=0.0):
+    g = band(lo, hi)
+
+    def amplitude(fx, fy):
+        f = math.hypot(fx, fy)
+        return g(f) * (f ** -slope if f > 0 else 0.0)
+
+    return amplitude
+
+
+def combine(*layers):
+    """Weighted sum of (weight, values) layers."""
     out = [[0.0] * N for _ in range(N)]
-    for cell, w in zip(cells, weights):
-        layer = lattice_noise(rng, cell, cell)
+    for w, layer in layers:
         for y in range(N):
             for x in range(N):
                 out[y][x] += w * layer[y][x]
     return out
+
+
+def box_blur(values, radius):
+    """Mean over the (2 radius + 1)^2 square around each pixel, around the torus."""
+    size = 2 * radius + 1
+    rows = [[sum(row[(x + d) % N] for d in range(-radius, radius + 1)) / size for x in range(N)] for row in values]
+    return [[sum(rows[(y + d) % N][x] for d in range(-radius, radius + 1)) / size for x in range(N)] for y in range(N)]
+
+
+def even_out(values, radius=4):
+    """Divides noise by its local deviation, so that its contrast is the same
+    everywhere and no region of the tile stands out as calmer or busier."""
+    power = box_blur([[v * v for v in row] for row in values], radius)
+    return [[values[y][x] / math.sqrt(power[y][x] + 1e-3) for x in range(N)] for y in range(N)]
 
 
 def torus_distance(ax, ay, bx, by):
-    dx = abs(ax - bx)
-    dy = abs(ay - by)
-    dx = min(dx, N - dx)
-    dy = min(dy, N - dy)
-    return math.hypot(dx, dy)
+    dx = abs(ax - bx) % N
+    dy = abs(ay - by) % N
+    return math.hypot(min(dx, N - dx), min(dy, N - dy))
+
+
+def smoothstep(e0, e1, v):
+    t = min(1.0, max(0.0, (v - e0) / (e1 - e0)))
+    return t * t * (3 - 2 * t)
+
+
+# --- the six textures: larger values are the marks (darker on the wall) ----------
 
 
 def brush_strokes(rng):
-    # Long horizontal strokes: cells long in x, short in y, with fine bristle lines.
-    out = [[0.0] * N for _ in range(N)]
-    for cx, cy, w in ((50, 5, 0.45), (25, 2, 0.35), (20, 1, 0.2)):
-        layer = lattice_noise(rng, cx, cy)
-        for y in range(N):
-            for x in range(N):
-                out[y][x] += w * layer[y][x]
-    return out
+    # Horizontal strokes: long along x (up to a quarter of the tile), one to three
+    # pixels across; a finer layer of bristle lines within them.
+    stroke_x, stroke_y = band(0, 7), band(12, 30, 4)
+    strokes = spectral_noise(rng, lambda fx, fy: stroke_x(abs(fx)) * stroke_y(abs(fy)) * (1.0 if fx else 0.4))
+    bristle_x, bristle_y = band(0, 10), band(30, 50, 3)
+    bristles = spectral_noise(rng, lambda fx, fy: bristle_x(abs(fx)) * bristle_y(abs(fy)) * (1.0 if fx else 0.4))
+    grain = spectral_noise(rng, isotropic(25, 50))
+    return combine((1.0, strokes), (0.55, bristles), (0.25, grain))
 
 
 def sponge(rng):
-    # Dabs of a sponge: clusters of soft round blots of different sizes.
-    out = [[0.0] * N for _ in range(N)]
-    for _ in range(70):
-        px, py = rng.random() * N, rng.random() * N
-        radius = 2 + rng.random() * 6
-        strength = 0.3 + rng.random() * 0.7
-        for y in range(N):
-            for x in range(N):
-                d = torus_distance(x, y, px, py)
-                if d < radius * 2:
-                    out[y][x] += strength * math.exp(-(d / radius) ** 2)
-    grain = lattice_noise(rng, 5, 5)
-    return [[out[y][x] + 0.3 * grain[y][x] for x in range(N)] for y in range(N)]
-
-
-def rag_roll(rng):
-    # Creases of a rolled rag: ridges where the noise crosses its middle.
-    base = fractal(rng, (25, 20, 10), (0.5, 0.3, 0.2))
+    # Sponge dabs: clumps of three to six pixels with ragged edges and holes where
+    # the sponge's pores did not touch the wall.
+    clumps = even_out(spectral_noise(rng, isotropic(8, 32, 0.8)))
+    pores = spectral_noise(rng, isotropic(28, 50))
     out = [[0.0] * N for _ in range(N)]
     for y in range(N):
         for x in range(N):
-            v = base[y][x]
-            ridge = 1 - min(1.0, abs(v - 0.5) * 6)
-            out[y][x] = 0.6 * v + 0.8 * ridge
+            v = clumps[y][x] + 0.3 * pores[y][x]
+            out[y][x] = smoothstep(0.1, 0.9, v) + 0.15 * pores[y][x]
+    return out
+
+
+def rag_roll(rng):
+    # Creases of a rolled rag: the folds are where a band of noise crosses zero,
+    # darkest on the crease and lighter towards the middle of each fold, forming an
+    # irregular mesh; finer creases run across the folds.
+    folds = even_out(spectral_noise(rng, isotropic(8, 20)))
+    creases = even_out(spectral_noise(rng, isotropic(16, 32)), 3)
+    grain = spectral_noise(rng, isotropic(30, 50))
+    out = [[0.0] * N for _ in range(N)]
+    for y in range(N):
+        for x in range(N):
+            ridge = math.exp(-2.0 * abs(folds[y][x]))
+            fine = math.exp(-3.0 * abs(creases[y][x]))
+            out[y][x] = ridge + 0.45 * fine + 0.05 * grain[y][x]
     return out
 
 
 def stipple(rng):
-    # Many small dots of a stippling brush on an even ground.
+    # Small dots of a stippling brush, one chance per 4 x 4 cell so that they lie
+    # evenly, on a ground with a faint grain.
     out = [[0.0] * N for _ in range(N)]
-    for _ in range(900):
-        px, py = rng.random() * N, rng.random() * N
-        radius = 0.6 + rng.random() * 1.1
-        for y in range(int(py - 3), int(py + 4)):
-            for x in range(int(px - 3), int(px + 4)):
-                d = torus_distance(x % N, y % N, px, py)
-                if d < radius:
-                    out[y % N][x % N] += 1.0 - d / radius
-    return out
+    cell = 4
+    for cy in range(0, N, cell):
+        for cx in range(0, N, cell):
+            if rng.random() > 0.55:
+                continue
+            px, py = cx + rng.random() * cell, cy + rng.random() * cell
+            radius = 0.9 + rng.random() * 0.9
+            for y in range(int(py) - 3, int(py) + 4):
+                for x in range(int(px) - 3, int(px) + 4):
+                    d = torus_distance(x % N, y % N, px, py)
+                    if d < radius:
+                        out[y % N][x % N] += 1.0 - 0.6 * d / radius
+    grain = spectral_noise(rng, isotropic(30, 50))
+    return [[out[y][x] + 0.08 * grain[y][x] for x in range(N)] for y in range(N)]
 
 
 def linen(rng):
-    # Woven threads: 25 across and 25 down, each of its own weight and slub.
-    warp = [rng.random() for _ in range(25)]
-    weft = [rng.random() for _ in range(25)]
-    slub = lattice_noise(rng, 25, 2)
-    slub2 = lattice_noise(rng, 2, 25)
+    # Woven threads, four pixels apart across and down, going over and under by
+    # turns. Slubs (thicker stretches of thread) last a few pixels along a thread.
+    slub_across = spectral_noise(rng, lambda fx, fy: band(6, 16)(abs(fx)) * band(20, 50)(abs(fy)))
+    slub_down = spectral_noise(rng, lambda fx, fy: band(20, 50)(abs(fx)) * band(6, 16)(abs(fy)))
+    grain = spectral_noise(rng, isotropic(30, 50))
     out = [[0.0] * N for _ in range(N)]
     for y in range(N):
         for x in range(N):
             tx = 0.5 + 0.5 * math.cos(2 * math.pi * (x % 4) / 4)
             ty = 0.5 + 0.5 * math.cos(2 * math.pi * (y % 4) / 4)
-            # Over-under: the thread on top alternates with the cell.
             over = ((x // 4) + (y // 4)) % 2
-            h = tx * (0.6 + 0.4 * warp[x // 4] + 0.3 * slub2[y][x])
-            v = ty * (0.6 + 0.4 * weft[y // 4] + 0.3 * slub[y][x])
-            out[y][x] = max(h, v) if over else 0.5 * (h + v)
+            h = tx * (0.8 + 0.12 * slub_down[y][x])
+            v = ty * (0.8 + 0.12 * slub_across[y][x])
+            out[y][x] = (max(h, v) if over else 0.5 * (h + v)) + 0.05 * grain[y][x]
     return out
 
 
 def plaster(rng):
-    # Trowelled plaster: broad soft clouds with a few sharper trowel edges.
-    base = fractal(rng, (25, 20, 10, 5), (0.45, 0.3, 0.15, 0.1))
+    # Trowelled plaster: small flat patches with sharp trowel edges between them,
+    # and the sand of the plaster on top.
+    patches = even_out(spectral_noise(rng, isotropic(8, 36, 1.0)))
+    sand = spectral_noise(rng, isotropic(26, 50))
     out = [[0.0] * N for _ in range(N)]
     for y in range(N):
         for x in range(N):
-            v = base[y][x]
-            edge = 0.15 * (math.floor(v * 6) / 6)
-            out[y][x] = v + edge
+            v = patches[y][x] * 1.2
+            step = math.floor(v)
+            terrace = step + smoothstep(0.75, 1.0, v - step)
+            out[y][x] = terrace + 0.35 * sand[y][x]
     return out
 
 
-def normalise(values, low=60, high=250):
-    flat = [v for row in values for v in row]
-    lo, hi = min(flat), max(flat)
-    span = (hi - lo) or 1
-    # Light values mean little darkening: the strongest texture marks are the dark ones.
-    return [[int(round(high - (v - lo) / span * (high - low))) for v in row] for row in values]
+# Texture makers with the share of pixels that show the top colour and the mean
+# value of the texture.
+TEXTURES = (
+    (brush_strokes, 0.50, 151),
+    (sponge, 0.25, 200),
+    (rag_roll, 0.45, 142),
+    (stipple, 0.12, 232),
+    (linen, 0.37, 161),
+    (plaster, 0.42, 160),
+)
+
+
+def to_grey(values, top_share, mean):
+    """Maps values by rank onto DARK..LIGHT, the largest to the darkest: the top
+    `top_share` of the pixels at or below SPLIT (the top colour), the rest above it,
+    with the spread inside each half bent so that the mean comes out at `mean`."""
+    order = sorted(range(N * N), key=lambda i: values[i // N][i % N])
+    count = N * N
+    dark_count = int(round(top_share * count))
+    light_count = count - dark_count
+
+    def grey_at(rank, bend):
+        if rank < light_count:  # light half: LIGHT down to SPLIT + 1
+            s = rank / max(1, light_count - 1)
+            return SPLIT + 1 + (LIGHT - SPLIT - 1) * (1 - s) ** bend
+        s = (rank - light_count) / max(1, dark_count - 1)  # dark half: SPLIT down to DARK
+        return DARK + (SPLIT - DARK) * (1 - s) ** bend
+
+    def mean_of(bend):
+        return sum(int(round(grey_at(r, bend))) for r in range(count)) / count
+
+    lo, hi = 0.05, 20.0  # the mean falls as the bend grows
+    for _ in range(40):
+        mid = math.sqrt(lo * hi)
+        if mean_of(mid) > mean:
+            lo = mid
+        else:
+            hi = mid
+    bend = math.sqrt(lo * hi)
+    grey = [[0] * N for _ in range(N)]
+    for rank, i in enumerate(order):
+        grey[i // N][i % N] = int(round(grey_at(rank, bend)))
+    return grey
 
 
 def write_bmp(path, grey):
-    stride = N * 3  # 300 bytes: a multiple of four, no padding
+    """A 24-bit BMP of the grey rows (top row first), stored bottom row first."""
+    height, width = len(grey), len(grey[0])
+    stride = (width * 3 + 3) // 4 * 4
     data = bytearray()
-    for y in range(N - 1, -1, -1):  # bottom row first
-        for x in range(N):
-            g = grey[y][x]
-            data += bytes((g, g, g))
+    for y in range(height - 1, -1, -1):
+        row = bytearray()
+        for g in grey[y]:
+            row += bytes((g, g, g))
+        data += row + bytes(stride - len(row))
     header = b"BM" + struct.pack("<IHHI", 54 + len(data), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, N, N, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    assert len(data) == stride * N
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
     with open(path, "wb") as f:
         f.write(header + info + data)
+
+
+def preview(grey):
+    """A PREVIEW_W x PREVIEW_H piece of the texture at its own scale."""
+    return [row[:PREVIEW_W] for row in grey[:PREVIEW_H]]
 
 
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "data", "Help")
     os.makedirs(out, exist_ok=True)
-    makers = (brush_strokes, sponge, rag_roll, stipple, linen, plaster)
-    for i, make in enumerate(makers, 1):
-        rng = random.Random(1000 + i)
-        write_bmp(os.path.join(out, "kuvio%d.bmp" % i), normalise(make(rng)))
-        print("kuvio%d.bmp" % i, make.__name__)
+    for i, (make, top_share, mean) in enumerate(TEXTURES, 1):
+        rng = random.Random(2000 + i)
+        grey = to_grey(make(rng), top_share, mean)
+        write_bmp(os.path.join(out, "kuvio%d.bmp" % i), grey)
+        write_bmp(os.path.join(out, "kuvio%d_sm.bmp" % i), preview(grey))
+        flat = [g for row in grey for g in row]
+        print("kuvio%d.bmp %-13s mean %.1f, top colour on %.0f %%" % (
+            i, make.__name__, sum(flat) / len(flat), 100.0 * sum(1 for g in flat if g <= SPLIT) / len(flat)))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,221 @@
+// The pattern textures and previews shipped in data/Help. A texture is tiled over
+// the photograph every 100 pixels, so it must wrap without a seam and hold no
+// detail larger than a few pixels, or a painted wall shows the repeat. Each check
+// is first shown to catch a texture that has the fault.
+#include "app/core/paintcore.h"
+
+#include <QFile>
+#include <QImage>
+#include <QString>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+constexpr int N = kTextureSize;
+// The pattern picture beside the pattern list is 40 x 26; the previews fill it at their own size.
+constexpr int kPreviewWidth = 40;
+constexpr int kPreviewHeight = 26;
+
+QString HelpFile(const QString& name) {
+    return QStringLiteral(PINTAVO_SOURCE_DIR "/data/Help/") + name;
+}
+
+// Texture values as the painting reads them: the first byte of each pixel, y from the bottom.
+struct Texture {
+    std::vector<int> v = std::vector<int>(N * N);
+    int operator()(int x, int y) const { return v[((y % N + N) % N) * N + (x % N + N) % N]; }
+};
+
+Texture FromDib(const Dib& d) {
+    Texture t;
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x)
+            t.v[y * N + x] = d.Row(y)[3 * x];
+    return t;
+}
+
+Texture Make(const std::function<double(int, int)>& f) {
+    Texture t;
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x)
+            t.v[y * N + x] = std::clamp(int(std::lround(f(x, y))), 0, 255);
+    return t;
+}
+
+Texture Shipped(int number) {
+    CPaintCore core;
+    EXPECT_TRUE(core.LoadTexture(HelpFile(QStringLiteral("kuvio%1.bmp").arg(number))))
+        << "kuvio" << number << ".bmp is not a 100 x 100 24-bit BMP";
+    return core.Texture().IsEmpty() ? Texture{} : FromDib(core.Texture());
+}
+
+// Seam check along one axis: the mean step across the wrap edge (last column to
+// first, or last row to first) against the 99 steps between neighbouring inside
+// columns (rows). A seam is a step well outside their spread.
+struct SeamResult {
+    double wrap, insideMean, insideSd;
+    bool Seamless() const { return wrap <= insideMean + 3 * insideSd + 1; }
+};
+
+SeamResult Seam(const Texture& t, bool across) {
+    auto step = [&](int i) {
+        double sum = 0;
+        for (int j = 0; j < N; ++j)
+            sum += across ? std::abs(t(i + 1, j) - t(i, j)) : std::abs(t(j, i + 1) - t(j, i));
+        return sum / N;
+    };
+    double sum = 0, sq = 0;
+    for (int i = 0; i < N - 1; ++i) {
+        const double s = step(i);
+        sum += s;
+        sq += s * s;
+    }
+    const double mean = sum / (N - 1);
+    return {step(N - 1), mean, std::sqrt(std::max(0.0, sq / (N - 1) - mean * mean))};
+}
+
+// Low-frequency check: over 10 x 10 blocks (on two grids, offset by half a block),
+// how much the block means and the blocks' share of the top colour vary. Fine
+// detail averages out within a block; blotches do not.
+struct BlockResult {
+    double pixelSd = 0, blockMeanSd = 0, topShare = 0, blockShareSd = 0;
+};
+
+BlockResult Blocks(const Texture& t) {
+    int largest = 0, smallest = 255;
+    double sum = 0, sq = 0;
+    for (int v : t.v) {
+        largest = std::max(largest, v);
+        smallest = std::min(smallest, v);
+        sum += v;
+        sq += double(v) * v;
+    }
+    // As the painting splits: o = 255 - T takes the top colour from the middle of o's range.
+    const int threshold = ((255 - largest) + (255 - smallest)) / 2;
+    auto top = [&](int x, int y) { return 255 - t(x, y) >= threshold ? 1 : 0; };
+    BlockResult r;
+    const double mean = sum / (N * N);
+    r.pixelSd = std::sqrt(std::max(0.0, sq / (N * N) - mean * mean));
+    double share = 0;
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x)
+            share += top(x, y);
+    r.topShare = share / (N * N);
+    double meanSq = 0, shareSq = 0;
+    int blocks = 0;
+    for (int offset : {0, 5})
+        for (int by = 0; by < N; by += 10)
+            for (int bx = 0; bx < N; bx += 10) {
+                double m = 0, s = 0;
+                for (int y = by + offset; y < by + offset + 10; ++y)
+                    for (int x = bx + offset; x < bx + offset + 10; ++x) {
+                        m += t(x, y);
+                        s += top(x, y);
+                    }
+                m /= 100;
+                s /= 100;
+                meanSq += (m - mean) * (m - mean);
+                shareSq += (s - r.topShare) * (s - r.topShare);
+                ++blocks;
+            }
+    r.blockMeanSd = std::sqrt(meanSq / blocks);
+    r.blockShareSd = std::sqrt(shareSq / blocks);
+    return r;
+}
+
+// Detail no larger than a few pixels: block means vary at most a fifth as much as
+// single pixels do (independent pixels give a tenth), and the top colour's share
+// of a block stays within a few pixels of its share of the whole texture.
+bool FineGrained(const BlockResult& r) {
+    return r.blockMeanSd <= 0.2 * r.pixelSd && r.blockShareSd <= 0.09;
+}
+
+// Periodic fine noise from a hashed lattice: every pixel on its own, wraps at N.
+double Hash(int x, int y) {
+    uint32_t h = uint32_t((x % N + N) % N) * 73856093u ^ uint32_t((y % N + N) % N) * 19349663u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return (h & 0xFFFF) / 65535.0;
+}
+
+TEST(PatternTextures, ChecksCatchSeamsAndBlotches) {
+    const Texture fine = Make([](int x, int y) { return 60 + 190 * Hash(x, y); });
+    EXPECT_TRUE(Seam(fine, true).Seamless());
+    EXPECT_TRUE(Seam(fine, false).Seamless());
+    EXPECT_TRUE(FineGrained(Blocks(fine)));
+
+    // Fine noise cut from a larger field: the wrap edge joins unrelated pixels, but
+    // so do all neighbours, so nothing shows. A ramp cut short does show.
+    const Texture ramp = Make([](int x, int y) { return 60 + 1.9 * x + 10 * Hash(x, y); });
+    EXPECT_FALSE(Seam(ramp, true).Seamless());
+    EXPECT_TRUE(Seam(ramp, false).Seamless());
+    // Smooth noise that is not periodic: seams on both axes.
+    const Texture cut = Make([](int x, int y) {
+        return 155 + 60 * std::sin(x * 0.09 + 1) + 30 * std::sin(y * 0.07 + 0.3 * x * 0.05);
+    });
+    EXPECT_FALSE(Seam(cut, true).Seamless());
+    EXPECT_FALSE(Seam(cut, false).Seamless());
+
+    // Periodic but blotchy: wraps cleanly, yet half the tile is dark and half light.
+    const Texture camouflage = Make([](int x, int y) {
+        return 155 + 70 * std::sin(2 * std::numbers::pi * x / N) * std::cos(2 * std::numbers::pi * y / N) +
+               25 * Hash(x, y);
+    });
+    EXPECT_TRUE(Seam(camouflage, true).Seamless());
+    EXPECT_TRUE(Seam(camouflage, false).Seamless());
+    EXPECT_FALSE(FineGrained(Blocks(camouflage)));
+    // Fine dots whose density changes across the tile: the block shares give it away.
+    const Texture drifting = Make([](int x, int y) { return Hash(x, y) < 0.1 + 0.4 * x / N ? 60 : 250; });
+    EXPECT_FALSE(FineGrained(Blocks(drifting)));
+}
+
+TEST(PatternTextures, ShippedTexturesWrapAndHoldOnlyFineDetail) {
+    for (int number = 1; number <= kPatternCount; ++number) {
+        SCOPED_TRACE(testing::Message() << "kuvio" << number << ".bmp");
+        const Texture t = Shipped(number);
+        for (bool across : {true, false}) {
+            const SeamResult s = Seam(t, across);
+            EXPECT_TRUE(s.Seamless()) << (across ? "columns" : "rows") << ": wrap step " << s.wrap
+                                      << ", inside steps " << s.insideMean << " +- " << s.insideSd;
+        }
+        const BlockResult b = Blocks(t);
+        EXPECT_TRUE(FineGrained(b)) << "pixel deviation " << b.pixelSd << ", block mean deviation "
+                                    << b.blockMeanSd << ", block top-colour share deviation "
+                                    << b.blockShareSd;
+        // Both colours of the pattern show on the wall.
+        EXPECT_GE(b.topShare, 0.1);
+        EXPECT_LE(b.topShare, 0.6);
+    }
+}
+
+TEST(PatternTextures, EveryPreviewIsShippedAtThePictureSize) {
+    for (int number = 1; number <= kPatternCount; ++number) {
+        SCOPED_TRACE(testing::Message() << "kuvio" << number << "_sm.bmp");
+        const QString path = HelpFile(QStringLiteral("kuvio%1_sm.bmp").arg(number));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray head = file.read(30);
+        ASSERT_EQ(head.size(), 30);
+        EXPECT_TRUE(head.startsWith("BM"));
+        EXPECT_EQ(uint8_t(head[28]), 24) << "not a 24-bit BMP";
+        const QImage preview(path);
+        ASSERT_FALSE(preview.isNull());
+        EXPECT_EQ(preview.size(), QSize(kPreviewWidth, kPreviewHeight));
+        // The preview is a piece of its texture at the texture's own scale.
+        const Texture t = Shipped(number);
+        int differing = 0;
+        for (int y = 0; y < kPreviewHeight; ++y)
+            for (int x = 0; x < kPreviewWidth; ++x)
+                differing += qBlue(preview.pixel(x, y)) != t(x, N - 1 - y);
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+} // namespace
