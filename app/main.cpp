@@ -1,12 +1,14 @@
 #include "app/mainapp.h"
 #include "app/pintavoapplication.h"
+#include "platform/startupprobe.h"
 
 int main(int argc, char** argv) {
-    // The embedded browser shares its drawing context with the widgets.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No shared OpenGL context (Qt::AA_ShareOpenGLContexts): it would load the OpenGL
+    // stack at every start; the browser asks for one itself when its first page loads.
     // Exceptions that escape an event handler stop in the application object.
     CPintavoApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Velmaro Ltd"));
+    InstallStartupProbe();
     CMainApp theApp;
     theApp.InitInstance();
     return theApp.ExitCode();

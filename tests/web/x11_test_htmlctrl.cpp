@@ -11,15 +11,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
-#include <QWebEngineView>
 #include <gtest/gtest.h>
 #include <map>
 
 namespace {
-
-// The web engine shares OpenGL contexts with the application; that has to be
-// said before the application object exists.
-const bool kSharedContexts = (QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts), true);
 
 // A minimal HTTP server: each path answers a fixed page, or a redirect.
 class PageServer : public QTcpServer {
@@ -98,26 +93,23 @@ struct BrowserDialog {
     // not take input for a moment.
     void ClickPage() {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        bool clicked = false;
-        QMetaObject::Connection c =
-            QObject::connect(browser.View(), &QWebEngineView::titleChanged, [&](const QString& t) {
-                if (t == QLatin1String("clicked")) clicked = true;
-            });
-        for (int attempt = 0; attempt < 20 && !clicked; ++attempt) {
-            QWidget* surface = browser.View()->focusProxy();
+        // The view is the engine module's QWebEngineView; its title is read as a property.
+        QWidget* view = browser.View();
+        ASSERT_NE(view, nullptr);
+        auto clicked = [view] { return view->property("title").toString() == QLatin1String("clicked"); };
+        for (int attempt = 0; attempt < 20 && !clicked(); ++attempt) {
+            QWidget* surface = view->focusProxy();
             ASSERT_NE(surface, nullptr);
             QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(100, 100));
-            if (QTest::qWaitFor([&] { return clicked; }, 500)) break;
+            if (QTest::qWaitFor(clicked, 500)) break;
         }
-        QObject::disconnect(c);
-        EXPECT_TRUE(clicked) << "the page never saw the click";
+        EXPECT_TRUE(clicked()) << "the page never saw the click";
     }
 };
 
 } // namespace
 
 TEST(HtmlCtrlBrowser, AppLinksRedirectsAndOrdinaryLinks) {
-    ASSERT_TRUE(kSharedContexts);
     PageServer server;
     ASSERT_TRUE(server.isListening());
     server.pages["/final"] = "<html><body><h1>Thank you</h1></body></html>";

@@ -2,29 +2,15 @@
 
 #include "platform/dlgtemplate.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QLibrary>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineUrlRequestJob>
-#include <QWebEngineUrlScheme>
-#include <QWebEngineUrlSchemeHandler>
-#include <QWebEngineView>
+#include <cstdio>
 #include <unistd.h>
 
 namespace {
-
-// "app:" addresses never load anything. Navigations to them are stopped in
-// the page before they get here; this only answers stray requests such as an
-// image whose source is an "app:" address.
-class AppSchemeHandler : public QWebEngineUrlSchemeHandler {
-public:
-    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
-    void requestStarted(QWebEngineUrlRequestJob* job) override {
-        job->fail(QWebEngineUrlRequestJob::RequestDenied);
-    }
-};
 
 void AppendEnv(const char* name, const QByteArray& value) {
     QByteArray current = qgetenv(name);
@@ -32,16 +18,26 @@ void AppendEnv(const char* name, const QByteArray& value) {
     qputenv(name, current + value);
 }
 
-QWebEngineProfile* BrowserProfile() {
-    // The default profile keeps nothing on disk: payment pages leave no cookies behind.
-    QWebEngineProfile* profile = QWebEngineProfile::defaultProfile();
-    static bool handlerInstalled = false;
-    if (!handlerInstalled) {
-        profile->installUrlSchemeHandler("app", new AppSchemeHandler(profile));
-        handlerInstalled = true;
-    }
-    return profile;
+// The engine complains when it starts after the application object was made; that is
+// on purpose here (the module asks for the shared context itself), so while it loads and
+// starts those two warnings are dropped. Everything else goes through.
+QtMessageHandler g_previousHandler = nullptr;
+
+void DropLateStartWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg &&
+        (text.startsWith(QLatin1String("Qt WebEngine seems to be initialized from a plugin")) ||
+         text.startsWith(QLatin1String("Attribute Qt::AA_ShareOpenGLContexts must be set before"))))
+        return;
+    if (g_previousHandler)
+        g_previousHandler(type, context, text);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
 }
+
+struct LateStartWarningsDropped {
+    LateStartWarningsDropped() { g_previousHandler = qInstallMessageHandler(DropLateStartWarnings); }
+    ~LateStartWarningsDropped() { qInstallMessageHandler(g_previousHandler); }
+};
 
 } // namespace
 
@@ -75,28 +71,21 @@ void PrepareWebEngine() {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     // Qt Quick draws the browser's output; its software renderer needs no OpenGL.
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
-
-    QWebEngineUrlScheme app("app");
-    app.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-    QWebEngineUrlScheme::registerScheme(app);
 }
 
-// The page tells its control about "app:" links instead of following them.
-class CHtmlPage : public QWebEnginePage {
-public:
-    CHtmlPage(CHtmlCtrl* owner, QObject* parent) : QWebEnginePage(BrowserProfile(), parent), m_owner(owner) {}
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
-        QString command;
-        if (!SplitAppLink(url.toString(), &command)) return true;
-        if (m_owner) m_owner->HandleAppLink(command);
-        return false;
-    }
-
-private:
-    QPointer<CHtmlCtrl> m_owner;
-};
+CreateWebEngineViewFn WebEngineModule() {
+    static const CreateWebEngineViewFn create = [] {
+        PrepareWebEngine();
+        // Loaded for good: the engine's threads run until the program ends.
+        QLibrary module(QCoreApplication::applicationDirPath() + QStringLiteral("/" PINTAVO_WEB_MODULE_FILE));
+        LateStartWarningsDropped quiet;
+        module.load();
+        auto fn = reinterpret_cast<CreateWebEngineViewFn>(module.resolve(PINTAVO_WEB_CREATE_SYMBOL));
+        if (!fn) std::fprintf(stderr, "Pintavo: no web browser: %s\n", qPrintable(module.errorString()));
+        return fn;
+    }();
+    return create;
+}
 
 CHtmlCtrl::CHtmlCtrl(QWidget* parent) : QWidget(parent) {
     // Until the first page the control is a blank white area, as a browser would be.
@@ -106,12 +95,24 @@ CHtmlCtrl::CHtmlCtrl(QWidget* parent) : QWidget(parent) {
     setPalette(pal);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+
+    // The page tells us about "app:" links instead of following them.
+    m_hooks.acceptNavigation = [this](const QString& url) {
+        QString command;
+        if (!SplitAppLink(url, &command)) return true;
+        HandleAppLink(command);
+        return false;
+    };
+    m_hooks.loadFinished = [this](const QString& url, bool ok) { emit DocumentComplete(url, ok); };
 }
 
 CHtmlCtrl::~CHtmlCtrl() {
-    // The browser (and its page) go before the control.
-    delete m_view;
-    m_view = nullptr;
+    // The browser (and its page) go before the control and its hooks.
+    m_view.reset();
+}
+
+QWidget* CHtmlCtrl::View() const {
+    return m_view ? m_view->Widget() : nullptr;
 }
 
 bool CHtmlCtrl::ReplacePlaceholder(int id, QWidget* dialog) {
@@ -126,15 +127,16 @@ bool CHtmlCtrl::ReplacePlaceholder(int id, QWidget* dialog) {
     return true;
 }
 
-void CHtmlCtrl::EnsureView() {
-    if (m_view) return;
-    PrepareWebEngine();
-    m_view = new QWebEngineView(this);
-    auto* page = new CHtmlPage(this, m_view);
-    m_view->setPage(page);
-    layout()->addWidget(m_view);
-    connect(page, &QWebEnginePage::loadFinished, this,
-            [this, page](bool ok) { emit DocumentComplete(page->url().toString(), ok); });
+bool CHtmlCtrl::EnsureView() {
+    if (m_view) return true;
+    const CreateWebEngineViewFn create = WebEngineModule();
+    if (!create) return false;
+    {
+        LateStartWarningsDropped quiet; // the first view starts the engine
+        m_view.reset(create(this, &m_hooks));
+    }
+    layout()->addWidget(m_view->Widget());
+    return true;
 }
 
 void CHtmlCtrl::Navigate(const QString& url) {
@@ -145,16 +147,17 @@ void CHtmlCtrl::Navigate(const QString& url) {
         HandleAppLink(command);
         return;
     }
-    EnsureView();
+    // Without the engine the control stays a blank page.
+    if (!EnsureView()) return;
     QUrl target = url.trimmed().isEmpty()
                       ? QUrl(QStringLiteral("about:blank"))
                       : QUrl::fromUserInput(url, QDir::currentPath(), QUrl::AssumeLocalFile);
-    m_view->setUrl(target);
+    m_view->SetUrl(target);
 }
 
 QString CHtmlCtrl::GetLocationURL() const {
     if (!m_view) return QString();
-    return m_view->page()->url().toString();
+    return m_view->Url().toString();
 }
 
 void CHtmlCtrl::HandleAppLink(const QString&) {}

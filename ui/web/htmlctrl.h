@@ -5,22 +5,23 @@
 // HandleAppLink instead.
 //
 // The web engine is a heavy thing to start, so nothing of it exists until the
-// first Navigate.
-#include <QPointer>
+// first Navigate, which loads the engine module (webenginemodule.h).
+#include "ui/web/webenginemodule.h"
+
 #include <QString>
 #include <QWidget>
-
-class QWebEngineView;
-class QWebEnginePage;
+#include <memory>
 
 // True when `url` starts with "app:" in any case; `command` gets the rest.
 bool SplitAppLink(const QString& url, QString* command);
 
-// Everything the engine needs to know before it starts: the "app" scheme,
-// software rendering, no background networking, and the Chromium sandbox
-// switched off when (and only when) we run as root, where it cannot work.
-// Runs once; Navigate calls it.
+// Everything the engine needs to know before it starts: software rendering, no
+// background networking, and the Chromium sandbox switched off when (and only
+// when) we run as root, where it cannot work. Runs once; Navigate calls it.
 void PrepareWebEngine();
+// The engine module's entry, loaded from beside the running program on the first
+// call; null (and one warning on standard error) when the module cannot be loaded.
+CreateWebEngineViewFn WebEngineModule();
 // The Chromium command-line flags PrepareWebEngine adds for a process with that user id.
 QByteArray WebEngineFlags(bool runningAsRoot);
 
@@ -40,8 +41,9 @@ public:
     // An "app:" link was followed; `command` is the text after "app:". Does nothing here.
     virtual void HandleAppLink(const QString& command);
 
-    // The browser widget, or null before the first navigation.
-    QWebEngineView* View() const { return m_view; }
+    // The browser widget (a QWebEngineView), or null before the first navigation
+    // and when the engine module is missing.
+    QWidget* View() const;
 
 signals:
     // A page has finished loading (ok) or failed (its error page is shown);
@@ -49,10 +51,10 @@ signals:
     void DocumentComplete(const QString& url, bool ok);
 
 private:
-    friend class CHtmlPage;
-    void EnsureView();
+    bool EnsureView();
 
-    QWebEngineView* m_view = nullptr; // child; made by the first Navigate
+    WebEngineHooks m_hooks;
+    std::unique_ptr<IWebEngineView> m_view; // its widget is our child; made by the first Navigate
 };
 
 // The browser of the help pages and the payment dialog: "app:ok" closes the
