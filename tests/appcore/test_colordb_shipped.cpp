@@ -1,14 +1,15 @@
 // The colour databases that ship in data/DataBase: they load cleanly and every
 // name in them leads somewhere.
 #include "app/core/colordatabase.h"
+#include "platform/settings.h"
 #include "platform/stringtable.h"
 #include "platform/xmlutil.h"
-#include "platform/settings.h"
 #include "tests/common/testutil.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -244,6 +245,44 @@ TEST_P(ShippedDb, CombinationsNameRealCardsAndColours) {
     }
     EXPECT_GE(perType[1], 3);
     EXPECT_GE(perType[2], 3);
+}
+
+// After a change of language a painted part is named from the new database: every row
+// of every English card leads to the same card and row in this language.
+TEST_P(ShippedDb, EveryEnglishColourIsNamedAgainInThisLanguage) {
+    auto rowsOf = [this](const QString& file) {
+        QStringList rows;
+        pugi::xml_document doc;
+        EXPECT_TRUE(LoadXmlFile(folder.File("DataBase/" + file), doc)) << file.toStdString();
+        for (pugi::xml_node n : doc.document_element().children())
+            if (std::strcmp(n.name(), "c") == 0 || std::strcmp(n.name(), "d") == 0) rows << NodeText(n);
+        return rows;
+    };
+    const auto cards = Cards();
+    WriteSettingInt(QStringLiteral("SelectedLanguage"), 9);
+    CColorDatabase english;
+    ASSERT_TRUE(english.OpenDatabase());
+    WriteSettingInt(QStringLiteral("SelectedLanguage"), GetParam().setting);
+    int named = 0;
+    for (pugi::xml_node card : english.FirmElement().child("palettes").children()) {
+        const int number = CColorDatabase::CardNumber(card.name());
+        ASSERT_EQ(cards.count(number), 1u) << number;
+        const QString englishName = Utf8(card.attribute("name").value());
+        const QStringList englishRows = rowsOf(NodeText(card.child("colors")));
+        const QStringList rows = rowsOf(cards.at(number).second);
+        ASSERT_EQ(rows.size(), englishRows.size()) << number;
+        for (const QString& text : englishRows) {
+            const CColorPlace place = english.LocateColor(englishName, text);
+            ASSERT_EQ(place.card, number) << text.toStdString();
+            ASSERT_GE(place.row, 0) << text.toStdString();
+            QString cardName = englishName, colorName = text;
+            db.NameColor(place, cardName, colorName);
+            EXPECT_EQ(cardName, cards.at(number).first);
+            EXPECT_EQ(colorName, rows[place.row]) << text.toStdString();
+            ++named;
+        }
+    }
+    EXPECT_GE(named, 600);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ShippedDb, ::testing::ValuesIn(kLanguages),
