@@ -1,16 +1,17 @@
 #include "app/thumbnailtile.h"
 
 #include "app/core/fileservices.h"
-#include "platform/stringtable.h"
 #include "platform/files.h"
 #include "platform/fonts.h"
 #include "platform/messages.h"
 #include "platform/report.h"
+#include "platform/stringtable.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRawFont>
 
 CThumbnailTile::CThumbnailTile(QWidget* parent) : QWidget(parent) {}
 
@@ -120,37 +121,118 @@ void CThumbnailTile::RunCommand(int command) {
 CCaptionTile::CCaptionTile(QWidget* parent)
     : CThumbnailTile(parent), m_font(MakeFont(QStringLiteral("Arial"), 12, FW_BOLD)) {}
 
+void CCaptionTile::SetCaptions(const QString& first, const QString& second) {
+    m_caption1 = first;
+    m_caption2 = second;
+    m_ink.clear();
+    m_fallback = -1;
+    // The neighbours' layout depends on these captions too.
+    if (QWidget* strip = parentWidget())
+        strip->update();
+    else
+        update();
+}
+
+bool CCaptionTile::NeedsFallbackFace() const {
+    if (m_fallback < 0) {
+        const QRawFont face = QRawFont::fromFont(m_font);
+        m_fallback = 0;
+        for (const QString* text : {&m_caption1, &m_caption2})
+            for (char32_t c : text->toUcs4())
+                if (!QChar::isSpace(c) && !face.supportsCharacter(c)) m_fallback = 1;
+    }
+    return m_fallback == 1;
+}
+
+CCaptionTile::Ink CCaptionTile::InkIn(const QFont& font) const {
+    const quint64 key = (quint64(font.pixelSize()) << 16) | quint64(font.weight());
+    auto it = m_ink.constFind(key);
+    if (it != m_ink.constEnd()) return *it;
+    Ink ink;
+    const QFontMetrics fm(font);
+    for (const QString* text : {&m_caption1, &m_caption2}) {
+        if (text->isEmpty()) continue;
+        const QRect r = fm.tightBoundingRect(ShownCaption(*text, font));
+        ink.ascent = qMax(ink.ascent, -r.top());
+        ink.descent = qMax(ink.descent, r.bottom() + 1);
+    }
+    m_ink.insert(key, ink);
+    return ink;
+}
+
+QString CCaptionTile::ShownCaption(const QString& caption, const QFont& font) const {
+    return QFontMetrics(font).elidedText(caption, Qt::ElideRight, CaptionRoom());
+}
+
+CCaptionLayout CCaptionTile::Layout() const {
+    QList<const CCaptionTile*> strip;
+    if (const QWidget* parent = parentWidget()) {
+        for (const QObject* o : parent->children())
+            // Tiles on their way out are hidden first; they no longer count.
+            if (auto* t = qobject_cast<const CCaptionTile*>(o);
+                t && !(t->isHidden() && t->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+                strip.append(t);
+    }
+    if (!strip.contains(this)) strip.append(this);
+    CCaptionLayout layout;
+    layout.font = m_font;
+    // Glyphs that the caption face lacks come from a fallback face without a bold
+    // cut; emboldened at this size their strokes smear, so such a strip is drawn in
+    // normal weight, at the same size.
+    for (const CCaptionTile* t : strip)
+        if (t->NeedsFallbackFace()) layout.font.setWeight(QFont::Normal);
+    Ink ink;
+    for (const CCaptionTile* t : strip) {
+        const Ink i = t->InkIn(layout.font);
+        ink.ascent = qMax(ink.ascent, i.ascent);
+        ink.descent = qMax(ink.descent, i.descent);
+    }
+    // Inside the frame, from the bottom up: a blank row, the second line's descenders,
+    // its baseline, its tallest glyphs, a blank row, the first line, a blank row, the picture.
+    // (Ink of `ascent` rows stands on the rows above its baseline, `descent` rows from it down.)
+    const int lastInside = height() - 2;
+    layout.baseline2 = lastInside - ink.descent;
+    layout.baseline1 = layout.baseline2 - ink.ascent - 1 - ink.descent;
+    layout.pictureBottom = layout.baseline1 - ink.ascent - 2;
+    return layout;
+}
+
+bool CCaptionTile::event(QEvent* e) {
+    if (e->type() == QEvent::ToolTip) {
+        // The tooltip holds both captions when either is cut short, else there is none.
+        const QFont font = Layout().font;
+        QStringList whole;
+        bool elided = false;
+        for (const QString* text : {&m_caption1, &m_caption2}) {
+            if (text->isEmpty()) continue;
+            whole << *text;
+            elided = elided || ShownCaption(*text, font) != *text;
+        }
+        setToolTip(elided ? whole.join(QLatin1Char('\n')) : QString());
+    }
+    return CThumbnailTile::event(e);
+}
+
 void CCaptionTile::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    // The picture keeps clear of the two caption lines when there are captions.
     const bool captions = !m_caption1.isEmpty() || !m_caption2.isEmpty();
-    PaintPicture(p, captions ? rect().adjusted(1, 1, -1, -24) : QRect());
-    // The captions stand on the client area inside the frame. Glyphs taller than the
-    // line pitch (Chinese) would run into the line above: they get smaller type.
-    const int bottom = height() - 1; // first row of the frame
-    QFont font = m_font;
-    for (int px = font.pixelSize(); px > 7; --px) {
-        font.setPixelSize(px);
-        const QFontMetrics fm(font);
-        if (m_caption1.isEmpty() || m_caption2.isEmpty()) break;
-        const int base1 = bottom - 22 + fm.ascent(), base2 = bottom - 12 + fm.ascent();
-        if (base2 + fm.tightBoundingRect(m_caption2).top() > base1 + 1) break;
-    }
-    const QFontMetrics fm(font);
-    // Descenders of the lower line stay above the frame.
-    int lift = 0;
+    const CCaptionLayout layout = Layout();
+    // The picture keeps clear of the two caption lines when there are captions.
+    PaintPicture(p, captions ? QRect(QPoint(1, 1), QPoint(width() - 2, layout.pictureBottom)) : QRect());
+    p.setFont(layout.font);
+    const QFontMetrics fm(layout.font);
     const struct {
         const QString& text;
-        int top;
-    } lines[] = {{m_caption1, bottom - 22}, {m_caption2, bottom - 12}};
-    for (const auto& l : lines)
-        if (!l.text.isEmpty())
-            lift = qMax(lift, l.top + fm.ascent() + fm.tightBoundingRect(l.text).bottom() - (bottom - 1));
-    p.setFont(font);
-    p.setPen(ToQColor(m_caption1Color));
-    p.drawText(QRect(0, bottom - 22 - lift, width(), fm.height()), Qt::AlignHCenter | Qt::AlignTop, m_caption1);
-    p.setPen(ToQColor(m_caption2Color));
-    p.drawText(QRect(0, bottom - 12 - lift, width(), fm.height()), Qt::AlignHCenter | Qt::AlignTop, m_caption2);
+        ColorRef color;
+        int baseline;
+    } lines[] = {{m_caption1, m_caption1Color, layout.baseline1},
+                 {m_caption2, m_caption2Color, layout.baseline2}};
+    for (const auto& l : lines) {
+        if (l.text.isEmpty()) continue;
+        const QString shown = ShownCaption(l.text, layout.font);
+        p.setPen(ToQColor(l.color));
+        p.drawText(QPoint((width() - fm.horizontalAdvance(shown)) / 2, l.baseline), shown);
+    }
     p.setPen(Qt::black);
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }

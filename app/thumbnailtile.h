@@ -6,6 +6,7 @@
 #include "platform/dib.h"
 
 #include <QFont>
+#include <QHash>
 #include <QString>
 #include <QWidget>
 
@@ -68,24 +69,26 @@ private:
     ColorRef m_background = 0xFFFFFF;
 };
 
-// A tile with two captions under its picture.
+// Where a tile draws its two captions and how: the font, the baselines of the two
+// lines, and the bottom row of the picture above them.
+struct CCaptionLayout {
+    QFont font;
+    int baseline1 = 0;
+    int baseline2 = 0;
+    int pictureBottom = 0;
+};
+
+// A tile with two captions under its picture. All caption tiles of one strip share
+// one type size and one pair of baselines, set by the tallest and deepest glyphs
+// among their captions, so every caption stands whole inside its tile's frame. A
+// caption wider than the tile ends with "…" and the tile's tooltip holds both whole.
 class CCaptionTile : public CThumbnailTile {
     Q_OBJECT
 public:
     explicit CCaptionTile(QWidget* parent = nullptr);
-    void SetCaptions(const QString& first, const QString& second) {
-        m_caption1 = first;
-        m_caption2 = second;
-        update();
-    }
-    void SetCaption1(const QString& text) {
-        m_caption1 = text;
-        update();
-    }
-    void SetCaption2(const QString& text) {
-        m_caption2 = text;
-        update();
-    }
+    void SetCaptions(const QString& first, const QString& second);
+    void SetCaption1(const QString& text) { SetCaptions(text, m_caption2); }
+    void SetCaption2(const QString& text) { SetCaptions(m_caption1, text); }
     void SetCaption2Color(ColorRef color) {
         m_caption2Color = color;
         update();
@@ -94,12 +97,31 @@ public:
     const QString& Caption2() const { return m_caption2; }
     ColorRef Caption2Color() const { return m_caption2Color; }
 
+    // The layout shared with the caption tiles beside this one in its strip.
+    CCaptionLayout Layout() const;
+    // Width a caption may take: the client area inside the frame less 2 pixels a side.
+    int CaptionRoom() const { return width() - 6; }
+    // The caption as drawn: elided with "…" when wider than the room.
+    QString ShownCaption(const QString& caption, const QFont& font) const;
+
 protected:
     void paintEvent(QPaintEvent* e) override;
+    bool event(QEvent* e) override;
 
 private:
+    // Ink of this tile's captions in a font: above and below the baseline.
+    struct Ink {
+        int ascent = 0, descent = 0;
+    };
+    Ink InkIn(const QFont& font) const;
+    // True when a caption holds characters that the caption face lacks.
+    bool NeedsFallbackFace() const;
+
     QString m_caption1, m_caption2;
     ColorRef m_caption1Color = 0x323232;
     ColorRef m_caption2Color = 0x323232;
     QFont m_font;
+    // Measurements of the captions, kept until they change.
+    mutable QHash<quint64, Ink> m_ink;
+    mutable int m_fallback = -1;
 };

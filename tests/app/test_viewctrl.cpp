@@ -1,16 +1,19 @@
 // The thumbnail strip and its tiles: grid, selection frame, thumbnail loading
 // and the reports that reach the strip's owner.
-#include "platform/stringtable.h"
 #include "app/thumbnailtile.h"
 #include "app/viewctrl.h"
 #include "platform/dlgtemplate.h"
+#include "platform/fonts.h"
 #include "platform/jpeg.h"
+#include "platform/stringtable.h"
 #include "tests/common/testutil.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -202,11 +205,12 @@ TEST_F(StripFixture, ContextMenuItemsAndPlanCommands) {
     EXPECT_EQ(strip->SelectedIndex(), 3);
 }
 
-// The runs of rows (first, last) above the tile's bottom frame that hold caption ink.
+// The runs of rows (first, last) inside the tile's frame that hold caption ink (the
+// tile has no picture).
 std::vector<std::pair<int, int>> CaptionInkRuns(CCaptionTile& tile) {
     const QImage img = tile.grab().toImage();
     std::vector<std::pair<int, int>> runs;
-    for (int y = img.height() - 24; y < img.height() - 1; ++y) {
+    for (int y = 1; y < img.height() - 1; ++y) {
         bool ink = false;
         for (int x = 2; x < img.width() - 2 && !ink; ++x)
             ink = qGray(img.pixel(x, y)) < 160;
@@ -237,6 +241,87 @@ TEST(CaptionTile, BothCaptionLinesShowWhole) {
     // The two lines stay apart.
     for (const QString& text : {QStringLiteral("Wooden house"), chinese})
         EXPECT_EQ(runs(text, text).size(), 2u) << text.toStdString();
+}
+
+TEST(CaptionTile, OneStripSharesOneTypeSizeWithEveryCaptionInsideTheFrame) {
+    const QString chinese1 = QString::fromUtf8("\u6728\u5c4b"),
+                  chinese2 = QString::fromUtf8("\u95e8\u5eca\u548c\u56f4\u680f");
+    const QString tooLong = QStringLiteral("Cottages and terraced houses by the lake");
+    const int nominal = MakeFont(QStringLiteral("Arial"), 12, FW_BOLD).pixelSize();
+    struct Case {
+        QString first, second;
+    };
+    const std::vector<std::vector<Case>> strips = {
+        {{QStringLiteral("Wooden house"), QStringLiteral("Two storeys")},
+         {QStringLiteral("Brick house"), QStringLiteral("By the quay")}},
+        {{QStringLiteral("Wooden house"), QStringLiteral("Two storeys")}, {chinese1, chinese2}},
+        {{tooLong, QStringLiteral("Gypsy")}, {QStringLiteral("Hallway"), QStringLiteral("Entrance")}},
+    };
+    for (size_t s = 0; s < strips.size(); ++s) {
+        QWidget strip;
+        std::vector<CCaptionTile*> tiles;
+        for (const Case& c : strips[s]) {
+            auto* t = new CCaptionTile(&strip);
+            t->resize(122, 122);
+            t->SetCaptions(c.first, c.second);
+            tiles.push_back(t);
+        }
+        // Another tile on its way out (hidden) does not count.
+        auto* leaving = new CCaptionTile(&strip);
+        leaving->resize(122, 122);
+        leaving->SetCaptions(chinese1, tooLong + tooLong);
+        leaving->hide();
+
+        const CCaptionLayout first = tiles[0]->Layout();
+        // Full size whatever the language; glyphs of the fallback face unemboldened.
+        EXPECT_EQ(first.font.pixelSize(), nominal) << s;
+        EXPECT_EQ(first.font.weight(), s == 1 ? QFont::Normal : QFont::Bold) << s;
+        for (CCaptionTile* t : tiles) {
+            const CCaptionLayout l = t->Layout();
+            EXPECT_EQ(l.font, first.font) << s;
+            EXPECT_EQ(l.baseline1, first.baseline1) << s;
+            EXPECT_EQ(l.baseline2, first.baseline2) << s;
+            // Each caption's ink lies inside the frame, with a blank row above the frame,
+            // the lines apart and the picture above them.
+            const QFontMetrics fm(l.font);
+            const QRect ink1 =
+                fm.tightBoundingRect(t->ShownCaption(t->Caption1(), l.font)).translated(0, l.baseline1);
+            const QRect ink2 =
+                fm.tightBoundingRect(t->ShownCaption(t->Caption2(), l.font)).translated(0, l.baseline2);
+            EXPECT_LE(ink2.bottom(), t->height() - 3) << s << " " << t->Caption2().toStdString();
+            EXPECT_LT(ink1.bottom() + 1, ink2.top()) << s;
+            EXPECT_LT(l.pictureBottom + 1, ink1.top()) << s;
+            EXPECT_GE(l.pictureBottom, 85) << s;
+            const auto runs = CaptionInkRuns(*t);
+            ASSERT_EQ(runs.size(), 2u) << s << " " << t->Caption1().toStdString();
+            EXPECT_LE(runs.back().second, t->height() - 3) << s;
+            EXPECT_GT(runs.front().first, l.pictureBottom) << s;
+        }
+    }
+}
+
+TEST(CaptionTile, CaptionWiderThanTheTileEndsWithAnEllipsisAndIsTheTooltip) {
+    const QString tooLong = QStringLiteral("Cottages and terraced houses by the lake");
+    CCaptionTile tile;
+    tile.resize(122, 122);
+    tile.SetCaptions(tooLong, QStringLiteral("Shelves"));
+    const QFont font = tile.Layout().font;
+    const QString shown = tile.ShownCaption(tooLong, font);
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(QFontMetrics(font).horizontalAdvance(shown), tile.CaptionRoom());
+    EXPECT_EQ(tile.ShownCaption(QStringLiteral("Shelves"), font), QStringLiteral("Shelves"));
+
+    tile.show();
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), tile.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(&tile, &help);
+    EXPECT_EQ(tile.toolTip(), tooLong + QStringLiteral("\nShelves"));
+    EXPECT_EQ(QToolTip::text(), tile.toolTip());
+    QToolTip::hideText();
+
+    // Captions that fit have no tooltip.
+    tile.SetCaptions(QStringLiteral("Kitchen"), QStringLiteral("Shelves"));
+    QApplication::sendEvent(&tile, &help);
+    EXPECT_TRUE(tile.toolTip().isEmpty());
 }
 
 TEST(ThumbnailTile, ReadsTheTbnBesideThePhotograph) {
