@@ -13,6 +13,7 @@ PACKAGES=(
   xvfb xauth x11-apps xdotool
   povray python3-pil fonts-droid-fallback
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev llvm  # sanitizer build, libFuzzer, readable sanitizer reports
 )
 
 missing=()
