@@ -5,6 +5,10 @@
 // from the launch to that line. Medians of five launches each, after one launch of
 // each that is not counted (it fills the file cache).
 //
+// Run it under an X server (xvfb-run will do): without a display both programs run on
+// Qt's offscreen platform, where the bare window costs almost nothing, so the ratio
+// there is mostly Pintavo's own work and reads higher.
+//
 // Pintavo runs in its staged program folder with a home and settings folder of its
 // own, so the user's settings stay untouched. It shows nothing when another copy runs
 // on the same display; the benchmark then stops with an error.
@@ -93,9 +97,11 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     const double bare = reporter.Seconds("BM_LaunchBareQtWindow_median");
     const double pintavo = reporter.Seconds("BM_LaunchPintavo_median");
+    const QByteArray display = qgetenv("DISPLAY");
     if (bare > 0 && pintavo > 0)
         std::printf("\nLaunch to a visible main window: %.2fx a bare Qt window (medians of five: %.3f s "
-                    "against %.3f s)\n",
-                    pintavo / bare, pintavo, bare);
+                    "against %.3f s, %s)\n",
+                    pintavo / bare, pintavo, bare,
+                    display.isEmpty() ? "offscreen" : ("display " + display).constData());
     return 0;
 }
