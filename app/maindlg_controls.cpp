@@ -15,6 +15,7 @@
 #include "ui/colorlabel.h"
 #include "ui/colorlistbox.h"
 #include "ui/colorswatch.h"
+#include "ui/elidedcombobox.h"
 #include "ui/imageradiobutton.h"
 #include "ui/notifystatic.h"
 #include "ui/panelstatic.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
+#include <algorithm>
 
 namespace {
 enum Role { kRowData = Qt::UserRole + 1 };
@@ -101,43 +103,39 @@ int RadioGroupOf(int id) {
 }
 
 // Part rows carry three columns (part, colour, card) separated by tabs; they are
-// drawn under the three captions above the list.
+// drawn under the three captions above the list. A column too narrow for its text
+// ends with "…", and the row's tooltip then holds all three texts whole.
 class CPartListDelegate : public CColorListDelegate {
 public:
     using CColorListDelegate::CColorListDelegate;
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        CColorListDelegate::paint(p, option, index);
+
+    QString ToolTipText(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const QString text = index.data(Qt::DisplayRole).toString();
-        if (!text.contains(QLatin1Char('\t'))) return;
-        const bool selected = option.state & QStyle::State_Selected;
-        const QRect item = option.rect;
-        const QRect textRect = TextRect(index, item);
-        auto role = [&index](int r, ColorRef def) {
-            const QVariant v = index.data(r);
-            return v.isValid() ? ColorRef(v.toInt()) : def;
-        };
-        p->save();
-        p->fillRect(textRect.adjusted(0, 2, 0, -2), ToQColor(role(ROLE_BK_COLOR, kDefaultBk)));
-        const QVariant f = index.data(Qt::FontRole);
-        const QFont font = f.isValid() ? f.value<QFont>() : option.font;
-        p->setFont(font);
-        p->setPen(ToQColor(selected ? role(ROLE_SEL_TEXT_COLOR, kDefaultSelText)
-                                    : role(ROLE_TEXT_COLOR, kDefaultText)));
+        if (!text.contains(QLatin1Char('\t'))) return CColorListDelegate::ToolTipText(option, index);
         const QStringList cols = text.split(QLatin1Char('\t'));
-        const int stops[] = {0, kPartColumn2, kPartColumn3, item.width()};
-        const QFontMetrics fm(font);
+        const QFontMetrics fm(RowFont(option, index));
+        const QRect item = ItemRect(option, index);
+        for (int i = 0; i < 3 && i < cols.size(); ++i)
+            if (fm.horizontalAdvance(cols[i]) > PartColumnRect(item, i).width())
+                return cols.join(QLatin1Char('\n'));
+        return QString();
+    }
+
+protected:
+    void PaintText(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index,
+                   const QRect& item) const override {
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (!text.contains(QLatin1Char('\t'))) {
+            CColorListDelegate::PaintText(p, option, index, item);
+            return;
+        }
+        const QStringList cols = text.split(QLatin1Char('\t'));
+        const QFontMetrics fm(p->font());
         for (int i = 0; i < 3 && i < cols.size(); ++i) {
-            const QRect r(item.left() + stops[i] + 3, item.top(), stops[i + 1] - stops[i] - 5, item.height());
+            const QRect r = PartColumnRect(item, i);
             p->drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                         fm.elidedText(cols[i], Qt::ElideRight, r.width()));
         }
-        if (selected) {
-            p->setPen(ToQColor(role(ROLE_SEL_COLOR, kDefaultSel)));
-            p->setBrush(Qt::NoBrush);
-            p->drawRect(item.adjusted(0, 0, -1, -1));
-            p->drawRect(item.adjusted(1, 1, -2, -2));
-        }
-        p->restore();
     }
 };
 
@@ -148,6 +146,14 @@ CColorLabel* MakeLabel(QWidget* parent, ColorRef background, int height = 14, in
     return l;
 }
 } // namespace
+
+QRect PartColumnRect(const QRect& row, int column) {
+    const int stops[] = {0, kPartColumn2, kPartColumn3, row.width()};
+    column = std::clamp(column, 0, 2);
+    // 3 pixels in from the column's start, 1 before the next one.
+    const int left = row.left() + stops[column] + 3, right = row.left() + stops[column + 1] - 2;
+    return QRect(left, row.top(), std::max(0, right - left + 1), row.height());
+}
 
 QWidget* MakeMainControl(const DlgItemTemplate& row, QWidget* parent) {
     const int id = row.id;
@@ -214,6 +220,9 @@ QWidget* MakeMainControl(const DlgItemTemplate& row, QWidget* parent) {
     case IDC_BASE_SWATCH:
     case IDC_TOP_SWATCH:
         return new CColorSwatch(parent);
+    case IDC_PALETTE_LIST:
+    case IDC_PATTERN_LIST:
+        return new CElidedComboBox(parent);
     case IDC_COLOR_LIST:
     case IDC_PART_LIST:
     case IDC_CATEGORY_LIST: {
@@ -343,7 +352,8 @@ QFont ListFont() {
 // White names on the palest colours and black names (painted part rows) on the
 // darkest cannot be read: those rows get dark or light text.
 ColorRef ReadableTextColor(const CColorListRow& row) {
-    if ((row.textColor != 0xFFFFFF && row.textColor != 0x000000) || row.background == -1) return row.textColor;
+    if ((row.textColor != 0xFFFFFF && row.textColor != 0x000000) || row.background == -1)
+        return row.textColor;
     const int luma = (GetRValue(row.background) * 299 + GetGValue(row.background) * 587 +
                       GetBValue(row.background) * 114) /
                      1000;

@@ -54,6 +54,9 @@ void SetListSelection(QWidget* list, int index);
 // "mailto:<address>?&CC=%20&BCC=%20&Subject=<subject>&Body=<body>", each text percent-encoded.
 QString MailtoAddress(const QString& address, const QString& subject, const QString& body);
 
+// The text rectangle of column 0 (part), 1 (colour) or 2 (card) in a part row drawn into `row`.
+QRect PartColumnRect(const QRect& row, int column);
+
 struct CPlanColorItem;
 // A part row's text: the name alone (unpainted, or painted with a pattern), else
 // "name<TAB>colour<TAB>card".

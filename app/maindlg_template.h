@@ -6,6 +6,8 @@
 
 std::span<const DlgItemTemplate> MainTemplateItems();
 
-// Where the colour and the card column of a part row start in the part list (and its captions).
-inline constexpr int kPartColumn2 = 92;
-inline constexpr int kPartColumn3 = 170;
+// Where the colour and the card column of a part row start in the part list (and its
+// captions). The colour column holds a colour's code and "…" ("KSR 1234…") in the list
+// font; the part's name has the most of the rest, the card the remainder.
+inline constexpr int kPartColumn2 = 80;
+inline constexpr int kPartColumn3 = 158;

@@ -2,8 +2,11 @@
 
 #include "ui/resourcebitmap.h"
 
+#include <QAbstractItemView>
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace {
 ColorRef RoleColor(const QModelIndex& index, int role, ColorRef fallback) {
@@ -28,7 +31,8 @@ void Frame(QPainter* p, const QRect& r, const QColor& c, int width) {
 
 CColorListDelegate::CColorListDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
-void CColorListDelegate::SetImageStrip(const QImage& strip, int cellWidth, int cellHeight, ColorRef maskColor) {
+void CColorListDelegate::SetImageStrip(const QImage& strip, int cellWidth, int cellHeight,
+                                       ColorRef maskColor) {
     m_images.clear();
     m_cellWidth = m_cellHeight = 0;
     if (strip.isNull() || cellWidth <= 0 || cellHeight <= 0) return;
@@ -50,7 +54,8 @@ QRect CColorListDelegate::ImageRect(const QModelIndex& index, const QRect& itemR
 
 QRect CColorListDelegate::TextRect(const QModelIndex& index, const QRect& itemRect) const {
     const QRect img = ImageRect(index, itemRect);
-    const int left = m_cellWidth > 0 ? img.left() + m_cellWidth + 4 : itemRect.left() + 4 + index.data(ROLE_INDENT).toInt();
+    const int left = m_cellWidth > 0 ? img.left() + m_cellWidth + 4
+                                     : itemRect.left() + 4 + index.data(ROLE_INDENT).toInt();
     QRect r(left, itemRect.top(), itemRect.right() - 2 - left + 1, itemRect.height());
     if (r.left() < itemRect.left()) r.setLeft(itemRect.left());
     return r;
@@ -67,15 +72,58 @@ QSize CColorListDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
     return QSize(option.rect.width() > 0 ? option.rect.width() : 100, h);
 }
 
-void CColorListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+QRect CColorListDelegate::ItemRect(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QRect item = option.rect;
+    if (index.row() == m_separatorAfter) item.setBottom(item.bottom() - 4);
+    return item;
+}
+
+QFont CColorListDelegate::RowFont(const QStyleOptionViewItem& option, const QModelIndex& index) {
+    const QVariant f = index.data(Qt::FontRole);
+    return f.isValid() ? f.value<QFont>() : option.font;
+}
+
+QString CColorListDelegate::ShownText(const QStyleOptionViewItem& option, const QModelIndex& index,
+                                      const QRect& itemRect) const {
+    const QString text = index.data(Qt::DisplayRole).toString();
+    return QFontMetrics(RowFont(option, index))
+        .elidedText(text, Qt::ElideRight, TextRect(index, itemRect).width());
+}
+
+QString CColorListDelegate::ToolTipText(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const QString text = index.data(Qt::DisplayRole).toString();
+    return ShownText(option, index, ItemRect(option, index)) == text ? QString() : text;
+}
+
+void CColorListDelegate::PaintText(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index,
+                                   const QRect& itemRect) const {
+    p->drawText(TextRect(index, itemRect), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                ShownText(option, index, itemRect));
+}
+
+bool CColorListDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                   const QStyleOptionViewItem& option, const QModelIndex& index) {
+    if (!event || !view || event->type() != QEvent::ToolTip) return false;
+    const QString tip = index.isValid() ? ToolTipText(option, index) : QString();
+    if (tip.isEmpty()) {
+        // A row shown whole needs no tooltip; one left over from another row goes.
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    QToolTip::showText(event->globalPos(), tip, view, view->visualRect(index));
+    return true;
+}
+
+void CColorListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const {
     if (!index.isValid() || index.model()->rowCount(index.parent()) == 0) return;
     p->save();
-    QRect item = option.rect;
+    const QRect item = ItemRect(option, index);
     if (index.row() == m_separatorAfter) {
-        const QRect sep(item.left(), item.bottom() - 3, item.width(), 4);
+        const QRect sep(item.left(), item.bottom() + 1, item.width(), 4);
         p->fillRect(sep, QColor(0xFF, 0xFF, 0xFF));
         p->fillRect(QRect(sep.left() + 2, sep.top() + 1, sep.width() - 4, 1), QColor(0x80, 0x80, 0x80));
-        item.setBottom(item.bottom() - 4);
     }
     const bool selected = option.state & QStyle::State_Selected;
     const bool focus = option.state & QStyle::State_HasFocus;
@@ -90,23 +138,24 @@ void CColorListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
     if (!imageRect.isEmpty() && image >= 0 && image < int(m_images.size())) {
         p->setClipRect(item);
         p->drawImage(imageRect.topLeft(), m_images[size_t(image)]);
-        if (selected && m_onlyText) p->fillRect(imageRect, QColor(selColor.red(), selColor.green(), selColor.blue(), 80));
+        if (selected && m_onlyText)
+            p->fillRect(imageRect, QColor(selColor.red(), selColor.green(), selColor.blue(), 80));
         p->setClipping(false);
     }
-    const QVariant f = index.data(Qt::FontRole);
-    p->setFont(f.isValid() ? f.value<QFont>() : option.font);
+    p->setFont(RowFont(option, index));
     // Without a selected-text colour of its own a row keeps its text colour: the
     // selection is only a frame, so highlight-white text would vanish on light rows.
     const ColorRef text = RoleColor(index, ROLE_TEXT_COLOR, kDefaultText);
     p->setPen(ToQColor(selected ? RoleColor(index, ROLE_SEL_TEXT_COLOR, text) : text));
-    p->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, index.data(Qt::DisplayRole).toString());
+    PaintText(p, option, index, item);
     if (selected || focus) Frame(p, area, selColor, 2);
     p->restore();
 }
 
 // ---- list box ----
 
-CColorListBox::CColorListBox(QWidget* parent) : QListWidget(parent), m_delegate(new CColorListDelegate(this)) {
+CColorListBox::CColorListBox(QWidget* parent)
+    : QListWidget(parent), m_delegate(new CColorListDelegate(this)) {
     setItemDelegate(m_delegate);
     setUniformItemSizes(false);
     setContextMenuPolicy(Qt::PreventContextMenu);
@@ -119,7 +168,9 @@ CColorListBox::CColorListBox(QWidget* parent) : QListWidget(parent), m_delegate(
     setPalette(pal);
 }
 
-void CColorListBox::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }
+void CColorListBox::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+}
 
 void CColorListBox::SetImageStrip(const QImage& strip, int cellWidth, int cellHeight, ColorRef maskColor) {
     m_delegate->SetImageStrip(strip, cellWidth, cellHeight, maskColor);
@@ -156,24 +207,46 @@ QVariant CColorListBox::Role(int r, int role) const {
     return it ? it->data(role) : QVariant();
 }
 
-void CColorListBox::SetItemTextColor(int r, ColorRef c) { SetRole(r, ROLE_TEXT_COLOR, int(c)); }
-void CColorListBox::SetItemHighlightTextColor(int r, ColorRef c) { SetRole(r, ROLE_SEL_TEXT_COLOR, int(c)); }
-void CColorListBox::SetItemBkColor(int r, ColorRef c) { SetRole(r, ROLE_BK_COLOR, int(c)); }
-void CColorListBox::SetItemHighlightColor(int r, ColorRef c) { SetRole(r, ROLE_SEL_COLOR, int(c)); }
-void CColorListBox::SetItemImage(int r, int imageIndex) { SetRole(r, ROLE_IMAGE, imageIndex); }
-void CColorListBox::SetItemIndent(int r, int indent) { SetRole(r, ROLE_INDENT, indent); }
-void CColorListBox::SetItemFont(int r, const QFont& font) { SetRole(r, Qt::FontRole, font); }
-void CColorListBox::SetItemData(int r, qint64 value) { SetRole(r, ROLE_ROW_DATA, value); }
-qint64 CColorListBox::GetItemData(int r) const { return Role(r, ROLE_ROW_DATA).toLongLong(); }
+void CColorListBox::SetItemTextColor(int r, ColorRef c) {
+    SetRole(r, ROLE_TEXT_COLOR, int(c));
+}
+void CColorListBox::SetItemHighlightTextColor(int r, ColorRef c) {
+    SetRole(r, ROLE_SEL_TEXT_COLOR, int(c));
+}
+void CColorListBox::SetItemBkColor(int r, ColorRef c) {
+    SetRole(r, ROLE_BK_COLOR, int(c));
+}
+void CColorListBox::SetItemHighlightColor(int r, ColorRef c) {
+    SetRole(r, ROLE_SEL_COLOR, int(c));
+}
+void CColorListBox::SetItemImage(int r, int imageIndex) {
+    SetRole(r, ROLE_IMAGE, imageIndex);
+}
+void CColorListBox::SetItemIndent(int r, int indent) {
+    SetRole(r, ROLE_INDENT, indent);
+}
+void CColorListBox::SetItemFont(int r, const QFont& font) {
+    SetRole(r, Qt::FontRole, font);
+}
+void CColorListBox::SetItemData(int r, qint64 value) {
+    SetRole(r, ROLE_ROW_DATA, value);
+}
+qint64 CColorListBox::GetItemData(int r) const {
+    return Role(r, ROLE_ROW_DATA).toLongLong();
+}
 
-static ColorRef OrDefault(const QVariant& v, ColorRef d) { return v.isValid() ? ColorRef(v.toInt()) : d; }
+static ColorRef OrDefault(const QVariant& v, ColorRef d) {
+    return v.isValid() ? ColorRef(v.toInt()) : d;
+}
 ColorRef CColorListBox::ItemTextColor(int r) const {
     return OrDefault(Role(r, ROLE_TEXT_COLOR), CColorListDelegate::kDefaultText);
 }
 ColorRef CColorListBox::ItemHighlightTextColor(int r) const {
     return OrDefault(Role(r, ROLE_SEL_TEXT_COLOR), ItemTextColor(r));
 }
-ColorRef CColorListBox::ItemBkColor(int r) const { return OrDefault(Role(r, ROLE_BK_COLOR), CColorListDelegate::kDefaultBk); }
+ColorRef CColorListBox::ItemBkColor(int r) const {
+    return OrDefault(Role(r, ROLE_BK_COLOR), CColorListDelegate::kDefaultBk);
+}
 ColorRef CColorListBox::ItemHighlightColor(int r) const {
     return OrDefault(Role(r, ROLE_SEL_COLOR), CColorListDelegate::kDefaultSel);
 }
@@ -181,4 +254,6 @@ int CColorListBox::ItemImage(int r) const {
     const QVariant v = Role(r, ROLE_IMAGE);
     return v.isValid() ? v.toInt() : -1;
 }
-int CColorListBox::ItemIndent(int r) const { return Role(r, ROLE_INDENT).toInt(); }
+int CColorListBox::ItemIndent(int r) const {
+    return Role(r, ROLE_INDENT).toInt();
+}

@@ -7,6 +7,9 @@
 //
 // The drawing lives in CColorListDelegate, so a drop-down list (QComboBox) can
 // show the same rows: give its view the delegate and use the same item roles.
+//
+// A row's text is drawn on one line; one too wide for its row ends with "…" and
+// the whole text is the row's tooltip.
 #include "platform/colors.h"
 
 #include <QFont>
@@ -58,8 +61,26 @@ public:
     QRect ImageRect(const QModelIndex& index, const QRect& itemRect) const;
     QRect TextRect(const QModelIndex& index, const QRect& itemRect) const;
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+
+    // The font a row is drawn in.
+    static QFont RowFont(const QStyleOptionViewItem& option, const QModelIndex& index);
+    // The row's text as drawn into `itemRect`: elided with "…" when it is wider.
+    QString ShownText(const QStyleOptionViewItem& option, const QModelIndex& index,
+                      const QRect& itemRect) const;
+    // The tooltip of a row: its whole text when the row shows less of it, else empty.
+    virtual QString ToolTipText(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+
+protected:
+    // The row's rectangle without the separator drawn under it.
+    QRect ItemRect(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    // Draws the row's text into its text rectangle with the painter's font and pen.
+    virtual void PaintText(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                           const QRect& itemRect) const;
 
 private:
     std::vector<QImage> m_images;

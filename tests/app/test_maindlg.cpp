@@ -4,11 +4,13 @@
 #include "app/maindlg_controls.h"
 #include "app/paintview.h"
 #include "app/thumbnailtile.h"
+#include "app/viewctrl.h"
 #include "output/shopinfodlg.h"
 #include "platform/openexternal.h"
 #include "platform/singleinstance.h"
 #include "test_maindlg_fixture.h"
 #include "ui/colorlistbox.h"
+#include "ui/elidedcombobox.h"
 #include "ui/imagebutton.h"
 
 #include <QAbstractScrollArea>
@@ -24,7 +26,9 @@
 #include <QRegularExpression>
 #include <QSlider>
 #include <QTimer>
+#include <QXmlStreamReader>
 #include <functional>
+#include <map>
 #include <set>
 
 using namespace fixture;
@@ -230,67 +234,142 @@ TEST_F(MainWindowTest, LeftAndRightMoveBetweenOpenMenus) {
     EXPECT_EQ(ListSelection(categories), 1);
 }
 
-TEST_F(MainWindowTest, BrowseChoiceCaptionsFitTheirButtonsInEveryLanguage) {
-    // The two browse buttons show their caption on one line under the picture: every
-    // language's text must fit between the button's margins.
-    dlg->OnImages();
-    QWidget* button = Item(IDC_BROWSE_SAMPLES);
-    ASSERT_NE(button, nullptr);
-    const QFontMetrics fm(button->font());
-    const int room = button->width() - 12;
-    const QDir dir(QStringLiteral(PINTAVO_SOURCE_DIR "/data/DataBase"));
-    const QStringList files = dir.entryList({QStringLiteral("lang_*.xml")});
-    ASSERT_FALSE(files.isEmpty());
-    for (const QString& name : files) {
-        QFile f(dir.filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
-        const QString xml = QString::fromUtf8(f.readAll());
-        for (const char* key : {"IDS_SAMPLES", "IDS_MY_PICTURES"}) {
-            const QRegularExpressionMatch m =
-                QRegularExpression(QStringLiteral("<%1>([^<]*)</%1>").arg(QLatin1String(key))).match(xml);
-            ASSERT_TRUE(m.hasMatch()) << name.toStdString() << " " << key;
-            EXPECT_LE(fm.horizontalAdvance(m.captured(1)), room)
-                << name.toStdString() << " " << key << " " << m.captured(1).toStdString();
+namespace {
+// key -> text of a language file, entities resolved, as the string table reads it.
+std::map<QString, QString> LanguageTexts(const QString& path) {
+    std::map<QString, QString> texts;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return texts;
+    QXmlStreamReader xml(&f);
+    while (xml.readNextStartElement()) {
+        while (xml.readNextStartElement()) {
+            if (xml.name() != QLatin1String("translations")) {
+                xml.skipCurrentElement();
+                continue;
+            }
+            while (xml.readNextStartElement()) {
+                const QString key = xml.name().toString();
+                texts[key] = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            }
         }
     }
+    return texts;
 }
 
-TEST_F(MainWindowTest, CategoryNamesFitTheCategoryListInEveryLanguage) {
-    // Category rows are drawn on one line after the row's picture: every database's
-    // category names must fit the list beside it.
-    QWidget* list = Item(IDC_CATEGORY_LIST);
-    ASSERT_NE(list, nullptr);
-    auto* area = qobject_cast<QAbstractScrollArea*>(list);
-    ASSERT_NE(area, nullptr);
-    // Rows may carry a font of their own; the list's font otherwise.
-    auto* rows = qobject_cast<QListWidget*>(list);
-    ASSERT_NE(rows, nullptr);
-    dlg->OnImages();
-    QFont font = list->font();
-    if (rows->count() > 0 && rows->item(0)->data(Qt::FontRole).isValid()) font = rows->item(0)->font();
-    const QFontMetrics fm(font);
-    // A row's text starts after its 40-pixel picture column and margins (46) and ends 2 before the edge.
-    const int room = area->viewport()->width() - 48;
-    const QDir dir(QStringLiteral(PINTAVO_SOURCE_DIR "/data/DataBase"));
-    const QStringList files = dir.entryList({QStringLiteral("Kantavo_*.xml")});
-    ASSERT_FALSE(files.isEmpty());
-    static const QRegularExpression names(
-        QStringLiteral("<main\\d+ name=\"([^\"]*)\"|<sub\\d+>([^<]*)</sub"));
-    for (const QString& name : files) {
-        QFile f(dir.filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
-        auto it = names.globalMatch(QString::fromUtf8(f.readAll()));
-        int seen = 0;
-        while (it.hasNext()) {
-            const QRegularExpressionMatch m = it.next();
-            const QString text = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
-            ++seen;
-            EXPECT_LE(fm.horizontalAdvance(text), room)
-                << name.toStdString() << " " << text.toStdString() << " (" << fm.horizontalAdvance(text)
-                << " > " << room << ")";
+// Names of a colour database by kind: "category" (main names and sub rows of the
+// categories) and "sample" (the two captions of each sample).
+std::map<QString, QStringList> DatabaseNames(const QString& path) {
+    std::map<QString, QStringList> names;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return names;
+    QXmlStreamReader xml(&f);
+    QStringList open;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement()) open.removeLast();
+        if (!xml.isStartElement()) continue;
+        const QString name = xml.name().toString(), parent = open.isEmpty() ? QString() : open.last();
+        if (parent == QLatin1String("cat") && xml.attributes().hasAttribute(QLatin1String("name")))
+            names["category"] << xml.attributes().value(QLatin1String("name")).toString();
+        if (parent.startsWith(QLatin1String("main")) && open.size() > 1 &&
+            open[open.size() - 2] == QLatin1String("cat")) {
+            names["category"] << xml.readElementText();
+            continue;
         }
-        EXPECT_GT(seen, 0) << name.toStdString();
+        if (parent == QLatin1String("sample") &&
+            (name == QLatin1String("name") || name == QLatin1String("desc"))) {
+            names["sample"] << xml.readElementText();
+            continue;
+        }
+        open << name;
     }
+    return names;
+}
+} // namespace
+
+TEST_F(MainWindowTest, FixedTextsFitTheirControlsInEveryLanguageAndDatabase) {
+    // Texts that stand on one line in a control of fixed size: the labels, captions,
+    // choices and pattern names of every language file, the category names and sample
+    // captions of every colour database. Rows with a colour's or a card's name elide instead.
+    dlg->OnImages();
+    struct Room {
+        QFont font;
+        int width;
+    };
+    auto label = [&](int id) { return Room{Item(id)->font(), Item(id)->width()}; };
+    // Picture buttons keep 6 pixels either side of their caption; the radio buttons'
+    // text starts 15 pixels in, after the mark.
+    auto button = [&](int id) { return Room{Item(id)->font(), Item(id)->width() - 12}; };
+    auto radio = [&](int id) { return Room{Item(id)->font(), Item(id)->width() - 15}; };
+    auto combo = [&](int id) {
+        auto* c = qobject_cast<CElidedComboBox*>(Item(id));
+        return c ? Room{c->font(), c->TextRoom()} : Room{QFont(), 0};
+    };
+    // Category rows start after their 40-pixel picture and margins (46) and end 2 before the edge.
+    auto categories = [&] {
+        auto* l = qobject_cast<QListWidget*>(Item(IDC_CATEGORY_LIST));
+        QFont font = l->font();
+        if (l->count() > 0 && l->item(0)->data(Qt::FontRole).isValid()) font = l->item(0)->font();
+        return Room{font, l->viewport()->width() - 48};
+    };
+    // Measured in bold: a strip drawn in normal weight (Chinese) only has more room.
+    auto tile = [] {
+        CCaptionTile t;
+        t.resize(kTileSize, kTileSize);
+        t.SetCaptions(QStringLiteral("x"), QString());
+        return Room{t.Layout().font, t.CaptionRoom()};
+    };
+    const struct {
+        std::vector<const char*> keys;
+        Room room;
+    } languageRows[] = {
+        {{"IDS_SAMPLES", "IDS_MY_PICTURES"}, button(IDC_BROWSE_SAMPLES)},
+        {{"IDS_PART_TO_PAINT"}, label(IDC_CAPTION_PART)},
+        {{"IDS_COLOR_TONE"}, label(IDC_CAPTION_COLOR)},
+        {{"IDS_COLOR_MAP"}, label(IDC_CAPTION_CARD)},
+        {{"IDS_COLOR_MAPS", "IDS_COLOR_COMBOS", "IDS_PATTERN_PAINTING"}, label(IDC_PALETTE_LABEL)},
+        {{"IDS_BASE_COLOR"}, radio(IDC_BASE_RADIO)},
+        {{"IDS_TEXTURE_COLOR"}, radio(IDC_TOP_RADIO)},
+        {{"IDS_COLOR_WASH", "IDS_COLOR_WASH1", "IDS_COLOR_WASH2", "IDS_COLOR_WASH3", "IDS_COLOR_WASH4",
+          "IDS_COLOR_WASH5"},
+         combo(IDC_PATTERN_LIST)},
+    };
+    const struct {
+        const char* kind;
+        Room room;
+    } databaseRows[] = {{"category", categories()}, {"sample", tile()}};
+
+    const QDir dir(QStringLiteral(PINTAVO_SOURCE_DIR "/data/DataBase"));
+    int languages = 0, databases = 0;
+    for (const LanguageInfo& lang : Languages()) {
+        const QString code = QLatin1String(lang.code);
+        const auto texts = LanguageTexts(dir.filePath(QStringLiteral("lang_%1.xml").arg(code)));
+        languages += !texts.empty();
+        for (const auto& row : languageRows) {
+            ASSERT_GT(row.room.width, 0) << row.keys[0];
+            const QFontMetrics fm(row.room.font);
+            for (const char* key : row.keys) {
+                const auto it = texts.find(QLatin1String(key));
+                ASSERT_NE(it, texts.end()) << code.toStdString() << " " << key;
+                EXPECT_LE(fm.horizontalAdvance(it->second), row.room.width)
+                    << code.toStdString() << " " << key << " \"" << it->second.toStdString() << "\" ("
+                    << fm.horizontalAdvance(it->second) << " > " << row.room.width << ")";
+            }
+        }
+        const auto names = DatabaseNames(dir.filePath(QStringLiteral("Kantavo_%1.xml").arg(code)));
+        databases += !names.empty();
+        for (const auto& row : databaseRows) {
+            const auto it = names.find(QLatin1String(row.kind));
+            ASSERT_NE(it, names.end()) << code.toStdString() << " " << row.kind;
+            const QFontMetrics fm(row.room.font);
+            for (const QString& text : it->second)
+                EXPECT_LE(fm.horizontalAdvance(text), row.room.width)
+                    << code.toStdString() << " " << row.kind << " \"" << text.toStdString() << "\" ("
+                    << fm.horizontalAdvance(text) << " > " << row.room.width << ")";
+        }
+    }
+    EXPECT_EQ(languages, 11);
+    EXPECT_EQ(databases, 11);
 }
 
 TEST_F(MainWindowTest, ResizingKeepsTheAnchorsInProportion) {

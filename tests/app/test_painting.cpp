@@ -165,6 +165,52 @@ TEST_F(PaintingTest, PartRowOfADarkColourShowsItsText) {
     EXPECT_TRUE(light);
 }
 
+TEST_F(PaintingTest, PartRowKeepsTheColourCodeAndShowsAllThreeTextsAsTooltipWhenCut) {
+    const QString longName = QStringLiteral("KSR 3006 Night over the northern harbour");
+    folder.Write("DataBase/trim.xml", Xml(R"(<palette>
+        <c R="26" G="26" B="26">KSR 3006 Night over the northern harbour</c>
+        <c R="240" G="230" B="220">KSR 2002 Light</c></palette>)"));
+    PickWithCard(0, 0, "Facade");
+    PickWithCard(0, 0, "Trim colours");
+    ChooseColor(Row(longName));
+    PickAt(0, 2);
+    ChooseColor(Row(QStringLiteral("KSR 2002 Light")));
+    CColorListBox* parts = List(IDC_PART_LIST);
+    ASSERT_NE(parts, nullptr);
+    QApplication::processEvents();
+    auto* d = qobject_cast<CColorListDelegate*>(parts->itemDelegate());
+    ASSERT_NE(d, nullptr);
+    auto tip = [&](int row) {
+        QStyleOptionViewItem o;
+        o.initFrom(parts->viewport());
+        o.font = parts->font();
+        o.rect = parts->visualItemRect(parts->item(row));
+        return d->ToolTipText(o, parts->model()->index(row, 0));
+    };
+    // Wall: the colour's name is cut, so the tooltip holds part, colour and card whole.
+    EXPECT_EQ(tip(0), QStringLiteral("Wall\n%1\nTrim colours").arg(longName));
+    // An unpainted row that fits has none.
+    EXPECT_TRUE(tip(1).isEmpty());
+
+    // The colour column always has room for a code and its ellipsis, and the three
+    // columns lie side by side inside the row under their captions.
+    const QRect row = parts->visualItemRect(parts->item(0));
+    const QFontMetrics fm(parts->item(0)->font());
+    const QRect part = PartColumnRect(row, 0), colour = PartColumnRect(row, 1), card = PartColumnRect(row, 2);
+    EXPECT_GE(colour.width(), fm.horizontalAdvance(QStringLiteral("KSR 1234") + QChar(0x2026)));
+    EXPECT_EQ(fm.elidedText(longName, Qt::ElideRight, colour.width()).left(8), QStringLiteral("KSR 3006"));
+    EXPECT_LT(part.right(), colour.left());
+    EXPECT_LT(colour.right(), card.left());
+    EXPECT_LE(card.right(), row.right());
+    EXPECT_GE(card.width(), fm.horizontalAdvance(QStringLiteral("Facade")));
+    for (int id : {IDC_CAPTION_COLOR, IDC_CAPTION_CARD}) {
+        const int column = id == IDC_CAPTION_COLOR ? 1 : 2;
+        const int captionLeft =
+            parts->viewport()->mapFrom(Item(id)->parentWidget(), Item(id)->geometry().topLeft()).x();
+        EXPECT_NEAR(captionLeft, PartColumnRect(row, column).left(), 3) << id;
+    }
+}
+
 TEST_F(PaintingTest, HeadingRowPaintsWhiteAndNothingWithoutAPart) {
     // No part selected: choosing a colour changes nothing.
     ChooseColor(1);

@@ -5,6 +5,7 @@
 #include "ui/colorlabel.h"
 #include "ui/colorlistbox.h"
 #include "ui/colorswatch.h"
+#include "ui/elidedcombobox.h"
 #include "ui/imageradiobutton.h"
 #include "ui/memorydc.h"
 #include "ui/notifystatic.h"
@@ -12,14 +13,18 @@
 #include "ui/tabcontainer.h"
 
 #include <QColorDialog>
+#include <QHelpEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
 
-ColorRef Px(const QImage& img, int x, int y) { return FromQColor(img.pixelColor(x, y)); }
+ColorRef Px(const QImage& img, int x, int y) {
+    return FromQColor(img.pixelColor(x, y));
+}
 
 // The colour list's picture strip: image 0 red, 1 green, 2 blue, 35 x 20 each.
 QImage Strip() {
@@ -27,7 +32,8 @@ QImage Strip() {
     const QRgb c[3] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
     for (int i = 0; i < 3; ++i)
         for (int y = 0; y < 20; ++y)
-            for (int x = 0; x < 35; ++x) s.setPixel(35 * i + x, y, c[i]);
+            for (int x = 0; x < 35; ++x)
+                s.setPixel(35 * i + x, y, c[i]);
     return s;
 }
 
@@ -82,7 +88,8 @@ TEST(ColorListBox, RowsShowTheirColourImageAndIndent) {
     EXPECT_EQ(textRect.left(), 6);
     bool whiteText = false;
     for (int x = 6; x < 40; ++x)
-        for (int y = 26; y < 46; ++y) whiteText |= Px(img, x, y) == 0xFFFFFF;
+        for (int y = 26; y < 46; ++y)
+            whiteText |= Px(img, x, y) == 0xFFFFFF;
     EXPECT_TRUE(whiteText);
     // Combination row (48..71): light grey with image 0 (red).
     EXPECT_EQ(Px(img, 10, 60), MakeRgb(255, 0, 0));
@@ -106,13 +113,14 @@ TEST(ColorListBox, SelectionIsAFrameAroundAnUnchangedBackground) {
     EXPECT_EQ(Px(img, 100, 25), 0x646464);
     EXPECT_EQ(Px(img, 1, 35), 0x646464);
     EXPECT_EQ(Px(img, 100, 26), MakeRgb(40, 90, 160)); // background stays
-    EXPECT_EQ(Px(img, 100, 3), 0xFFFFFF);               // other rows unframed
+    EXPECT_EQ(Px(img, 100, 3), 0xFFFFFF);              // other rows unframed
     // A selected heading row keeps readable grey text on its white background.
     list->SetCurSel(0);
     const QImage heading = list->viewport()->grab().toImage();
     bool greyText = false;
     for (int x = 45; x < 150; ++x)
-        for (int y = 3; y < 21; ++y) greyText |= qGray(heading.pixel(x, y)) < 200;
+        for (int y = 3; y < 21; ++y)
+            greyText |= qGray(heading.pixel(x, y)) < 200;
     EXPECT_TRUE(greyText);
     list->SetCurSel(-1);
     EXPECT_EQ(list->GetCurSel(), -1);
@@ -127,8 +135,78 @@ TEST(ColorListBox, EmptyListDrawsNothingNotEvenAFocusFrame) {
     list->setFocus();
     const QImage img = list->viewport()->grab().toImage();
     for (int y = 0; y < img.height(); y += 2)
-        for (int x = 0; x < img.width(); x += 2) ASSERT_EQ(Px(img, x, y), 0xFFFFFF) << x << "," << y;
+        for (int x = 0; x < img.width(); x += 2)
+            ASSERT_EQ(Px(img, x, y), 0xFFFFFF) << x << "," << y;
     EXPECT_EQ(list->contextMenuPolicy(), Qt::PreventContextMenu);
+}
+
+TEST(ColorListBox, RowTooWideEndsWithAnEllipsisAndShowsItsWholeTextAsTooltip) {
+    const QString whole = QStringLiteral("KSR 5004 Snow, soft tone of the northern winter morning");
+    QWidget parent;
+    parent.resize(220, 120);
+    auto* list = new CColorListBox(&parent);
+    list->setGeometry(0, 0, 200, 100);
+    FillRows(*list);
+    const int wide = list->AddString(whole);
+    list->SetItemBkColor(wide, 0xFFFFFF);
+    list->SetItemImage(wide, 2);
+    parent.show();
+
+    CColorListDelegate* d = list->Delegate();
+    auto option = [&](int row) {
+        QStyleOptionViewItem o;
+        o.initFrom(list->viewport());
+        o.font = list->font();
+        o.rect = list->visualItemRect(list->item(row));
+        return o;
+    };
+    const QModelIndex wideIndex = list->model()->index(wide, 0);
+    const QString shown = d->ShownText(option(wide), wideIndex, option(wide).rect);
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(whole.startsWith(shown.chopped(1)));
+    EXPECT_LE(QFontMetrics(list->font()).horizontalAdvance(shown),
+              d->TextRect(wideIndex, option(wide).rect).width());
+    EXPECT_EQ(d->ToolTipText(option(wide), wideIndex), whole);
+    // Rows that fit show whole and have no tooltip.
+    for (int row = 0; row < wide; ++row) {
+        const QModelIndex i = list->model()->index(row, 0);
+        EXPECT_EQ(d->ShownText(option(row), i, option(row).rect), list->item(row)->text());
+        EXPECT_TRUE(d->ToolTipText(option(row), i).isEmpty()) << row;
+    }
+    // Hovering the row shows the tooltip.
+    const QPoint at = list->visualItemRect(list->item(wide)).center();
+    QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), whole);
+    QToolTip::hideText();
+
+    // What is drawn ends where the row's text rectangle ends, not at the list's edge.
+    const QImage img = list->viewport()->grab().toImage();
+    const QRect text = d->TextRect(wideIndex, list->visualItemRect(list->item(wide)));
+    for (int y = text.top(); y <= text.bottom(); ++y)
+        for (int x = text.right() + 1; x < img.width(); ++x)
+            ASSERT_EQ(Px(img, x, y), 0xFFFFFF) << x << "," << y;
+}
+
+TEST(ElidedComboBox, ClosedBoxElidesItsTextAndShowsItWholeAsTooltip) {
+    const QString whole = QStringLiteral("Laserunek, pociągnięcia pędzla i gąbki");
+    QWidget parent;
+    parent.resize(200, 40);
+    auto* box = new CElidedComboBox(&parent);
+    box->setGeometry(0, 0, 140, 22);
+    box->addItems({QStringLiteral("Linen"), whole});
+    parent.show();
+    EXPECT_EQ(box->ShownText(), QStringLiteral("Linen"));
+    EXPECT_TRUE(box->ElidedToolTip().isEmpty());
+    box->setCurrentIndex(1);
+    EXPECT_TRUE(box->ShownText().endsWith(QChar(0x2026))) << box->ShownText().toStdString();
+    EXPECT_LE(box->fontMetrics().horizontalAdvance(box->ShownText()), box->TextRoom());
+    EXPECT_GT(box->TextRoom(), 80);
+    EXPECT_EQ(box->ElidedToolTip(), whole);
+    QHelpEvent help(QEvent::ToolTip, QPoint(10, 10), box->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(box, &help);
+    EXPECT_EQ(QToolTip::text(), whole);
+    QToolTip::hideText();
 }
 
 TEST(ColorLabel, PaintsItsBackgroundAndWrapsRightAligned) {
@@ -228,7 +306,8 @@ TEST(ColorSwatch, DialogStartsAtBlackAndOnlyAConfirmedColourCounts) {
     EXPECT_EQ(Px(a->grab().toImage(), 15, 15), MakeRgb(10, 20, 30));
 
     ASSERT_EQ(initials.size(), 2u);
-    for (const QColor& c : initials) EXPECT_EQ(c, QColor(0, 0, 0)); // never the swatch's colour
+    for (const QColor& c : initials)
+        EXPECT_EQ(c, QColor(0, 0, 0)); // never the swatch's colour
     // The custom colour is kept for every swatch.
     EXPECT_EQ(CColorSwatch::CustomColors()[3], MakeRgb(1, 2, 3));
     QColorDialog::setCustomColor(3, Qt::white);
@@ -288,7 +367,8 @@ TEST(MemoryDC, StartsFilledAndHandsOverItsPicture) {
     ASSERT_TRUE(dc.IsValid());
     const QImage& img = dc.Image();
     for (int y = 0; y < 2526; y += 97)
-        for (int x = 0; x < 1788; x += 89) ASSERT_EQ(Px(img, x, y), 0xFFFFFF);
+        for (int x = 0; x < 1788; x += 89)
+            ASSERT_EQ(Px(img, x, y), 0xFFFFFF);
     EXPECT_EQ(Px(img, 1787, 2525), 0xFFFFFF);
     dc->fillRect(QRect(10, 10, 5, 5), Qt::black);
     QImage taken = dc.DetachBitmap();
@@ -317,7 +397,8 @@ TEST(PanoramaBitmap, LoadsPicturesAndFailsSilently) {
     // A BMP header that claims 60000 x 60000 pixels with almost no data behind it.
     QByteArray huge("BM");
     auto le32 = [&huge](uint32_t v) {
-        for (int i = 0; i < 4; ++i) huge.append(char((v >> (8 * i)) & 0xFF));
+        for (int i = 0; i < 4; ++i)
+            huge.append(char((v >> (8 * i)) & 0xFF));
     };
     le32(54 + 16);
     le32(0);
@@ -326,7 +407,8 @@ TEST(PanoramaBitmap, LoadsPicturesAndFailsSilently) {
     le32(60000);
     le32(60000);
     huge.append(char(1)).append(char(0)).append(char(24)).append(char(0));
-    for (int i = 0; i < 6; ++i) le32(0);
+    for (int i = 0; i < 6; ++i)
+        le32(0);
     huge.append(QByteArray(16, '\x7f'));
     WriteAll(dir.filePath("huge.bmp"), huge);
 

@@ -312,7 +312,7 @@ TEXTS["lv"] = {
             "Veiciet dubultklikšķi uz attēla vai atlasiet to un noklikšķiniet uz <b>Krāsot attēlu</b>, lai to atvērtu "
             "krāsošanai."]),
         ("Daļas krāsošana", [
-            ["Attēlā noklikšķiniet uz daļas, kuru vēlaties krāsot, vai izvēlieties to sarakstā <b>Krāsojamā daļa</b>.",
+            ["Attēlā noklikšķiniet uz daļas, kuru vēlaties krāsot, vai izvēlieties to sarakstā <b>Daļa</b>.",
              "Sadaļā <b>Krāsu kartes</b> izvēlieties krāsu karti. Piedāvātās kartes ir atkarīgas no daļas: sienām "
              "fasādes krāsas, grīdām grīdas krāsas un tā tālāk.",
              "Noklikšķiniet uz krāsas kartē. Daļa tiek nokrāsota uzreiz."],
@@ -380,7 +380,7 @@ TEXTS["lt"] = {
                   "faktūros ir atspindžiai lieka savo vietose.",
     "sections": [
         ("Pavyzdinės nuotraukos pasirinkimas", [
-            "Spustelėkite <b>Pavyzdinės nuotraukos</b>. Kairėje esančiame sąraše matote kategorijas: lauko nuotraukos "
+            "Spustelėkite <b>Pavyzdžiai</b>. Kairėje esančiame sąraše matote kategorijas: lauko nuotraukos "
             "(mediniai namai, tinkuoti ir plytų namai, sodo nameliai ir sublokuoti namai) ir vidaus nuotraukos "
             "(svetainės, virtuvės ir vonios kambariai, miegamieji ir vaikų kambariai). Pasirinkite kategoriją arba "
             "jos pakategorę, kad pamatytumėte jos nuotraukas.",
@@ -408,7 +408,7 @@ TEXTS["lt"] = {
             "tamsesnė ar šviesesnė už tikrąjį pastatą, arba norėdami pamatyti, kaip spalva atrodo saulėje ir šešėlyje."]),
         ("Spalvų planai", [
             "Spustelėkite <b>Įrašyti</b>, kad nuotraukos spalvos būtų išsaugotos kaip spalvų planas jūsų pasirinktu "
-            "pavadinimu. Įrašyti planai rodomi skiltyje <b>Savos nuotraukos</b> šalia jūsų nuotraukų; dukart "
+            "pavadinimu. Įrašyti planai rodomi skiltyje <b>Savo nuotraukos</b> šalia jūsų nuotraukų; dukart "
             "spustelėkite planą, kad nuotrauka vėl būtų nudažyta jo spalvomis. Dešiniuoju pelės klavišu planą galima "
             "pervadinti arba ištrinti."]),
         ("Spausdinimas ir įrašymas", [
@@ -416,11 +416,11 @@ TEXTS["lt"] = {
             "lentele arba tik <b>Nuotrauka</b>. <b>Spaudinio peržiūra</b> parodo puslapį, o <b>Spausdinti</b> jį "
             "išspausdina. Meniu Failas puslapį taip pat galite įrašyti kaip PDF failą, o nudažytą nuotrauką – kaip "
             "JPEG failą."]),
-        ("Savos nuotraukos ir maskavimo paslauga", [
+        ("Savo nuotraukos ir maskavimo paslauga", [
             "Galite dažyti ir savo namo ar kambario nuotrauką. Meniu Nuotrauka pasirinkite <b>Siųsti savo nuotrauką</b>: "
             "užsakymo vediklis paklaus pastato adreso ir jūsų el. pašto adreso, leis paimti nuotrauką iš failo arba "
             "skaitytuvo ir ją apkarpyti bei nusiųs ją Kestora maskavimo paslaugai. Kai kaukė paruošta, nuotrauka "
-            "atsiranda skiltyje <b>Savos nuotraukos</b> ir ją galite dažyti kaip pavyzdinę.",
+            "atsiranda skiltyje <b>Savo nuotraukos</b> ir ją galite dažyti kaip pavyzdinę.",
             "Gera maskavimui nuotrauka daroma tolygioje dienos šviesoje, tiesiai į pastatą, kad matytųsi visas fasadas "
             "ar siena ir priešais nieko nebūtų."]),
         ("Ekrano spalvos", [
@@ -462,7 +462,7 @@ TEXTS["rus"] = {
             "спальни и детские). Выберите категорию или её подкатегорию, чтобы увидеть её снимки.",
             "Дважды щёлкните снимок или выберите его и нажмите <b>Раскрасить снимок</b>, чтобы открыть его для покраски."]),
         ("Покраска части", [
-            ["Щёлкните на снимке часть, которую хотите покрасить, или выберите её в списке <b>Часть для покраски</b>.",
+            ["Щёлкните на снимке часть, которую хотите покрасить, или выберите её в списке <b>Часть</b>.",
              "Выберите цветовую карту в разделе <b>Цветовые карты</b>. Набор карт зависит от части: для стен — фасадные цвета, "
              "для пола — цвета для пола и так далее.",
              "Щёлкните цвет на карте. Часть сразу окрашивается."],
@@ -532,12 +532,12 @@ TEXTS["pl"] = {
                   "dzięki czemu cienie, faktury i odblaski pozostają na miejscu.",
     "sections": [
         ("Wybór zdjęcia przykładowego", [
-            "Kliknij <b>Zdjęcia przykładowe</b>. Lista po lewej pokazuje kategorie: zdjęcia zewnętrzne (domy drewniane, "
+            "Kliknij <b>Przykłady</b>. Lista po lewej pokazuje kategorie: zdjęcia zewnętrzne (domy drewniane, "
             "domy tynkowane i ceglane, domki letniskowe i szeregowce) oraz zdjęcia wnętrz (salony, kuchnie i łazienki, "
             "sypialnie i pokoje dziecięce). Wybierz kategorię lub jej podkategorię, aby zobaczyć jej zdjęcia.",
             "Kliknij dwukrotnie zdjęcie albo zaznacz je i kliknij <b>Maluj zdjęcie</b>, aby otworzyć je do malowania."]),
         ("Malowanie części", [
-            ["Kliknij na zdjęciu część, którą chcesz pomalować, lub wybierz ją z listy <b>Część do malowania</b>.",
+            ["Kliknij na zdjęciu część, którą chcesz pomalować, lub wybierz ją z listy <b>Część</b>.",
              "Wybierz wzornik w polu <b>Wzorniki kolorów</b>. Dostępne wzorniki zależą od części: kolory elewacyjne dla ścian, "
              "kolory podłogowe dla podłóg itd.",
              "Kliknij kolor we wzorniku. Część zostaje od razu pomalowana."],
@@ -679,13 +679,13 @@ TEXTS["esp"] = {
                   "modo que las sombras, las texturas y los reflejos se mantienen en su sitio.",
     "sections": [
         ("Elegir una foto de muestra", [
-            "Haga clic en <b>Fotos de muestra</b>. La lista de la izquierda muestra las categorías: fotos de exterior "
+            "Haga clic en <b>Ejemplos</b>. La lista de la izquierda muestra las categorías: fotos de exterior "
             "(casas de madera, casas revocadas y de ladrillo, casas de campo y adosados) y fotos de interior (salones, "
             "cocinas y baños, dormitorios y habitaciones infantiles). Elija una categoría o una de sus subcategorías "
             "para ver sus fotos.",
             "Haga doble clic en una foto, o selecciónela y haga clic en <b>Pintar la foto</b>, para abrirla y pintarla."]),
         ("Pintar una parte", [
-            ["Haga clic en la foto sobre la parte que quiere pintar, o elíjala en la lista <b>Parte que pintar</b>.",
+            ["Haga clic en la foto sobre la parte que quiere pintar, o elíjala en la lista <b>Parte</b>.",
              "Elija una carta de colores en <b>Cartas de colores</b>. Las cartas disponibles dependen de la parte: colores de "
              "fachada para las paredes, colores para suelos para los suelos, etc.",
              "Haga clic en un color de la carta. La parte se pinta al instante."],

@@ -42,7 +42,7 @@ T = {
 "IDS_COLOR_MAPS": "Colour cards",
 "IDS_COLOR_NOT_FOUND": "No colour with that code was found.",
 "IDS_COLOR_TONE": "Colour",
-"IDS_COLOR_WASH": "Colour wash, brush strokes",
+"IDS_COLOR_WASH": "Brush strokes",
 "IDS_COLOR_WASH1": "Sponge",
 "IDS_COLOR_WASH2": "Rag roll",
 "IDS_COLOR_WASH3": "Stipple",
