@@ -200,6 +200,9 @@ public:
     void LoadPalette();
     // LoadParts after a change of language: the parts keep their colours.
     void ReloadPartsKeepingColours();
+    // After a language change: the sample tiles and the chosen category keep their place and
+    // take the captions and row of the new database.
+    void RenameSampleTiles();
 
     // --- state read by tests and the other windows ---------------------------------------------
     CPaintView* PaintView() const { return m_paintView; }

@@ -253,6 +253,7 @@ void CMainDlg::OnLanguage(int settingValue) {
     OpenDatabase(); // leaves the part records as they are
     for (size_t i = 0; i < names.size(); ++i)
         m_db.NameColor(places[i], *names[i].first, *names[i].second);
+    RenameSampleTiles();
     LoadStringTable();
     SetLanguageTexts();
 }

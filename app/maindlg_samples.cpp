@@ -1,12 +1,13 @@
 // The main window's side of the colour database: opening it, the category
 // list, the sample tiles of the chosen category and the sample files to open.
-#include "platform/stringtable.h"
 #include "app/maindlg.h"
 #include "app/maindlg_controls.h"
 #include "app/thumbnailtile.h"
 #include "platform/dlgtemplate.h"
+#include "platform/stringtable.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 
@@ -64,6 +65,20 @@ void CMainDlg::LoadSampleThumbs() {
     }
     m_sampleStrip->SetScrollSizes(thumbs.scrollSize);
     m_sampleStrip->Canvas()->update();
+}
+
+void CMainDlg::RenameSampleTiles() {
+    if (m_db.SelectedMainCategory() > 0)
+        SetListSelection(Item(IDC_CATEGORY_LIST), m_db.SelectedCategoryRow());
+    const std::vector<CSampleTile> captions = m_db.SampleCaptions();
+    for (CCaptionTile* tile : m_sampleTiles) {
+        const int i = tile->Index();
+        if (i < 0 || i >= int(captions.size())) continue;
+        const CSampleTile& s = captions[size_t(i)];
+        // Only a tile that still shows the same photograph is renamed.
+        if (QFileInfo(tile->Path()).fileName() != s.fileName) continue;
+        tile->SetCaptions(s.name, s.desc);
+    }
 }
 
 void CMainDlg::LoadSampleImages() {

@@ -398,6 +398,34 @@ std::vector<CColorDatabase::SampleRecord> CColorDatabase::WalkSamples(const QStr
     return out;
 }
 
+std::vector<CSampleTile> CColorDatabase::SampleCaptions() {
+    std::vector<CSampleTile> out;
+    for (const SampleRecord& s : WalkSamples(QStringLiteral("LoadSampleThumbs"))) {
+        CSampleTile tile;
+        tile.index = int(out.size());
+        tile.fileName = s.fileName;
+        tile.name = s.name;
+        tile.desc = s.desc;
+        out.push_back(tile);
+    }
+    return out;
+}
+
+int CColorDatabase::SelectedCategoryRow() const {
+    // The inverse of SelectCategoryRow: main rows count 1, 2, ...; sub rows count from 1 under theirs.
+    int main = 0, sub = 0;
+    for (int i = 0; i < int(m_categoryRows.size()); ++i) {
+        if (m_categoryRows[size_t(i)].imageIndex != -1) {
+            ++main;
+            sub = 0;
+        } else {
+            ++sub;
+        }
+        if (main == m_selMain && sub == m_selSub) return i;
+    }
+    return -1;
+}
+
 CSampleThumbs CColorDatabase::LoadSampleThumbs(int stripClientWidth) {
     CSampleThumbs result;
     result.columns = stripClientWidth / kTileGrid;

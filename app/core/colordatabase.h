@@ -112,6 +112,11 @@ public:
     CSampleThumbs LoadSampleThumbs(int stripClientWidth);
     // Rebuilds the image-entry list with the photographs of the selected category (same walk as the tiles).
     const std::vector<CImageEntry>& LoadSampleImages();
+    // The selected category's samples in tile order (same walk as the tiles), with only the
+    // file name and the two captions filled: for naming tiles again in another language.
+    std::vector<CSampleTile> SampleCaptions();
+    // The category row of the selected main and sub-category, or -1 when none matches.
+    int SelectedCategoryRow() const;
 
     // --- parts and palettes ------------------------------------------------------------------
     // Lists the parts of the open mask: sets listIndex of the matching mask parts, rebuilds the

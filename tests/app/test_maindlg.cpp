@@ -483,6 +483,23 @@ TEST_F(MainWindowTest, LanguageChangeChangesMenuAndButtonTexts) {
     EXPECT_TRUE(rec.boxes.empty());
 }
 
+TEST_F(MainWindowTest, LanguageChangeNamesTheShownSampleTilesAnew) {
+    dlg->OnTimer(0);
+    dlg->OnImages();
+    auto* categories = static_cast<CColorListBox*>(Item(IDC_CATEGORY_LIST));
+    ClickRow(categories, 1); // Houses > Wooden
+    ASSERT_EQ(dlg->SampleTiles().size(), 1u);
+    ASSERT_EQ(dlg->SampleTiles()[0]->Caption1(), QStringLiteral("House 1"));
+    const CCaptionTile* tile = dlg->SampleTiles()[0];
+    dlg->OnCommand(1189); // Suomi
+    // The same tile, no click needed: the caption and the chosen category come from the new database.
+    ASSERT_EQ(dlg->SampleTiles().size(), 1u);
+    EXPECT_EQ(dlg->SampleTiles()[0], tile);
+    EXPECT_EQ(tile->Caption1(), QStringLiteral("Talo 1"));
+    EXPECT_EQ(ListSelection(categories), 1);
+    EXPECT_EQ(dlg->Database().SelectedSubCategory(), 1);
+}
+
 TEST_F(MainWindowTest, CtrlIOpensTheShopDialogAndItsNameReachesTheTitle) {
     for (auto [key, value] :
          std::initializer_list<std::pair<const char*, const char*>>{{"Liike", "Paint Corner"},
