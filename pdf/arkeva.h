@@ -1,0 +1,83 @@
+// Arkeva: the PDF writer of Pintavo, a thin C layer over libharu.
+//
+// One current document and one current canvas (the content stream of the page made last) per
+// process. Expected order: ARKEVA_CreateDoc, ARKEVA_CreateCanvas for each page, the drawing
+// calls on the page made last, ARKEVA_WriteToFile, ARKEVA_DeleteDoc.
+//
+// Coordinates are PDF points, origin at the lower left. Colour components are 0 to 255.
+// Texts and paths come as UTF-16 (zero-terminated). Errors are reported through the host's
+// message function (below), or on standard error when the host has none; the calls return
+// normally and the caller goes on.
+//
+// The number after each function is its export ordinal.
+#ifndef ARKEVA_H
+#define ARKEVA_H
+
+#include <stdint.h>
+
+#if defined(__GNUC__)
+#define ARKEVA_API __attribute__((visibility("default")))
+#else
+#define ARKEVA_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#else
+typedef uint_least16_t char16_t;
+#endif
+
+// 2: loads the JPEG file at `path` and paints it into the rectangle x, y, width, height.
+ARKEVA_API void ARKEVA_DrawImageToPdf(const char16_t* path, double x, double y, double width,
+                                      double height);
+// 3: makes a new empty document the current one; answers it as an opaque handle.
+ARKEVA_API void* ARKEVA_CreateDoc(void);
+// 4: frees the current document; afterwards there is no document and no canvas.
+ARKEVA_API void ARKEVA_DeleteDoc(void);
+// 5: adds a page of 596 x 842 points and makes its content stream the current canvas. The
+// argument is not used.
+ARKEVA_API void* ARKEVA_CreateCanvas(int32_t unused);
+// 6: writes the current document as a PDF file ("%PDF-1.2") at `path`.
+ARKEVA_API void ARKEVA_WriteToFile(const char16_t* path);
+// 7
+ARKEVA_API void ARKEVA_SetLineWidth(double width);
+// 8
+ARKEVA_API void ARKEVA_SetRGBStroke(int r, int g, int b);
+// 9
+ARKEVA_API void ARKEVA_Rectangle(int x, int y, int width, int height);
+// 10
+ARKEVA_API void ARKEVA_Stroke(void);
+// 11
+ARKEVA_API void ARKEVA_EndText(void);
+// 12
+ARKEVA_API void ARKEVA_BeginText(void);
+// 13: `fontName` is one of the base-14 font names, e.g. "Helvetica".
+ARKEVA_API void ARKEVA_SetFontAndSize(const char* fontName, double size);
+// 14
+ARKEVA_API void ARKEVA_MoveTextPos(double x, double y);
+// 15: code units up to 255 become one byte (WinAnsi), others '?'.
+ARKEVA_API void ARKEVA_ShowText(const char16_t* text);
+// 16
+ARKEVA_API void ARKEVA_MoveTo(int x, int y);
+// 17
+ARKEVA_API void ARKEVA_LineTo(int x, int y);
+// 18: the right edge of the current page (596); 0 without a page or after an error.
+ARKEVA_API int ARKEVA_Width(void);
+// 19: the top edge of the current page (842); 0 without a page or after an error.
+ARKEVA_API int ARKEVA_Height(void);
+// 20
+ARKEVA_API void ARKEVA_SetRGBFill(int r, int g, int b);
+// 21
+ARKEVA_API void ARKEVA_Fill(void);
+// 22
+ARKEVA_API void ARKEVA_SetTextMatrix(double a, double b, double c, double d, double e, double f);
+
+// Provided by the host program (Pintavo shows the text in its message box). Arkeva holds a weak
+// reference to it: when the host exports none, the text goes to standard error. `text` is UTF-8.
+void ArkevaHostMessage(const char* text);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
