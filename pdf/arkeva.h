@@ -24,7 +24,7 @@
 #ifdef __cplusplus
 extern "C" {
 #else
-typedef uint_least16_t char16_t;
+#include <uchar.h>
 #endif
 
 // 2: loads the JPEG file at `path` and paints it into the rectangle x, y, width, height.

@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-webengine-dev qt6-webengine-dev-tools
   libgl-dev libxkbcommon-dev
   libtiff-dev libjpeg62-turbo-dev libhpdf-dev libpugixml-dev libzip-dev zlib1g-dev
-  libsodium-dev libsane-dev sane-utils
+  libsodium-dev libsane-dev sane-utils poppler-utils
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth x11-apps xdotool
   povray python3-pil fonts-droid-fallback
