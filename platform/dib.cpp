@@ -4,6 +4,7 @@
 
 #include <QImageReader>
 #include <QPainter>
+#include <algorithm>
 #include <cstring>
 
 bool Dib::Create(int width, int height, uint8_t fill) {
@@ -37,6 +38,55 @@ void Dib::SetPixelAt(int x, int y, int32_t color) {
     p[2] = uint8_t(color);
 }
 
+Dib Dib::Resized(int width, int height) const {
+    Dib out;
+    if (IsEmpty() || !out.Create(width, height)) return out;
+    // Source span [first, last) of each target column or row: an even split of the
+    // source, never empty (enlarging repeats the pixel the target falls on).
+    struct Span {
+        int first, last;
+    };
+    auto spans = [](int from, int to) {
+        std::vector<Span> s(static_cast<size_t>(to));
+        for (int i = 0; i < to; ++i) {
+            const int first = std::min(int(int64_t(i) * from / to), from - 1);
+            const int last = std::max(int(int64_t(i + 1) * from / to), first + 1);
+            s[size_t(i)] = {first, std::min(last, from)};
+        }
+        return s;
+    };
+    const std::vector<Span> xs = spans(m_width, width);
+    const std::vector<Span> ys = spans(m_height, height);
+    std::vector<uint64_t> sum(size_t(width) * 3);
+    for (int ty = 0; ty < height; ++ty) {
+        std::fill(sum.begin(), sum.end(), 0);
+        const Span sy = ys[size_t(ty)];
+        for (int y = sy.first; y < sy.last; ++y) {
+            const uint8_t* src = TopRow(y);
+            for (int tx = 0; tx < width; ++tx) {
+                uint64_t b = 0, g = 0, r = 0;
+                for (const uint8_t *p = src + xs[size_t(tx)].first * 3, *end = src + xs[size_t(tx)].last * 3;
+                     p < end; p += 3) {
+                    b += p[0];
+                    g += p[1];
+                    r += p[2];
+                }
+                sum[size_t(tx) * 3] += b;
+                sum[size_t(tx) * 3 + 1] += g;
+                sum[size_t(tx) * 3 + 2] += r;
+            }
+        }
+        uint8_t* dst = out.TopRow(ty);
+        for (int tx = 0; tx < width; ++tx) {
+            const uint64_t n =
+                uint64_t(xs[size_t(tx)].last - xs[size_t(tx)].first) * uint64_t(sy.last - sy.first);
+            for (int c = 0; c < 3; ++c)
+                dst[tx * 3 + c] = uint8_t((sum[size_t(tx) * 3 + c] + n / 2) / n);
+        }
+    }
+    return out;
+}
+
 QImage Dib::RawView() const {
     if (IsEmpty()) return QImage();
     return QImage(m_bits.data(), m_width, m_height, m_stride, QImage::Format_BGR888);
@@ -53,7 +103,8 @@ Dib Dib::FromQImage(const QImage& image) {
     QImage src = image.convertToFormat(QImage::Format_BGR888);
     if (!d.Create(src.width(), src.height())) return d;
     const size_t rowBytes = size_t(src.width()) * 3;
-    for (int y = 0; y < src.height(); ++y) std::memcpy(d.TopRow(y), src.constScanLine(y), rowBytes);
+    for (int y = 0; y < src.height(); ++y)
+        std::memcpy(d.TopRow(y), src.constScanLine(y), rowBytes);
     return d;
 }
 
@@ -78,7 +129,8 @@ static void PutLE16(QByteArray& b, uint16_t v) {
     b.append(char(v >> 8));
 }
 static void PutLE32(QByteArray& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.append(char((v >> (8 * i)) & 0xFF));
+    for (int i = 0; i < 4; ++i)
+        b.append(char((v >> (8 * i)) & 0xFF));
 }
 
 QByteArray Dib::ToBmp() const {

@@ -60,6 +60,11 @@ public:
     void Draw(QPainter& painter, const QRectF& target, const QRectF& source) const;
     void Draw(QPainter& painter, const QRectF& target) const;
 
+    // The picture scaled to width x height: each target pixel is the average of the source
+    // pixels its area covers (at least one), so thumbnails keep fine detail without
+    // aliasing; enlarging repeats pixels. Empty when this is empty or a size is not positive.
+    Dib Resized(int width, int height) const;
+
     // BMP file bytes of the picture (24-bit, uncompressed) and writing them to a file.
     QByteArray ToBmp() const;
     bool SaveBmp(const QString& path) const;

@@ -17,10 +17,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontInfo>
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
-#include <QFontInfo>
 #include <QPushButton>
 #include <QSet>
 #include <QTemporaryDir>
@@ -55,13 +55,15 @@ TEST(Dib, RefusesEmptyAndHugeSizes) {
 TEST(Dib, QImageRoundTripKeepsOrientation) {
     QImage img(5, 3, QImage::Format_RGB32);
     for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 5; ++x) img.setPixel(x, y, qRgb(x * 40, y * 80, 7));
+        for (int x = 0; x < 5; ++x)
+            img.setPixel(x, y, qRgb(x * 40, y * 80, 7));
     Dib d = Dib::FromQImage(img);
     ASSERT_EQ(d.Width(), 5);
     EXPECT_EQ(d.PixelAt(4, 2), MakeRgb(160, 160, 7));
     QImage back = d.ToQImage();
     for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 5; ++x) EXPECT_EQ(back.pixel(x, y), img.pixel(x, y)) << x << "," << y;
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(back.pixel(x, y), img.pixel(x, y)) << x << "," << y;
 }
 
 TEST(Dib, BmpBytesReadBackByQtReader) {
@@ -93,10 +95,44 @@ TEST(Dib, DrawShowsThePictureUpright) {
     EXPECT_EQ(target.pixel(1, 1), qRgb(0, 255, 0));
 }
 
+TEST(Dib, ResizedAveragesTheAreaEachPixelCovers) {
+    // 4 x 2 -> 2 x 1: each target pixel is the rounded mean of a 2 x 2 block.
+    Dib d(4, 2);
+    const int32_t src[2][4] = {
+        {MakeRgb(0, 0, 0), MakeRgb(10, 20, 30), MakeRgb(255, 255, 255), MakeRgb(255, 255, 255)},
+        {MakeRgb(1, 1, 1), MakeRgb(10, 20, 30), MakeRgb(255, 0, 0), MakeRgb(255, 0, 0)}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            d.SetPixelAt(x, y, src[y][x]);
+    const Dib half = d.Resized(2, 1);
+    ASSERT_EQ(half.Width(), 2);
+    ASSERT_EQ(half.Height(), 1);
+    EXPECT_EQ(half.PixelAt(0, 0), MakeRgb(5, 10, 15)); // (0+10+1+10)/4 = 5.25, (0+20+1+20)/4 = 10.25, 15.25
+    EXPECT_EQ(half.PixelAt(1, 0), MakeRgb(255, 128, 128)); // 127.5 rounds up
+
+    // Enlarging repeats pixels; the top row stays on top.
+    const Dib big = d.Resized(8, 4);
+    EXPECT_EQ(big.PixelAt(0, 0), MakeRgb(0, 0, 0));
+    EXPECT_EQ(big.PixelAt(3, 1), MakeRgb(10, 20, 30));
+    EXPECT_EQ(big.PixelAt(7, 3), MakeRgb(255, 0, 0));
+    EXPECT_EQ(big.PixelAt(0, 2), MakeRgb(1, 1, 1));
+
+    // Odd splits cover every source pixel once: a uniform picture stays uniform.
+    Dib flat(641, 480, 77);
+    const Dib thumb = flat.Resized(120, 89);
+    for (int y = 0; y < 89; ++y)
+        for (int x = 0; x < 120; ++x)
+            ASSERT_EQ(thumb.PixelAt(x, y), MakeRgb(77, 77, 77));
+
+    EXPECT_TRUE(Dib().Resized(10, 10).IsEmpty());
+    EXPECT_TRUE(d.Resized(0, 3).IsEmpty());
+}
+
 TEST(Jpeg, EncodeDecodeRoundTrip) {
     Dib d(16, 8);
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 16; ++x) d.SetPixelAt(x, y, y < 4 ? MakeRgb(200, 30, 30) : MakeRgb(30, 30, 200));
+        for (int x = 0; x < 16; ++x)
+            d.SetPixelAt(x, y, y < 4 ? MakeRgb(200, 30, 30) : MakeRgb(30, 30, 200));
     QByteArray jpg;
     ASSERT_TRUE(EncodeJpeg(d, 95, jpg).ok);
     int w = 0, h = 0, c = 0;
@@ -270,11 +306,12 @@ TEST(Files, PlainNamesAndCaseInsensitivePaths) {
         const char* name;
         bool plain;
     } cases[] = {
-        {"house.jpg", true}, {"", false},          {"..", false},       {".", false},
-        {"../x", false},     {"a/b", false},       {"a\\b", false},     {"C:x", false},
+        {"house.jpg", true},    {"", false},          {"..", false},     {".", false},
+        {"../x", false},        {"a/b", false},       {"a\\b", false},   {"C:x", false},
         {"/etc/passwd", false}, {"tab\tname", false}, {"Pintavo", true},
     };
-    for (const Case& c : cases) EXPECT_EQ(IsPlainFileName(QString::fromUtf8(c.name)), c.plain) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(IsPlainFileName(QString::fromUtf8(c.name)), c.plain) << c.name;
     EXPECT_TRUE(HasExtension("photo.JPG", ".jpg"));
     EXPECT_FALSE(HasExtension(".jpg", ".jpg"));
 
@@ -317,7 +354,8 @@ TEST(SingleInstance, SecondCopyActivatesTheFirst) {
     EXPECT_TRUE(second.AnotherIsRunning());
     QElapsedTimer t;
     t.start();
-    while (activations == 0 && t.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    while (activations == 0 && t.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(activations, 1);
 }
 
