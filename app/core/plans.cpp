@@ -1,0 +1,389 @@
+#include "app/core/plans.h"
+
+#include "app/core/fileservices.h"
+#include "app/core/unicodefile.h"
+#include "platform/atomicfile.h"
+#include "platform/jpeg.h"
+#include "platform/settings.h"
+#include "platform/xmlutil.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace {
+// Plan thumbnails: 120 wide or 100 high, JPEG quality 85.
+constexpr int kThumbWidth = 120;
+constexpr int kThumbHeight = 100;
+constexpr int kThumbQuality = 85;
+
+// Appends the lines of the plan file to one string; converted to UTF-8 once.
+class PlanWriter {
+public:
+    explicit PlanWriter(QString& out) : m_out(out) {}
+
+    void Line(QLatin1String text) {
+        m_out += text;
+        m_out += QLatin1String("\r\n");
+    }
+    void Text(int tabs, const char* tag, const QString& value) {
+        Open(tabs, tag);
+        m_out += XmlEscape(value);
+        Close(tag);
+    }
+    void Number(int tabs, const char* tag, int32_t value) {
+        Open(tabs, tag);
+        m_out += QString::number(value);
+        Close(tag);
+    }
+    // "<p12>" or "</i3>" on a line of its own.
+    void NumberedTag(int tabs, bool closing, char letter, int32_t number) {
+        Tabs(tabs);
+        m_out += closing ? QLatin1String("</") : QLatin1String("<");
+        m_out += QLatin1Char(letter);
+        m_out += QString::number(number);
+        m_out += QLatin1String(">\r\n");
+    }
+    void Tabs(int tabs) {
+        for (int i = 0; i < tabs; ++i)
+            m_out += QLatin1Char('\t');
+    }
+
+private:
+    void Open(int tabs, const char* tag) {
+        Tabs(tabs);
+        m_out += QLatin1Char('<');
+        m_out += QLatin1String(tag);
+        m_out += QLatin1Char('>');
+    }
+    void Close(const char* tag) {
+        m_out += QLatin1String("</");
+        m_out += QLatin1String(tag);
+        m_out += QLatin1String(">\r\n");
+    }
+    QString& m_out;
+};
+
+// The program folder's record: every field after three tabs.
+void WriteProgramRecord(PlanWriter& w, const CPlanColorItem& r) {
+    w.Number(3, "maskColor", r.maskColor);
+    w.Number(3, "selColor", r.selColor);
+    w.Number(3, "topColor", r.topColor);
+    w.Number(3, "baseColor", r.baseColor);
+    w.Text(3, "baseColorName", r.baseColorName);
+    w.Text(3, "baseMapName", r.baseMapName);
+    w.Text(3, "topColorName", r.topColorName);
+    w.Text(3, "topMapName", r.topMapName);
+    w.Number(3, "kuvioIndex", r.kuvioIndex);
+    w.Number(3, "brighness", r.brighness);
+    w.Text(3, "partName", r.partName);
+    w.Text(3, "colorName", r.colorName);
+    w.Text(3, "mapName", r.mapName);
+    w.Text(3, "substitutes", r.substitutes[0]);
+    const int count = std::clamp(r.count, 0, kMaxPartPalettes);
+    for (int i = 0; i < count; ++i)
+        w.Number(3, "palIndex", r.palIndex[size_t(i)]);
+    w.Number(3, "index", r.index);
+}
+
+// A project's record: inside its iN element, in the project file's order, some
+// fields one tab deeper.
+void WriteProjectRecord(PlanWriter& w, const CPlanColorItem& r) {
+    w.NumberedTag(3, false, 'i', r.itemId);
+    w.Number(4, "maskColor", r.maskColor);
+    w.Number(4, "selColor", r.selColor);
+    w.Number(3, "topColor", r.topColor);
+    w.Number(3, "baseColor", r.baseColor);
+    w.Text(3, "baseColorName", r.baseColorName);
+    w.Text(3, "topColorName", r.topColorName);
+    w.Text(3, "topMapName", r.topMapName);
+    w.Text(3, "baseMapName", r.baseMapName);
+    w.Number(3, "kuvioIndex", r.kuvioIndex);
+    w.Number(4, "brighness", r.brighness);
+    w.Text(4, "partName", r.partName);
+    w.Text(4, "colorName", r.colorName);
+    w.Text(4, "mapName", r.mapName);
+    w.Text(4, "substitutes", r.substitutes[0]);
+    const int count = std::clamp(r.count, 0, kMaxPartPalettes);
+    for (int i = 0; i < count; ++i)
+        w.Number(4, "palIndex", r.palIndex[size_t(i)]);
+    w.Number(4, "index", r.index);
+    w.NumberedTag(3, true, 'i', r.itemId);
+}
+
+// A signed decimal at the start of the text (after blanks), held to the int32 range;
+// 0 when the text starts with no number.
+int32_t LeadingDecimal(const char* s) {
+    while (*s == ' ' || *s == '\t' || *s == '\r' || *s == '\n')
+        ++s;
+    bool negative = false;
+    if (*s == '-' || *s == '+') negative = *s++ == '-';
+    int64_t v = 0;
+    for (; *s >= '0' && *s <= '9'; ++s) {
+        v = v * 10 + (*s - '0');
+        if (v > int64_t(INT32_MAX) + 1) v = int64_t(INT32_MAX) + 1; // held, keeps reading digits
+    }
+    if (negative) return int32_t(std::max(-v, int64_t(INT32_MIN)));
+    return int32_t(std::min(v, int64_t(INT32_MAX)));
+}
+
+// The text of a field element. Our own files hold one text node per field; anything
+// else is read as the DOM would (all descendant text, trimmed).
+QString FieldText(const pugi::xml_node& n) {
+    const pugi::xml_node t = n.first_child();
+    if (t && !t.next_sibling() && t.type() == pugi::node_pcdata) return Utf8(t.value()).trimmed();
+    return NodeText(n);
+}
+
+int32_t FieldNumber(const pugi::xml_node& n) {
+    const pugi::xml_node t = n.first_child();
+    if (t && !t.next_sibling() && t.type() == pugi::node_pcdata) return LeadingDecimal(t.value());
+    return LeadingDecimal(NodeText(n).toUtf8().constData());
+}
+
+// The plan id from an element name: every 'p' dropped, then the leading decimal.
+int32_t PlanIdOf(const char* name) {
+    std::string digits;
+    for (const char* c = name; *c; ++c)
+        if (*c != 'p') digits += *c;
+    return LeadingDecimal(digits.c_str());
+}
+
+bool Is(const pugi::xml_node& n, const char* name) {
+    return std::strcmp(n.name(), name) == 0;
+}
+
+void ReadRecord(const pugi::xml_node& colors, CPlanColorItem& r) {
+    for (pugi::xml_node f = colors.first_child(); f; f = f.next_sibling()) {
+        if (f.type() != pugi::node_element) continue;
+        const char* n = f.name();
+        switch (n[0]) {
+        case 'b':
+            if (Is(f, "baseColor"))
+                r.baseColor = FieldNumber(f);
+            else if (Is(f, "brighness"))
+                r.brighness = FieldNumber(f);
+            else if (Is(f, "baseColorName"))
+                r.baseColorName = FieldText(f);
+            else if (Is(f, "baseMapName"))
+                r.baseMapName = FieldText(f);
+            break;
+        case 'c':
+            if (Is(f, "colorName")) r.colorName = FieldText(f);
+            break;
+        case 'i':
+            if (Is(f, "index")) r.index = FieldNumber(f);
+            break;
+        case 'k':
+            if (Is(f, "kuvioIndex")) r.kuvioIndex = FieldNumber(f);
+            break;
+        case 'm':
+            if (Is(f, "maskColor"))
+                r.maskColor = FieldNumber(f);
+            else if (Is(f, "mapName"))
+                r.mapName = FieldText(f);
+            break;
+        case 'p':
+            if (Is(f, "palIndex")) {
+                // Further cards than a record holds are ignored.
+                if (r.count < kMaxPartPalettes) r.palIndex[size_t(r.count++)] = FieldNumber(f);
+            } else if (Is(f, "partName")) {
+                r.partName = FieldText(f);
+            }
+            break;
+        case 's':
+            if (Is(f, "selColor"))
+                r.selColor = FieldNumber(f);
+            else if (Is(f, "substitutes"))
+                r.substitutes[0] = FieldText(f);
+            break;
+        case 't':
+            if (Is(f, "topColor"))
+                r.topColor = FieldNumber(f);
+            else if (Is(f, "topColorName"))
+                r.topColorName = FieldText(f);
+            else if (Is(f, "topMapName"))
+                r.topMapName = FieldText(f);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+PlansLoadResult ReadDocument(const pugi::xml_document& doc, std::vector<CPlanData>& plans) {
+    PlansLoadResult result;
+    result.status = PlansRead::Loaded;
+    const pugi::xml_node root = doc.document_element();
+    for (pugi::xml_node p = root.first_child(); p; p = p.next_sibling()) {
+        // Only elements are plans: a comment or stray text under the root is not one.
+        if (p.type() != pugi::node_element) continue;
+        CPlanData& plan = plans.emplace_back();
+        plan.listPosition = -1;
+        plan.id = PlanIdOf(p.name());
+        for (pugi::xml_node f = p.first_child(); f; f = f.next_sibling()) {
+            if (f.type() != pugi::node_element) continue;
+            if (Is(f, "name"))
+                plan.name = FieldText(f);
+            else if (Is(f, "path"))
+                plan.path = FieldText(f);
+            else if (Is(f, "colors"))
+                ReadRecord(f, plan.colors.emplace_back());
+        }
+    }
+    return result;
+}
+} // namespace
+
+QByteArray PlansXmlBytes(const std::vector<CPlanData>& plans, PlansFormat format) {
+    QString text;
+    text.reserve(256 + qsizetype(plans.size()) * 2048);
+    PlanWriter w(text);
+    w.Line(QLatin1String("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    w.Line(QLatin1String(""));
+    w.Line(QLatin1String("<plans>"));
+    for (const CPlanData& plan : plans) {
+        w.NumberedTag(1, false, 'p', plan.id);
+        w.Text(2, "name", plan.name);
+        if (format == PlansFormat::ProgramFolder)
+            w.Text(2, "path", plan.path);
+        else
+            w.Text(2, "info", plan.info);
+        for (const CPlanColorItem& r : plan.colors) {
+            if (r.selColor == -1) continue;
+            w.Line(QLatin1String("\t\t<colors>"));
+            if (format == PlansFormat::ProgramFolder)
+                WriteProgramRecord(w, r);
+            else
+                WriteProjectRecord(w, r);
+            w.Line(QLatin1String("\t\t</colors>"));
+        }
+        w.NumberedTag(1, true, 'p', plan.id);
+    }
+    text += QLatin1String("</plans>");
+    QByteArray bytes("\xEF\xBB\xBF", 3);
+    bytes += CUnicodeStdioFile::Convert(text, CP_UTF8);
+    return bytes;
+}
+
+QString PlansFilePath() {
+    return ProgramPath(QStringLiteral("Plans.xml"));
+}
+
+PlansLoadResult LoadPlansFromBytes(const QByteArray& bytes, std::vector<CPlanData>& plans) {
+    PlansLoadResult result;
+    pugi::xml_document doc;
+    if (!LoadXmlString(bytes, doc, &result.error)) {
+        result.status = PlansRead::Unreadable;
+        return result;
+    }
+    if (!doc.document_element()) {
+        result.status = PlansRead::Unreadable;
+        result.error = QStringLiteral("No root element");
+        return result;
+    }
+    return ReadDocument(doc, plans);
+}
+
+PlansLoadResult LoadPlans(const QString& path, std::vector<CPlanData>& plans) {
+    PlansLoadResult result;
+    if (!QFileInfo::exists(path)) return result; // Missing
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        result.status = PlansRead::Unreadable;
+        result.error = f.errorString();
+        return result;
+    }
+    return LoadPlansFromBytes(f.readAll(), plans);
+}
+
+bool SavePlansFile(const QString& path, const std::vector<CPlanData>& plans, QString* error) {
+    const QByteArray bytes = PlansXmlBytes(plans, PlansFormat::ProgramFolder);
+    CUnicodeStdioFile file;
+    file.SetCodePage(CP_UTF8);
+    if (!file.Open(path, error)) return false;
+    try {
+        file.Write(bytes);
+    } catch (const FileWriteError& e) {
+        if (error) *error = e.Message();
+        file.Abort();
+        return false;
+    }
+    if (!file.Close()) {
+        if (error) *error = QStringLiteral("%1: could not be put in place").arg(path);
+        return false;
+    }
+    return true;
+}
+
+int32_t NextPlanId(const std::vector<CPlanData>& plans) {
+    int32_t top = 0;
+    for (const CPlanData& p : plans)
+        top = std::max(top, p.id);
+    return top == INT32_MAX ? INT32_MAX : top + 1;
+}
+
+CPlanData MakePlan(const std::vector<CPlanData>& plans, const QString& name, const QString& photoPath,
+                   const std::vector<CPlanColorItem>& parts, const PaletteIndexLookup& paletteIndex) {
+    CPlanData plan;
+    plan.name = name;
+    plan.path = photoPath;
+    plan.id = NextPlanId(plans);
+    plan.listPosition = -1;
+    // The card number of each card name is asked for once.
+    QHash<QString, int32_t> cards;
+    for (const CPlanColorItem& r : parts) {
+        if (r.selColor == -1) continue;
+        CPlanColorItem& saved = plan.colors.emplace_back(r);
+        auto it = cards.constFind(r.mapName);
+        if (it == cards.constEnd()) it = cards.insert(r.mapName, paletteIndex ? paletteIndex(r.mapName) : 0);
+        saved.substitutes[0] = r.SubstitutesFor(*it);
+    }
+    return plan;
+}
+
+QString PlanThumbnailPath(const QString& photoPath, int32_t id) {
+    QString base = photoPath;
+    if (base.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive)) base.chop(4);
+    return QStringLiteral("%1_%2.tbn").arg(base).arg(id);
+}
+
+QSize PlanThumbnailSize(int width, int height) {
+    if (width <= 0 || height <= 0) return {};
+    int64_t w = kThumbWidth;
+    int64_t h = int64_t(height) * kThumbWidth / width;
+    if (h > kThumbHeight) {
+        h = kThumbHeight;
+        w = int64_t(width) * kThumbHeight / height;
+    }
+    return QSize(int(std::max<int64_t>(w, 1)), int(std::max<int64_t>(h, 1)));
+}
+
+bool WritePlanThumbnail(const Dib& image, const QString& path) {
+    const QSize size = PlanThumbnailSize(image.Width(), image.Height());
+    if (size.isEmpty()) return false;
+    return SaveAsJpeg(image.Resized(size.width(), size.height()), path, kThumbQuality) == 1;
+}
+
+void CopyPlanPainting(CPlanColorItem& part, const CPlanColorItem& saved) {
+    part.selColor = saved.selColor;
+    part.baseColor = saved.baseColor;
+    part.baseColorName = saved.baseColorName;
+    part.baseMapName = saved.baseMapName;
+    part.topColor = saved.topColor;
+    part.topColorName = saved.topColorName;
+    part.topMapName = saved.topMapName;
+    part.kuvioIndex = saved.kuvioIndex;
+    part.brighness = saved.brighness;
+    part.colorName = saved.colorName;
+    part.mapName = saved.mapName;
+}
+
+const CPlanColorItem* FindPlanRecord(const CPlanData& plan, int32_t maskColor) {
+    for (const CPlanColorItem& r : plan.colors)
+        if (r.maskColor == maskColor) return &r;
+    return nullptr;
+}
