@@ -3,10 +3,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <array>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 #include <tiffio.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -117,13 +122,11 @@ bool BmpDataFitsFile(const QString& path) {
 }
 
 // The common case, 8-bit RGB in strips: each row decodes straight into the
-// picture and is turned from R G B into the picture's B G R in place.
-bool ReadPlainRgb(TIFF* tif, Dib& out, int width, int height) {
-    for (int y = 0; y < height; ++y) {
-        uint8_t* row = out.TopRow(y);
-        if (TIFFReadScanline(tif, row, uint32_t(y), 0) < 0) return false;
-        for (int x = 0; x < width; ++x, row += 3) std::swap(row[0], row[2]);
-    }
+// picture, the file's red, green and blue landing in the picture's first, second
+// and third byte (its blue, green and red).
+bool ReadPlainRgb(TIFF* tif, Dib& out, int height) {
+    for (int y = 0; y < height; ++y)
+        if (TIFFReadScanline(tif, out.TopRow(y), uint32_t(y), 0) < 0) return false;
     return true;
 }
 
@@ -143,9 +146,9 @@ bool ReadThroughRgba(TIFF* tif, Dib& out, int width, int height) {
         const uint32_t* src = raster.data() + size_t(row) * width;
         uint8_t* dst = out.Row(row);
         for (int x = 0; x < width; ++x, dst += 3) {
-            dst[0] = uint8_t(TIFFGetB(src[x]));
+            dst[0] = uint8_t(TIFFGetR(src[x]));
             dst[1] = uint8_t(TIFFGetG(src[x]));
-            dst[2] = uint8_t(TIFFGetR(src[x]));
+            dst[2] = uint8_t(TIFFGetB(src[x]));
         }
     }
     return true;
@@ -172,7 +175,7 @@ int ReadTiffMask(Dib& out, const QString& path) {
     const bool plain = hasPhotometric && photometric == PHOTOMETRIC_RGB && bits == 8 && samples == 3 &&
                        planar == PLANARCONFIG_CONTIG && orientation == ORIENTATION_TOPLEFT && !TIFFIsTiled(tif.get()) &&
                        TIFFScanlineSize64(tif.get()) == uint64_t(width) * 3;
-    const bool ok = plain ? ReadPlainRgb(tif.get(), picture, int(width), int(height))
+    const bool ok = plain ? ReadPlainRgb(tif.get(), picture, int(height))
                           : ReadThroughRgba(tif.get(), picture, int(width), int(height));
     if (!ok) return 0;
     out = std::move(picture);
@@ -199,31 +202,72 @@ int ReadBmpMask(Dib& out, const QString& path) {
     return 1;
 }
 
-bool WriteTiffMask(const Dib& mask, const QString& path) {
-    if (mask.IsEmpty()) return false;
-    TiffPtr tif = OpenTiff(path, "w");
-    if (!tif) return false;
-    TIFF* t = tif.get();
+uint16_t MaskTransferEntry(int i) {
+    if (i <= 0) return 0;
+    return uint16_t(std::pow(i / 255.0, 0.45454545454545453) * 65535.0 + 0.5);
+}
+
+namespace {
+// The mask's tags: RGB, 8 bits, LZW, one row per strip, top row first, no
+// resolution unit, the full 0..255 reference range and a 1/2.2 transfer curve.
+void SetMaskTags(TIFF* t, const Dib& mask) {
+    static const std::array<uint16_t, 256> kTransfer = [] {
+        std::array<uint16_t, 256> table{};
+        for (int i = 0; i < 256; ++i)
+            table[size_t(i)] = MaskTransferEntry(i);
+        return table;
+    }();
+    static const float kReference[6] = {0.f, 255.f, 0.f, 255.f, 0.f, 255.f};
     TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(mask.Width()));
     TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(mask.Height()));
-    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 1);
     TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 1);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_NONE);
+    TIFFSetField(t, TIFFTAG_REFERENCEBLACKWHITE, kReference);
+    TIFFSetField(t, TIFFTAG_TRANSFERFUNCTION, kTransfer.data(), kTransfer.data(), kTransfer.data());
+}
+
+// Writes every row into an open file; false at the first row or flush that fails.
+bool WriteMaskRows(TIFF* t, const Dib& mask) {
+    SetMaskTags(t, mask);
+    // The picture's bytes go out as they lie in memory: its first byte (blue) is
+    // the file's red, so that ReadTiffMask gives back the same keys.
     std::vector<uint8_t> row(size_t(mask.Width()) * 3);
     for (int y = 0; y < mask.Height(); ++y) {
-        const uint8_t* src = mask.TopRow(y);
-        for (size_t i = 0; i < row.size(); i += 3) {
-            row[i] = src[i + 2];
-            row[i + 1] = src[i + 1];
-            row[i + 2] = src[i];
-        }
-        if (TIFFWriteScanline(t, row.data(), uint32_t(y), 0) < 0) return false;
+        std::memcpy(row.data(), mask.TopRow(y), row.size()); // libtiff may encode in place
+        if (TIFFWriteScanline(t, row.data(), uint32_t(y), 0) != 1) return false;
     }
-    TIFF* raw = tif.release();
-    TIFFClose(raw);
-    return true;
+    return TIFFFlush(t) == 1;
+}
+} // namespace
+
+bool WriteTiffMask(const Dib& mask, const QString& path) {
+    if (mask.IsEmpty() || path.isEmpty()) return false;
+    // Written beside its final name and renamed into place: a failure leaves the
+    // old mask, never half a new one.
+    QByteArray temp = QFile::encodeName(path) + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) return false;
+    fchmod(fd, 0644);
+    bool ok = false;
+    // libtiff closes the descriptor it is given; our own copy reports the close.
+    const int tiffFd = dup(fd);
+    if (tiffFd >= 0) {
+        if (TIFF* t = TIFFFdOpen(tiffFd, temp.constData(), "w")) {
+            ok = WriteMaskRows(t, mask);
+            TIFFClose(t);
+        } else {
+            close(tiffFd);
+        }
+    }
+    ok = ok && fsync(fd) == 0;
+    ok = (close(fd) == 0) && ok;
+    ok = ok && std::rename(temp.constData(), QFile::encodeName(path).constData()) == 0;
+    if (!ok) unlink(temp.constData());
+    return ok;
 }

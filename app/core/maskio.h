@@ -4,19 +4,27 @@
 #include "platform/dib.h"
 
 #include <QString>
+#include <cstdint>
 
 // Reads an RGB TIFF into `out`, each pixel's red, green and blue into the
-// picture's red, green and blue bytes, so that a TIFF and a BMP mask of the same
-// colours give the same keys. 1 on success; 0 (and `out` untouched) when the file is
-// missing, not a TIFF, above kMaxPicturePixels, declares more than the file can
-// hold, or any part of it fails to decode (a truncated file is refused, not half
-// read). Errors go to libtiff's error report.
+// picture's blue, green and red bytes: a TIFF pixel (r, g, b) is the key of the
+// colour R = b, G = g, B = r, the layout the masking service and the colour
+// databases name the parts of TIFF masks by (a BMP pixel keeps R = r). 1 on
+// success; 0 (and `out` untouched) when the file is missing, not a TIFF, above
+// kMaxPicturePixels, declares more than the file can hold, or any part of it fails
+// to decode (a truncated file is refused, not half read). Errors go to libtiff's
+// error report.
 int ReadTiffMask(Dib& out, const QString& path);
 // Reads a BMP file (any bit depth the BMP format has) into `out`. 1 on success; 0
 // (and `out` untouched) otherwise: above kMaxPicturePixels, rows missing from an
 // uncompressed file, or not a BMP.
 int ReadBmpMask(Dib& out, const QString& path);
-// Writes the picture as an RGB TIFF with LZW compression, one row per strip,
-// top row first, each pixel red, green, blue (the inverse of ReadTiffMask). True
-// when written.
+// Writes the picture as an RGB TIFF with LZW compression, one row per strip, top
+// row first, the picture's blue, green and red bytes as the file's red, green and
+// blue (the inverse of ReadTiffMask), with no resolution unit, reference range
+// 0..255 and the transfer curve of MaskTransferEntry on all three channels. The
+// file is written beside `path` and renamed into place once every row and the
+// close succeeded. True when written; on false the old file is as it was.
 bool WriteTiffMask(const Dib& mask, const QString& path);
+// Entry i (0..255) of the transfer tables: 0 for 0, else trunc((i/255)^(1/2.2) * 65535 + 0.5).
+uint16_t MaskTransferEntry(int i);

@@ -361,6 +361,13 @@ bool CPaintCore::SetPictures(Dib photograph, Dib mask) {
     return BuildIndex() && fits;
 }
 
+bool CPaintCore::SaveEditMask(const QString& path) {
+    if (m_editMask.IsEmpty() || m_editMask.Width() != m_width || m_editMask.Height() != m_height) return false;
+    if (!WriteTiffMask(m_editMask, path)) return false;
+    m_mask = m_editMask;
+    return BuildIndex();
+}
+
 int32_t CPaintCore::GetMaskKeyAt(int x, int y) const {
     if (m_mask.IsEmpty()) return 0;
     if (x < 0 || y < 0 || x >= m_mask.Width() || y >= m_mask.Height()) return -1;

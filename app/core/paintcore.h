@@ -113,6 +113,18 @@ public:
     // editor's new-part colours (low 16 bits 0x0101).
     std::vector<int32_t> ScanMaskKeys() const;
 
+    // --- mask editing ---------------------------------------------------------
+    // The working copy the editor's rectangles are drawn into.
+    const Dib& EditMask() const { return m_editMask; }
+    Dib& EditMask() { return m_editMask; }
+    // editMask := a copy of the mask.
+    void BeginMaskEdit() { m_editMask = m_mask; }
+    // Writes editMask as the TIFF mask `path` (WriteTiffMask) and, once it is written,
+    // makes it the mask and indexes it again, so that the new part paints and its
+    // parent no longer paints the pixels that left it. False (mask unchanged) when the
+    // file could not be written or editMask does not fit the photograph.
+    bool SaveEditMask(const QString& path);
+
     // --- painting state -------------------------------------------------------
     int32_t paintColor = 0xFFFFFF;
     int32_t partKey = -1; // not set: matches no pixel
@@ -161,6 +173,7 @@ private:
     Dib m_image;
     Dib m_unpainted;
     Dib m_mask;
+    Dib m_editMask;
     Dib m_texture;
     CPartIndex m_index;
     std::vector<double> m_meanCache; // per key index; NaN = not computed

@@ -92,31 +92,38 @@ TEST(MaskIo, TiffRoundTripKeepsEveryKey) {
     }
 }
 
-TEST(MaskIo, TiffRedIsRedAsInBmpMasks) {
-    // A TIFF written by another program with the pixel R=0x10 G=0x20 B=0x30 gives the
-    // key of that colour, the same key a BMP mask of that colour gives.
+TEST(MaskIo, TiffPixelIsTheKeyWithRedAndBlueExchangedBmpPixelIsNot) {
+    // A TIFF pixel (r, g, b) is the part of database colour R = b, G = g, B = r, both
+    // through the strip reader and through the RGBA reader (a bottom-up file); a BMP
+    // pixel of the same bytes is the colour R = r.
     ScopedProgramFolder folder;
-    const QString path = folder.File(QStringLiteral("x.ms2"));
-    TIFF* t = TIFFOpen(QFile::encodeName(path).constData(), "w");
-    ASSERT_TRUE(t);
-    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 2);
-    TIFFSetField(t, TIFFTAG_IMAGELENGTH, 1);
-    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-    uint8_t row[6] = {0x10, 0x20, 0x30, 0xFF, 0xFF, 0xFF};
-    ASSERT_EQ(TIFFWriteScanline(t, row, 0, 0), 1);
-    TIFFClose(t);
-    Dib read;
-    ASSERT_EQ(ReadTiffMask(read, path), 1);
-    EXPECT_EQ(read.PixelAt(0, 0), MakeRgb(0x10, 0x20, 0x30));
-    EXPECT_EQ(MaskKeyOfPixel(read.Row(0)), MakeRgb(0x10, 0x20, 0x30));
+    for (const uint16_t orientation : {ORIENTATION_TOPLEFT, ORIENTATION_BOTLEFT}) {
+        SCOPED_TRACE(orientation);
+        const QString path = folder.File(QStringLiteral("x%1.ms2").arg(orientation));
+        TIFF* t = TIFFOpen(QFile::encodeName(path).constData(), "w");
+        ASSERT_TRUE(t);
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 2);
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, 1);
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+        TIFFSetField(t, TIFFTAG_ORIENTATION, orientation);
+        uint8_t row[6] = {0x10, 0x20, 0x30, 0xFF, 0xFF, 0xFF};
+        ASSERT_EQ(TIFFWriteScanline(t, row, 0, 0), 1);
+        TIFFClose(t);
+        Dib read;
+        ASSERT_EQ(ReadTiffMask(read, path), 1);
+        EXPECT_EQ(MaskKeyOfPixel(read.Row(0)), MakeRgb(0x30, 0x20, 0x10));
+        EXPECT_EQ(MaskKeyOfPixel(read.Row(0) + 3), kNoPartKey);
+    }
 
+    Dib picture(1, 1);
+    picture.SetPixelAt(0, 0, MakeRgb(0x10, 0x20, 0x30));
+    ASSERT_TRUE(picture.SaveBmp(folder.File(QStringLiteral("x.msk"))));
     Dib bmp;
-    ASSERT_TRUE(read.SaveBmp(folder.File(QStringLiteral("x.msk"))));
     ASSERT_EQ(ReadBmpMask(bmp, folder.File(QStringLiteral("x.msk"))), 1);
-    EXPECT_TRUE(bmp == read);
+    EXPECT_EQ(MaskKeyOfPixel(bmp.Row(0)), MakeRgb(0x10, 0x20, 0x30));
 }
 
 TEST(MaskIo, OtherTiffKindsGoThroughTheRgbaReader) {
@@ -153,7 +160,7 @@ TEST(MaskIo, DamagedFilesAreRefusedAndLeaveTheContainer) {
     folder.Write(QStringLiteral("short.ms2"), HandTiff(10));
     Dib hand;
     ASSERT_EQ(ReadTiffMask(hand, folder.File(QStringLiteral("hand.ms2"))), 1) << "the complete file is good";
-    EXPECT_EQ(hand.PixelAt(1, 0), MakeRgb(30, 40, 50));
+    EXPECT_EQ(hand.PixelAt(1, 0), MakeRgb(50, 40, 30)) << "the file's red is the key's blue";
     QImage png(4, 4, QImage::Format_RGB32);
     png.fill(Qt::red);
     ASSERT_TRUE(png.save(folder.File(QStringLiteral("png.msk")), "PNG"));
@@ -223,7 +230,7 @@ TEST(LoadImage, MissingWrongSizedOrDamagedMasksLeaveNoMask) {
     WriteJpeg(folder, QStringLiteral("cut.jpg"), Photo(60, 40));
     ASSERT_TRUE(WriteTiffMask(Mask(60, 40), folder.File(QStringLiteral("cut.ms2"))));
     const QByteArray tiff = ReadAll(folder.File(QStringLiteral("cut.ms2")));
-    folder.Write(QStringLiteral("cut.ms2"), tiff.left(tiff.size() - 200));
+    folder.Write(QStringLiteral("cut.ms2"), tiff.left(tiff.size() / 2));
     WriteJpeg(folder, QStringLiteral("short.jpg"), Photo(4, 2));
     folder.Write(QStringLiteral("short.ms2"), HandTiff(10));
 

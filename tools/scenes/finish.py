@@ -29,6 +29,13 @@ def thumb_size(w, h):
     return tw, th
 
 
+def save_ms2(mask, path):
+    """Writes a mask as the program reads TIFF masks: the file's red, green and blue
+    are the part colour's blue, green and red (a part R, G, B is stored as B, G, R)."""
+    r, g, b = mask.split()
+    Image.merge("RGB", (b, g, r)).save(path, "TIFF", compression="tiff_lzw")
+
+
 def main():
     photo_png, mask_png, out, name, fmt = sys.argv[1:6]
     name = name.lower()
@@ -44,7 +51,7 @@ def main():
     os.makedirs(out, exist_ok=True)
     photo.save(os.path.join(out, name + ".jpg"), "JPEG", quality=90, optimize=True)
     if fmt == "ms2":
-        mask.save(os.path.join(out, name + ".ms2"), "TIFF", compression="tiff_lzw")
+        save_ms2(mask, os.path.join(out, name + ".ms2"))
     else:
         mask.save(os.path.join(out, name + ".msk"), "BMP")
     photo.resize(thumb_size(*photo.size), Image.LANCZOS).save(
