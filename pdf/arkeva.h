@@ -28,8 +28,7 @@ extern "C" {
 #endif
 
 // 2: loads the JPEG file at `path` and paints it into the rectangle x, y, width, height.
-ARKEVA_API void ARKEVA_DrawImageToPdf(const char16_t* path, double x, double y, double width,
-                                      double height);
+ARKEVA_API void ARKEVA_DrawImageToPdf(const char16_t* path, double x, double y, double width, double height);
 // 3: makes a new empty document the current one; answers it as an opaque handle.
 ARKEVA_API void* ARKEVA_CreateDoc(void);
 // 4: frees the current document; afterwards there is no document and no canvas.
