@@ -87,6 +87,12 @@ void CTcpSocket::Close() {
     }
 }
 
+void CTcpSocket::Adopt(int fd) {
+    Close();
+    m_fd = fd;
+    if (m_fd >= 0) ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) | O_NONBLOCK);
+}
+
 int CTcpSocket::Wait(short events, int timeoutMs) {
     auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {

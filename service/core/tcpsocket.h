@@ -23,6 +23,8 @@ public:
     // non-zero error code (an errno value, or ETIMEDOUT when the connect time-out passed).
     int Connect(const std::string& host, int port);
     void Close();
+    // Takes over an already connected stream socket (a socket pair in tests and fuzzing).
+    void Adopt(int fd);
     bool IsOpen() const { return m_fd >= 0; }
     // True unless the socket reports an error or a look at waiting input shows the peer
     // closed the connection. Does not wait.

@@ -1,0 +1,650 @@
+#include "service/core/serverclient.h"
+
+#include "app/core/fileservices.h"
+#include "platform/atomicfile.h"
+#include "platform/dib.h"
+#include "platform/files.h"
+#include "platform/jpeg.h"
+#include "platform/report.h"
+#include "platform/settings.h"
+#include "platform/stringtable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+#include <charconv>
+#include <chrono>
+#include <cstring>
+
+namespace service {
+
+namespace {
+
+const char16_t kCp1252High[32] = {
+    0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178,
+};
+
+int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void PutInt(char* out, int32_t value) {
+    const uint32_t u = static_cast<uint32_t>(value);
+    out[0] = char(u & 0xFF);
+    out[1] = char((u >> 8) & 0xFF);
+    out[2] = char((u >> 16) & 0xFF);
+    out[3] = char((u >> 24) & 0xFF);
+}
+
+int32_t GetInt(const unsigned char* in) {
+    return static_cast<int32_t>(uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 |
+                                uint32_t(in[3]) << 24);
+}
+
+// Replaces a final ".jpg" of any case by `extension`; a name without it gets the extension added.
+QString ReplaceJpg(const QString& name, const QString& extension) {
+    if (name.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive))
+        return name.left(name.size() - 4) + extension;
+    return name + extension;
+}
+
+struct CurrencyRow {
+    const char* iso;
+    const char* english;
+    int digits;
+};
+// The currencies of the markets the program is sold in, with their ISO 4217 minor units.
+const CurrencyRow kCurrencies[] = {
+    {"EUR", "Euro", 2},
+    {"SEK", "Swedish Krona", 2},
+    {"PLN", "Polish Zloty", 2},
+    {"HUF", "Hungarian Forint", 2},
+    {"RUB", "Russian Ruble", 2},
+    {"CNY", "Chinese Yuan", 2},
+    {"GBP", "British Pound", 2},
+    {"USD", "US Dollar", 2},
+    {"NOK", "Norwegian Krone", 2},
+    {"DKK", "Danish Krone", 2},
+};
+
+} // namespace
+
+QString Windows1252ToUnicode(const QByteArray& bytes) {
+    QString out;
+    out.reserve(bytes.size());
+    for (char c : bytes) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        out.append(QChar(b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char16_t(b)));
+    }
+    return out;
+}
+
+CurrencyInfo CurrencyForLocale(const QLocale& locale) {
+    CurrencyInfo info;
+    const QString iso = locale.currencySymbol(QLocale::CurrencyIsoCode);
+    for (const CurrencyRow& row : kCurrencies) {
+        if (iso == QLatin1String(row.iso)) {
+            info.englishName = QString::fromLatin1(row.english);
+            info.digits = row.digits;
+            return info;
+        }
+    }
+    // Any other market: the name an English speaker of that territory uses.
+    info.englishName =
+        QLocale(QLocale::English, locale.territory()).currencySymbol(QLocale::CurrencyDisplayName);
+    if (info.englishName.isEmpty()) info.englishName = iso;
+    return info;
+}
+
+int64_t SumFileSizes(const QString& pattern) {
+    const QFileInfo fi(pattern);
+    QDir dir = fi.absoluteDir();
+    int64_t total = 0;
+    const QFileInfoList files = dir.entryInfoList(
+        QStringList{fi.fileName()}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& f : files)
+        total += f.size();
+    return total;
+}
+
+QString ProgressTotalText(int64_t bytes) {
+    const QString totalOf = LookupString("IDS_TOTAL_OF");
+    if (bytes < 1000)
+        return QString::asprintf("%s %d %s", qUtf8Printable(totalOf), int(bytes),
+                                 qUtf8Printable(LookupString("IDS_BYTES")));
+    if (bytes < 1000000)
+        return QString::asprintf("%s %.1f KB", qUtf8Printable(totalOf), double(bytes) / 1024.0);
+    return QString::asprintf("%s %.1f MB", qUtf8Printable(totalOf), double(bytes) / 1048576.0);
+}
+
+QString ProgressRunningText(int64_t bytes, bool withSpeed, double kbPerSecond) {
+    QString text = ProgressTotalText(bytes);
+    if (withSpeed) text += QString::asprintf(", %.1f KB/s", kbPerSecond);
+    return text;
+}
+
+QString SampleMaskPath(const QString& photoPath) {
+    return ReplaceJpg(photoPath, QStringLiteral(".msk"));
+}
+
+QString SampleThumbPath(const QString& photoPath) {
+    const int slash = photoPath.lastIndexOf(QLatin1Char('/'));
+    const QString folder = photoPath.left(slash + 1);
+    return folder + ReplaceJpg(photoPath.mid(slash + 1).toLower(), QStringLiteral(".tbn"));
+}
+
+void ThumbnailSize(int width, int height, int& thumbWidth, int& thumbHeight) {
+    thumbWidth = 120;
+    thumbHeight = width > 0 ? int(120.0 / width * height) : 0;
+    if (thumbHeight > 100) {
+        thumbHeight = 100;
+        thumbWidth = height > 0 ? int(100.0 / height * width) : 0;
+    }
+    thumbWidth = std::max(1, thumbWidth);
+    thumbHeight = std::max(1, thumbHeight);
+}
+
+CServerClient::CServerClient() {
+    m_socket.pump = [this] { m_progress.PumpMessages(); };
+}
+
+CServerClient::~CServerClient() {
+    Disconnect();
+}
+
+int CServerClient::Connect(int port, const QString& host, void* owner) {
+    m_owner = owner;
+    m_host = host;
+    m_port = port;
+    return Reconnect() == 0 ? 1 : 0;
+}
+
+int CServerClient::Reconnect() {
+    Disconnect();
+    m_failed = false;
+    m_reported = false;
+    const QByteArray host = UnicodeToAnsi(m_host);
+    if (host.size() > 255) return EINVAL;
+    int error = m_socket.Connect(host.toStdString(), m_port);
+    if (error != 0) return error;
+    ReceiveString(); // the greeting
+    if (m_failed || SendString(QString::fromLatin1(kHelloText)) == 0) {
+        Disconnect();
+        return 1;
+    }
+    int32_t answer = ReceiveInt();
+    if (m_failed || answer != kHelloAnswer) {
+        // An unknown peer must not get the next order.
+        Disconnect();
+        return 1;
+    }
+    return 0;
+}
+
+void CServerClient::Disconnect() {
+    m_socket.Close();
+}
+
+void CServerClient::Fail() {
+    m_failed = true;
+    m_socket.Close();
+}
+
+void CServerClient::ReportFailure() {
+    if (m_failed && !m_reported) {
+        m_reported = true;
+        ProgramMessageBox(LookupString("IDS_NO_SERVER"), MB_ICONEXCLAMATION);
+    }
+}
+
+int CServerClient::SendInt(int32_t value) {
+    char bytes[4];
+    PutInt(bytes, value);
+    if (m_failed || !m_socket.SendAll(bytes, 4, m_socket.ioTimeoutMs)) {
+        Fail();
+        return 0;
+    }
+    return 4;
+}
+
+int CServerClient::SendString(const QString& text) {
+    const QByteArray bytes = UnicodeToAnsi(text);
+    if (bytes.size() > kMaxSentString) {
+        Fail();
+        return 0;
+    }
+    if (SendInt(int32_t(bytes.size())) == 0) return 0;
+    if (!bytes.isEmpty() &&
+        !m_socket.SendAll(bytes.constData(), size_t(bytes.size()), m_socket.ioTimeoutMs)) {
+        Fail();
+        return 0;
+    }
+    return int(bytes.size()) + 4;
+}
+
+int CServerClient::SendWideString(const QString& text) {
+    if (text.size() * 2 > kMaxSentString + 1) {
+        Fail();
+        return 0;
+    }
+    QByteArray bytes;
+    bytes.resize(text.size() * 2);
+    for (int i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        bytes[2 * i] = char(u & 0xFF);
+        bytes[2 * i + 1] = char(u >> 8);
+    }
+    if (SendInt(int32_t(bytes.size())) == 0) return 0;
+    if (!bytes.isEmpty() &&
+        !m_socket.SendAll(bytes.constData(), size_t(bytes.size()), m_socket.ioTimeoutMs)) {
+        Fail();
+        return 0;
+    }
+    return int(bytes.size()) + 4;
+}
+
+int32_t CServerClient::ReceiveInt() {
+    unsigned char bytes[4];
+    if (m_failed || !m_socket.ReceiveExact(bytes, 4, m_socket.ioTimeoutMs)) {
+        Fail();
+        return 0;
+    }
+    return GetInt(bytes);
+}
+
+QByteArray CServerClient::ReceiveString() {
+    const int32_t n = ReceiveInt();
+    if (m_failed) return {};
+    if (n < 0 || n > kMaxReceivedString) {
+        Fail();
+        return {};
+    }
+    QByteArray bytes(n, Qt::Uninitialized);
+    if (n > 0 && !m_socket.ReceiveExact(bytes.data(), size_t(n), m_socket.ioTimeoutMs)) {
+        Fail();
+        return {};
+    }
+    return bytes;
+}
+
+float CServerClient::ReceiveNumber() {
+    const QByteArray text = ReceiveString();
+    // Like the C library's conversion in the C locale: leading blanks, an optional sign, the
+    // longest number that follows; 0 when none.
+    const char* p = text.constData();
+    const char* end = p + text.size();
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r'))
+        ++p;
+    if (p < end && *p == '+') ++p;
+    double value = 0;
+    std::from_chars(p, end, value);
+    return static_cast<float>(value);
+}
+
+int CServerClient::SendCommand(int32_t command) {
+    m_failed = false;
+    m_reported = false;
+    if (!m_socket.IsConnected()) return 0;
+    return SendInt(command) == 4 ? 1 : 0;
+}
+
+void CServerClient::StartProgress() {
+    m_progress.Initialise(m_owner);
+    m_progress.Start();
+    m_progress.SetShowCancel(true);
+    m_progress.SetShowBar1(true);
+    m_progress.SetShowBar2(true);
+    m_progress.SetTitle(LookupString("IDS_SENDING_RECEIVING_IMAGE"));
+    m_progress.SetVisible(true);
+    m_progress.SetBar2Range(m_transferTotal);
+    m_totalText = ProgressTotalText(m_transferTotal);
+    m_progress.SetLine(1, m_totalText);
+    m_finishedBytes = 0;
+    m_runningBytes = 0;
+    m_elapsedSeconds = 0;
+    m_callbackCounter = 9;
+    m_stopwatchStart = NowMs();
+}
+
+void CServerClient::StopProgress() {
+    m_progress.Stop();
+    m_progress.End();
+}
+
+void CServerClient::AnnounceFile(int32_t size, const QString& line0) {
+    m_progress.SetBar1Range(size);
+    m_progress.SetLine(0, line0);
+}
+
+int CServerClient::OnReceiveProgress(int64_t bytesOfFile) {
+    if (!m_progress.IsActive()) return 1;
+    if (m_progress.IsCancelled()) {
+        m_socket.Drain();
+        return 0;
+    }
+    m_runningBytes = m_finishedBytes + bytesOfFile;
+    m_progress.SetBar1Pos(int32_t(bytesOfFile));
+    m_progress.SetBar2Pos(int32_t(m_runningBytes));
+    if (m_callbackCounter == 10) {
+        m_callbackCounter = 0;
+        const int64_t now = NowMs();
+        m_elapsedSeconds += double(now - m_stopwatchStart) / 1000.0;
+        m_stopwatchStart = now;
+        const double speed = m_elapsedSeconds > 0 ? double(m_runningBytes) / m_elapsedSeconds / 1024.0 : 0.0;
+        m_speedText = ProgressRunningText(m_runningBytes, m_receiving, speed);
+        m_progress.SetLine(2, m_speedText);
+    } else {
+        ++m_callbackCounter;
+    }
+    return 1;
+}
+
+int CServerClient::OnSendProgress(int64_t bytesOfFile) {
+    m_receiving = false;
+    const int r = OnReceiveProgress(bytesOfFile);
+    m_receiving = true;
+    return r;
+}
+
+int CServerClient::ReceiveFile(const QString& path, int32_t byteCount) {
+    if (m_failed || byteCount < 0 || !m_socket.IsOpen()) {
+        Fail();
+        return 1;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // The bytes go to a temporary file beside the target, renamed into place only when all of
+    // them arrived, so a failed transfer never leaves half a file under the target's name.
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly)) {
+        // The reply's bytes are still coming: the stream cannot be used any more.
+        Fail();
+        return 2;
+    }
+    m_piece.resize(kFilePiece);
+    int64_t received = 0;
+    int result = 0;
+    while (received < byteCount) {
+        const size_t want = size_t(std::min<int64_t>(kFilePiece, byteCount - received));
+        const long n = m_socket.ReceiveSome(m_piece.data(), want, m_socket.pieceTimeoutMs);
+        if (n <= 0) {
+            result = 3;
+            break;
+        }
+        if (file.write(m_piece.data(), n) != n) {
+            result = 4;
+            break;
+        }
+        received += n;
+        if (OnReceiveProgress(received) == 0) {
+            result = 5;
+            break;
+        }
+    }
+    if (result == 0 && !file.commit()) result = 4;
+    if (result != 0) {
+        file.cancelWriting();
+        m_socket.Drain();
+        // The rest of the reply may still arrive; the next command would read it as its reply.
+        Fail();
+    }
+    return result;
+}
+
+int CServerClient::SendOrderFile(const QString& path) {
+    const int64_t total = SumFileSizes(path);
+    if (total > INT32_MAX) {
+        Fail();
+        return 6;
+    }
+    m_transferTotal = int32_t(total);
+    if (SendInt(m_transferTotal) == 0) return 1;
+    StartProgress();
+    AnnounceFile(m_transferTotal, QStringLiteral("%1: %2 Bytes").arg(path).arg(m_transferTotal));
+    int result = 0;
+    QFile file(path);
+    if (total == 0 || !file.open(QIODevice::ReadOnly)) {
+        result = 2;
+        // Nothing of the announced size was sent when the file is missing and the size is not 0.
+        if (total != 0) Fail();
+    } else {
+        m_piece.resize(kFilePiece);
+        int64_t sent = 0;
+        while (sent < total) {
+            const qint64 want = std::min<int64_t>(kFilePiece, total - sent);
+            const qint64 n = file.read(m_piece.data(), want);
+            if (n <= 0) {
+                result = 3;
+                break;
+            }
+            if (!m_socket.SendAll(m_piece.data(), size_t(n), m_socket.pieceTimeoutMs)) {
+                result = 4;
+                break;
+            }
+            sent += n;
+            if (OnSendProgress(sent) == 0) {
+                result = 5;
+                break;
+            }
+        }
+        if (result != 0) Fail(); // the server still waits for the rest of the announced bytes
+    }
+    StopProgress();
+    return result;
+}
+
+int CServerClient::GetPrices(ServicePrices& prices) {
+    return GetPrices(prices, QLocale());
+}
+
+int CServerClient::GetPrices(ServicePrices& prices, const QLocale& locale) {
+    const CurrencyInfo currency = CurrencyForLocale(locale);
+    if (!SendCommand(CMD_GET_PRICES)) return 0;
+    if (SendWideString(currency.englishName) == 0) {
+        ReportFailure();
+        return 0;
+    }
+    ServicePrices p;
+    p.currencyDecimals = currency.digits;
+    p.normalHours = ReceiveInt();
+    p.normalMinutes = ReceiveInt();
+    p.fastHours = ReceiveInt();
+    p.fastMinutes = ReceiveInt();
+    p.indoorPrice = ReceiveNumber();
+    p.outdoorPrice = ReceiveNumber();
+    p.fastImagePrice = ReceiveNumber();
+    p.currency = Windows1252ToUnicode(ReceiveString());
+    p.vatPercent = ReceiveNumber();
+    p.paymentFactor = ReceiveNumber();
+    p.housingPrice = ReceiveNumber();
+    p.unused = ReceiveNumber();
+    p.economyPrice = ReceiveNumber();
+    p.goodPrice = ReceiveNumber();
+    p.highPrice = ReceiveNumber();
+    p.fastSurcharge = ReceiveNumber();
+    if (m_failed) {
+        ReportFailure();
+        return 0;
+    }
+    prices = p;
+    return 1;
+}
+
+int CServerClient::GetSampleThumb(const QString& photoPath) {
+    const QString target = SampleThumbPath(photoPath);
+    const QString name = QFileInfo(target).fileName();
+    if (!IsPlainFileName(name)) return 0;
+    if (!SendCommand(CMD_GET_SAMPLE_THUMB)) return 0;
+    SendString(name);
+    const int32_t size = ReceiveInt();
+    if (!m_failed && size < -1) Fail();
+    if (m_failed) {
+        ReportFailure();
+        return 0;
+    }
+    if (size == kNone) return 1;
+    m_transferTotal = size;
+    if (ReceiveFile(target, size) != 0) {
+        ReportFailure();
+        return 0;
+    }
+    return 1;
+}
+
+int CServerClient::ReceiveSampleFile(const QString& path, int32_t size, const QString& label) {
+    AnnounceFile(size, QStringLiteral("%1: %2 %3").arg(label).arg(size).arg(LookupString("IDS_BYTES")));
+    if (ReceiveFile(path, size) != 0) return 0;
+    m_finishedBytes += size;
+    return 1;
+}
+
+int CServerClient::GetSample(const QString& fileName) {
+    if (!IsPlainFileName(fileName)) return 0;
+    if (!SendCommand(CMD_GET_SAMPLE)) return 0;
+    SendString(fileName);
+    m_transferTotal = ReceiveInt();
+    if (m_failed) {
+        ReportFailure();
+        return 0;
+    }
+    StartProgress();
+    const QString photoPath = ProgramPath(QStringLiteral("Samples/") + fileName);
+    int result = 1;
+    int32_t size = ReceiveInt();
+    if (!m_failed && size < -1) Fail();
+    if (m_failed || size == kNone)
+        result = 0;
+    else
+        result = ReceiveSampleFile(photoPath, size, fileName);
+    if (result == 1) {
+        size = ReceiveInt();
+        if (!m_failed && size < -1) Fail();
+        if (m_failed || size == kNone)
+            result = 0;
+        else
+            result = ReceiveSampleFile(SampleMaskPath(photoPath), size, fileName);
+    }
+    StopProgress();
+    ReportFailure();
+    return result;
+}
+
+int CServerClient::FetchImage(int32_t job, const QDateTime& orderDate) {
+    if (!SendCommand(CMD_FETCH_IMAGE)) return 0;
+    SendInt(job);
+    SendString(orderDate.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    return ReceiveImage(job);
+}
+
+int CServerClient::ReceiveImage(int32_t job) {
+    const int32_t replyJob = ReceiveInt();
+    if (!m_failed && replyJob != kNone && replyJob != job)
+        Fail(); // a reply for another order: nothing of it is written or marked
+    if (m_failed) {
+        ReportFailure();
+        return 0;
+    }
+    if (replyJob == kNone) return 0;
+    m_transferTotal = ReceiveInt();
+    if (m_failed) {
+        ReportFailure();
+        return 0;
+    }
+    StartProgress();
+    int result = 1;
+    const QString download = ProgramPath(QStringLiteral("Download/"));
+    const QString photoPath = download + QString::number(job) + QStringLiteral(".jpg");
+    const QString maskPath = download + QString::number(job) + QStringLiteral(".msk");
+    bool ownMessage = false;
+    for (const QString& path : {photoPath, maskPath}) {
+        const int32_t size = ReceiveInt();
+        if (!m_failed && size < -1) Fail();
+        if (m_failed || size == kNone) {
+            result = 0;
+            break;
+        }
+        AnnounceFile(size, QStringLiteral("%1 %2").arg(size).arg(LookupString("IDS_BYTES")));
+        if (ReceiveFile(path, size) != 0) {
+            ShowNotice(QStringLiteral("ReceiveImage: %1").arg(LookupString("IDS_RECEIVE_FAILED")));
+            ownMessage = true;
+            result = 0;
+            break;
+        }
+        m_finishedBytes += size;
+    }
+    StopProgress();
+    if (result == 0) {
+        if (!ownMessage) ReportFailure();
+        return 0;
+    }
+
+    // The thumbnail is made in memory from the photograph just written.
+    QFile photo(photoPath);
+    Dib picture;
+    if (photo.open(QIODevice::ReadOnly) && DecodeJpeg(photo.readAll(), picture).ok && !picture.IsEmpty()) {
+        int w = 0, h = 0;
+        ThumbnailSize(picture.Width(), picture.Height(), w, h);
+        QByteArray jpeg;
+        if (EncodeJpeg(picture.Resized(w, h), 75, jpeg).ok)
+            WriteFileAtomic(download + QString::number(job) + QStringLiteral(".tbn"), jpeg);
+    }
+
+    if (!markReceived || !markReceived(job)) return 0;
+    SendCommand(CMD_IMAGE_RECEIVED) && SendInt(job);
+    ShowNotice(QStringLiteral("%1\n%2: %3.")
+                   .arg(LookupString("IDS_IMAGE_RECEIVED"), LookupString("IDS_JOB_NUMBER"))
+                   .arg(job));
+    if (beep) beep();
+    if (imagesChanged) imagesChanged();
+    return 1;
+}
+
+int CServerClient::ChangeOrderType(int32_t job, int32_t productCode) {
+    if (!SendCommand(CMD_CHANGE_ORDER_TYPE)) return -1;
+    SendInt(job);
+    SendInt(productCode);
+    if (m_failed) {
+        ReportFailure();
+        return -1;
+    }
+    return 0;
+}
+
+int CServerClient::SendPaymentReference(int32_t job, const QString& reference) {
+    if (!SendCommand(CMD_PAYMENT_REFERENCE)) {
+        ProgramMessageBox(QStringLiteral("%1 %2 %3.")
+                              .arg(LookupString("IDS_NO_SERVER"), LookupString("IDS_PAYMENT_FAILED"))
+                              .arg(job),
+                          MB_ICONEXCLAMATION);
+        return 0;
+    }
+    SendInt(job);
+    SendString(reference);
+    if (m_failed) {
+        ProgramMessageBox(QStringLiteral("%1 %2 %3.")
+                              .arg(LookupString("IDS_NO_SERVER"), LookupString("IDS_PAYMENT_FAILED"))
+                              .arg(job),
+                          MB_ICONEXCLAMATION);
+        return 0;
+    }
+    return 1;
+}
+
+int CServerClient::CheckPayCode(int mode, const QString& payCode) {
+    if (!SendCommand(mode == 1 ? CMD_REDEEM_PAY_CODE : CMD_CHECK_PAY_CODE)) return -1;
+    SendString(payCode);
+    const int32_t result = ReceiveInt();
+    if (m_failed) {
+        ReportFailure();
+        return -1;
+    }
+    return result;
+}
+
+} // namespace service
