@@ -37,18 +37,6 @@ Dib LoadJpeg(const QString& path) {
     return d;
 }
 
-Dib ResizedCopy(const Dib& source, int w, int h) {
-    if (source.IsEmpty() || w <= 0 || h <= 0) return Dib();
-    // The raw view is upside down; scaling keeps it so, and Dib wants it that way.
-    const QImage scaled = source.RawView().scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    Dib d;
-    if (!d.Create(w, h)) return d;
-    const QImage bgr = scaled.convertToFormat(QImage::Format_BGR888);
-    for (int y = 0; y < h; ++y)
-        std::memcpy(d.Row(y), bgr.constScanLine(y), size_t(w) * 3);
-    return d;
-}
-
 const char* const kWashKeys[] = {"IDS_COLOR_WASH",  "IDS_COLOR_WASH1", "IDS_COLOR_WASH2",
                                  "IDS_COLOR_WASH3", "IDS_COLOR_WASH4", "IDS_COLOR_WASH5"};
 } // namespace
@@ -186,7 +174,7 @@ const Dib& PrintPageCache::Resized(const Dib& source, int w, int h) {
     const auto key =
         std::make_tuple(static_cast<const void*>(source.Bits()), source.Width(), source.Height(), w, h);
     auto it = m_resized.find(key);
-    if (it == m_resized.end()) it = m_resized.emplace(key, ResizedCopy(source, w, h)).first;
+    if (it == m_resized.end()) it = m_resized.emplace(key, source.Resized(w, h)).first;
     return it->second;
 }
 
@@ -302,7 +290,7 @@ PrintPageLayout DrawPrintPage(QPainter& p, int W, int H, const PrintPageData& da
 
     // 6. The table font decides the rows' pitch.
     const QFont tableFont = PageFont(PrintTableFontHeight(W));
-    const int tH = QFontMetrics(tableFont).height();
+    const int tH = QFontMetrics(tableFont, p.device()).height();
     const Dib* painted = data.painted && !data.painted->IsEmpty() ? data.painted : nullptr;
     const Dib* before = data.before && !data.before->IsEmpty() ? data.before : nullptr;
     const QSize photoSize = painted ? QSize(painted->Width(), painted->Height()) : QSize();

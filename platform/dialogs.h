@@ -10,8 +10,16 @@ class QPrinter;
 
 struct CommonDialogs {
     // Empty result: cancelled.
-    std::function<QString(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)> openFile;
-    std::function<QString(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)> saveFile;
+    std::function<QString(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)>
+        openFile;
+    std::function<QString(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)>
+        saveFile;
+    // The save dialog that also reports the chosen file type (its line of `filter`) in
+    // `selectedFilter`. A name typed without an extension takes the type's extension, and an
+    // existing file is replaced only after the user agrees.
+    std::function<QString(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                          QString* selectedFilter)>
+        saveFileTyped;
     // Invalid colour: cancelled.
     std::function<QColor(const QColor& initial, QWidget* parent)> chooseColor;
     // False: cancelled.
@@ -25,5 +33,7 @@ void ResetDialogs();
 
 QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
 QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
+QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                        QString* selectedFilter);
 QColor AskColor(const QColor& initial, QWidget* parent);
 bool AskPrint(QPrinter* printer, QWidget* parent);
