@@ -7,6 +7,7 @@
 #include "app/maindlg_template.h"
 #include "app/paintview.h"
 #include "app/thumbnailtile.h"
+#include "output/previewview.h"
 #include "platform/dialogs.h"
 #include "platform/dlgtemplate.h"
 #include "platform/fonts.h"
@@ -166,8 +167,9 @@ bool CMainDlg::OnInitDialog() {
     // 3. Help view over 1058, print page view over 1111: hidden.
     m_helpView = CreateHelpView(this, m_client, IDC_HELP_VIEW);
     if (m_helpView) m_helpView->hide();
-    // The print page arrives with the print subsystem; its placeholder stays hidden.
-    if (QWidget* pv = Item(IDC_PRINT_VIEW)) pv->hide();
+    m_printView = new CPreViewCtrl;
+    m_printView->CreateFromStatic(IDC_PRINT_VIEW, m_client);
+    m_printView->hide();
 
     // 4. The strips and the project view over their placeholders, bordered and hidden.
     m_sampleStrip = new CViewCtrl;
@@ -366,7 +368,6 @@ void CMainDlg::SetViewMode() {
         SetMenuEnabled(id, true);
     // Views that do not exist yet leave nothing behind: their placeholders stay hidden.
     if (!m_helpView) ShowItem(IDC_HELP_VIEW, false);
-    ShowItem(IDC_PRINT_VIEW, false);
     ShowItem(IDC_PROJECT_VIEW, false);
 }
 

@@ -22,6 +22,7 @@ class QSlider;
 class QComboBox;
 class QListWidget;
 class CResizeCtrl;
+class CPreViewCtrl;
 
 // Command ids of the main window's menu, buttons and accelerators.
 enum MainCommand : int {
@@ -222,6 +223,26 @@ public:
     // The print page's layout value (1 before/after, 0 after, 2 image only).
     int PrintLayout() const { return m_printLayout; }
 
+    // --- print page, printing and export ----------------------------------------------------------
+    // Button and menu 1188: the print page of the open photograph (view mode 3), layout 1.
+    void OnPrintPreview();
+    // Button 1221, menu 1048, Ctrl+P.
+    void OnPrint();
+    // The print dialog, then the page on the chosen printer.
+    void ComposePrintPage();
+    // Button 1055: save as PDF, HTML, JPG or BMP.
+    void OnSave();
+    // Menu 1266 and 1267: the print page, then the save dialog for PDF or JPG only.
+    void OnMenuSavePdf();
+    void OnMenuSaveJpg();
+    // The save dialog (kind 0: PDF, HTML, JPG and BMP; 1: PDF; 2: JPG) and the output it asks for.
+    void SaveOutput(int kind);
+    void SavePdf(const QString& fileName, const QString& path);
+    void WriteHtmlPrint(const QString& fileName, const QString& path);
+    // Stores the layout, shows its button pressed and repaints the print page.
+    void SetPrintLayout(int layout);
+    CPreViewCtrl* PrintView() const { return m_printView; }
+
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -273,6 +294,7 @@ private:
     CViewCtrl* m_ownStrip = nullptr;
     CViewCtrl* m_projectView = nullptr;
     QWidget* m_helpView = nullptr;
+    CPreViewCtrl* m_printView = nullptr;
     std::unique_ptr<CResizeCtrl> m_resize;
     std::vector<CCaptionTile*> m_sampleTiles;
     std::vector<CCaptionTile*> m_ownTiles;

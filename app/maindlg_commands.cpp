@@ -174,6 +174,22 @@ void CMainDlg::OnCommand(int id) {
     case IDC_LAYOUT_IMAGE:
         OnImageOnlyLayout();
         break;
+    case IDC_PRINT: // also ID_PREVIEW
+        OnPrintPreview();
+        break;
+    case ID_PRINT:
+    case IDC_PRINT_PRINT:
+        OnPrint();
+        break;
+    case IDC_PRINT_SAVE:
+        OnSave();
+        break;
+    case ID_SAVE_PDF:
+        OnMenuSavePdf();
+        break;
+    case ID_SAVE_JPG:
+        OnMenuSaveJpg();
+        break;
     case IDC_HELP:
     case ID_HELP_COLORS:
         OnHelpPage();

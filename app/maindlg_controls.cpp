@@ -317,10 +317,6 @@ int AcceleratorCommand(QKeyCombination key) {
 bool CommandAvailable(int command) {
     switch (command) {
     case ID_SAVE_PLAN: // colour plans
-    case ID_SAVE_PDF:  // print page and export
-    case ID_SAVE_JPG:
-    case ID_PREVIEW:
-    case ID_PRINT:
     case ID_OWN_IMAGES: // own images and the masking service
     case ID_SEND_OWN_IMAGE:
     case ID_RENAME: // plans of the own-images strip

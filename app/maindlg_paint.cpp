@@ -80,6 +80,8 @@ int CMainDlg::OnOpenImage(intptr_t, intptr_t) {
         LoadSampleImages();
     else
         m_db.ClearImageEntries();
+    // Rebuilding the entries forgot the selection; the print page asks for it.
+    m_selectedImageIndex = selectedId;
     m_viewMode = 2;
     SetViewMode();
     {
@@ -446,13 +448,13 @@ void CMainDlg::OnColorSearch() {
     ProgramMessageBox(LookupString("IDS_COLOR_NOT_FOUND"), nullptr, MB_ICONEXCLAMATION);
 }
 
-// The print page arrives with the print subsystem; the layout value is kept for it.
+// The layout buttons set the print page's layout and repaint it.
 void CMainDlg::OnBeforeLayout() {
-    m_printLayout = 1;
+    SetPrintLayout(1);
 }
 void CMainDlg::OnAfterLayout() {
-    m_printLayout = 0;
+    SetPrintLayout(0);
 }
 void CMainDlg::OnImageOnlyLayout() {
-    m_printLayout = 2;
+    SetPrintLayout(2);
 }

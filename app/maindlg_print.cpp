@@ -1,0 +1,174 @@
+// The main window's print page commands: the preview, printing, and saving the page as a
+// PDF file or an HTML page, or the painted photograph as a JPEG or BMP file.
+#include "app/maindlg.h"
+#include "app/paintview.h"
+#include "output/htmlprint.h"
+#include "output/previewview.h"
+#include "pdf/arkeva.h"
+#include "platform/dialogs.h"
+#include "platform/dlgtemplate.h"
+#include "platform/report.h"
+#include "platform/settings.h"
+#include "platform/stringtable.h"
+#include "ui/imagebutton.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QPrinter>
+#include <QScopeGuard>
+
+namespace {
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// The page's data from the main window: the painted photograph, the part records, the
+// firm, the software name, the logos and the language.
+PrintPageData MakePrintData(CMainDlg& dlg) {
+    PrintPageData d;
+    CColorDatabase& db = dlg.Database();
+    d.painted = &dlg.PaintView()->Image();
+    d.parts = &dlg.PartRecords();
+    d.firmName = db.FirmName();
+    d.title = db.SoftwareName();
+    d.logo1 = db.Logo1();
+    d.logo3 = db.Logo3();
+    d.languageCode = db.LanguageCode();
+    d.cardNumber = [&db](const QString& card) { return db.FindPaletteIndex(card); };
+    return d;
+}
+
+const int kLayoutButtons[3][2] = {{0, IDC_LAYOUT_AFTER}, {1, IDC_LAYOUT_BEFORE}, {2, IDC_LAYOUT_IMAGE}};
+} // namespace
+
+void CMainDlg::SetPrintLayout(int layout) {
+    m_printLayout = layout;
+    for (const auto& [value, id] : kLayoutButtons)
+        SetButtonChecked(id, value == layout);
+    if (m_printView) m_printView->SetLayout(layout);
+}
+
+void CMainDlg::OnPrintPreview() {
+    if (!m_paintView->HasImage() || m_selectedImageIndex == -1) {
+        SetButtonChecked(IDC_PRINT, false);
+        SetButtonChecked(IDC_IMAGES, true);
+        return;
+    }
+    m_printView->SetData(MakePrintData(*this));
+    SetPrintLayout(1);
+    SetViewMode(3);
+    m_printView->SetBeforeImage(m_paintView->Unpainted());
+}
+
+void CMainDlg::OnPrint() {
+    ComposePrintPage();
+}
+
+void CMainDlg::ComposePrintPage() {
+    const QString cwd = QDir::currentPath();
+    const auto restore = qScopeGuard([&cwd] { QDir::setCurrent(cwd); });
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("Pintavo"));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    if (!AskPrint(&printer, this)) return;
+    QPainter p;
+    if (!p.begin(&printer)) {
+        printer.abort();
+        const QString caption = QStringLiteral(" ");
+        ProgramMessageBox(LookupString("IDS_PRINT_FAILED"), &caption, MB_ICONSTOP);
+        return;
+    }
+    // The painter's origin is the printable area's top-left corner.
+    const QRect area = printer.pageLayout().paintRectPixels(printer.resolution());
+    PrintPageData d = MakePrintData(*this);
+    d.layout = m_printLayout;
+    // The before picture is read from the photograph's file; left out when it cannot be.
+    Dib before;
+    if (d.layout == 1 && !before.Load(m_paintView->Path())) before.Clear();
+    d.before = &before;
+    DrawPrintPage(p, area.width(), area.height(), d, PrintUnits::Printer(printer.logicalDpiY()), nullptr);
+    p.end();
+}
+
+void CMainDlg::OnSave() {
+    SaveOutput(0);
+}
+
+void CMainDlg::OnMenuSavePdf() {
+    OnPrintPreview();
+    SaveOutput(1);
+}
+
+void CMainDlg::OnMenuSaveJpg() {
+    OnPrintPreview();
+    SaveOutput(2);
+}
+
+void CMainDlg::SaveOutput(int kind) {
+    // The dialog may change the current directory: it is put back whatever happens.
+    const QString cwd = QDir::currentPath();
+    const auto restore = qScopeGuard([&cwd] { QDir::setCurrent(cwd); });
+    const QString file = LookupString("IDS_FILE");
+    QStringList filters;
+    if (kind == 0 || kind == 1) filters << QStringLiteral("PDF %1, (*.pdf)").arg(file);
+    if (kind == 0) filters << QStringLiteral("HTML %1, (*.htm)").arg(file);
+    if (kind == 0 || kind == 2) filters << QStringLiteral("JPG %1, (*.jpg)").arg(file);
+    if (kind == 0) filters << QStringLiteral("BMP %1 (*.bmp)").arg(file);
+    QString selected;
+    QString path =
+        AskSaveFileName(this, LookupString("IDS_SAVE"), cwd, filters.join(QStringLiteral(";;")), &selected);
+    if (path.isEmpty()) return;
+    path = WithDefaultExtension(path, FilterExtension(selected.isEmpty() ? filters.constFirst() : selected));
+    WaitCursor wait;
+    switch (SaveKindOf(path)) {
+    case SaveKind::Pdf:
+    case SaveKind::Html: {
+        // Only the file name is lower-cased: the folders are found by their own case.
+        const QString lower = LowerCaseFileName(path);
+        const QString fileName = lower.mid(lower.lastIndexOf(QLatin1Char('/')) + 1);
+        if (SaveKindOf(path) == SaveKind::Pdf)
+            SavePdf(fileName, lower);
+        else
+            WriteHtmlPrint(fileName, lower);
+        break;
+    }
+    case SaveKind::Image:
+        ShowNotice(LookupString(m_paintView->SaveImage(path) == 1 ? "IDS_FILE_SAVED" : "IDS_SAVE_ERROR"),
+                   0xD1D1D1);
+        break;
+    }
+}
+
+void CMainDlg::SavePdf(const QString&, const QString& path) {
+    // The page keeps the layout and before picture of the last preview.
+    m_printView->SetData(MakePrintData(*this));
+    const QString jpeg = m_printView->RenderPageToJpeg();
+    if (jpeg.isEmpty()) {
+        ShowNotice(LookupString("IDS_SAVE_ERROR"), 0xD1D1D1);
+        return;
+    }
+    ARKEVA_CreateDoc();
+    ARKEVA_CreateCanvas(SelectedLanguageSetting());
+    ARKEVA_DrawImageToPdf(reinterpret_cast<const char16_t*>(jpeg.utf16()), 0.0, 0.0, 596.0, 842.0);
+    ARKEVA_WriteToFile(reinterpret_cast<const char16_t*>(path.utf16()));
+    QFile::remove(jpeg);
+    ARKEVA_DeleteDoc();
+}
+
+void CMainDlg::WriteHtmlPrint(const QString&, const QString& path) {
+    WaitCursor wait;
+    if (!m_paintView->HasImage()) {
+        ShowNotice(LookupString("IDS_SAVE_ERROR"), 0xD1D1D1);
+        return;
+    }
+    CColorDatabase& db = m_db;
+    QString error;
+    if (!WriteHtmlPrintFiles(
+            path, m_paintView->Image(), db.SoftwareName(), db.PartRecords(),
+            [&db](const QString& card) { return db.FindPaletteIndex(card); }, db.LanguageCode(), &error))
+        ProgramMessageBox(QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path), error), nullptr,
+                          MB_ICONEXCLAMATION);
+}

@@ -1,0 +1,268 @@
+// The print page in the main window: the preview and its layout buttons, the commands the
+// view modes offer, printing through the print dialog's seam, and saving as PDF, HTML,
+// JPEG and BMP through the save dialog's seam.
+#include "app/paintview.h"
+#include "app/thumbnailtile.h"
+#include "output/outputchoicedlg.h"
+#include "output/previewview.h"
+#include "platform/dialogs.h"
+#include "platform/dlgtemplate.h"
+#include "platform/jpeg.h"
+#include "platform/tempdir.h"
+#include "test_maindlg_fixture.h"
+#include "ui/colorlistbox.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QPrinter>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTimer>
+
+using namespace fixture;
+
+namespace {
+
+QString RunTool(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000)) return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class PrintExportTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        dlg->OnTimer(0);
+        dlg->resize(1400, 900);
+        dlg->OnImages();
+        ClickRow(List(IDC_CATEGORY_LIST), 0);
+        ASSERT_EQ(dlg->SampleTiles().size(), 3u);
+        DoubleClick(dlg->SampleTiles()[0], QPoint(20, 20));
+        QApplication::processEvents();
+        ASSERT_EQ(dlg->ViewMode(), 2);
+        // Paint the wall with "KSR 1234 Brick" of the facade card.
+        const QPoint origin = dlg->PaintView()->ImageOrigin();
+        const int z = dlg->PaintView()->ZoomLevel();
+        Click(dlg->PaintView()->viewport(), origin + QPoint(z / 200, z / 200));
+        auto* cards = qobject_cast<QComboBox*>(Item(IDC_PALETTE_LIST));
+        cards->setCurrentIndex(cards->findText(QStringLiteral("Facade")));
+        ClickRow(List(IDC_COLOR_LIST), 2); // below the card's heading and white
+        ASSERT_EQ(dlg->PartRecords()[0].selColor, 0x3264C8);
+        out = folder.File(QStringLiteral("Out"));
+        QDir().mkpath(out);
+    }
+    void TearDown() override {
+        ResetDialogs();
+        MainWindowTest::TearDown();
+    }
+    QListWidget* List(int id) const { return qobject_cast<QListWidget*>(Item(id)); }
+    // The save dialog answers `path` with the type `filter` (empty: cancelled).
+    void AnswerSave(const QString& path, const QString& filter = QString()) {
+        Dialogs().saveFileTyped = [this, path, filter](QWidget*, const QString&, const QString& dir,
+                                                       const QString& f, QString* selected) {
+            askedFilter = f;
+            askedDir = dir;
+            if (selected) *selected = filter;
+            return path;
+        };
+    }
+    QString out;
+    QString askedFilter, askedDir;
+};
+
+TEST_F(PrintExportTest, PreviewShowsThePageAndItsCommands) {
+    // Painting offers preview, print and both saves.
+    for (int id : {ID_PREVIEW, ID_PRINT, ID_SAVE_PDF, ID_SAVE_JPG})
+        EXPECT_TRUE(dlg->MenuAction(id)->isEnabled()) << id;
+    dlg->OnCommand(IDC_PRINT);
+    EXPECT_EQ(dlg->ViewMode(), 3);
+    for (int id : {IDC_PRINT_VIEW, IDC_PRINT_FRAME, IDC_PRINT_SAVE, IDC_PRINT_PRINT, IDC_LAYOUT_BEFORE,
+                   IDC_LAYOUT_AFTER, IDC_LAYOUT_IMAGE})
+        EXPECT_TRUE(Shown(id)) << id;
+    EXPECT_FALSE(Shown(IDC_PAINT_VIEW));
+    // Mode 3: save as PDF, save as JPEG and paint; preview and print stay grey.
+    for (int id : {ID_SAVE_PDF, ID_SAVE_JPG, ID_PAINT_PICTURE})
+        EXPECT_TRUE(dlg->MenuAction(id)->isEnabled()) << id;
+    for (int id : {ID_PREVIEW, ID_PRINT})
+        EXPECT_FALSE(dlg->MenuAction(id)->isEnabled()) << id;
+
+    CPreViewCtrl* view = dlg->PrintView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->Layout(), 1);
+    EXPECT_EQ(view->BeforeImage(), dlg->PaintView()->Unpainted());
+    // The page is as wide as the client area and 1.4127517 times as high.
+    EXPECT_EQ(view->TotalSize(),
+              QSize(view->viewport()->width(), int(view->viewport()->width() * 1.4127517)));
+    struct Case {
+        int button, layout;
+    };
+    for (Case c : {Case{IDC_LAYOUT_AFTER, 0}, Case{IDC_LAYOUT_IMAGE, 2}, Case{IDC_LAYOUT_BEFORE, 1}}) {
+        qobject_cast<QAbstractButton*>(Item(c.button))->click();
+        EXPECT_EQ(dlg->PrintLayout(), c.layout);
+        EXPECT_EQ(view->Layout(), c.layout);
+    }
+    // The page shows the painted wall's swatch in the table.
+    dlg->OnAfterLayout();
+    const QImage page = view->RenderPage();
+    bool swatch = false;
+    for (int y = 0; y < page.height() && !swatch; y += 2)
+        swatch = page.pixel(730, y) == qRgb(200, 100, 50);
+    EXPECT_TRUE(swatch);
+}
+
+TEST_F(PrintExportTest, PreviewWithoutAPhotographOnlyResetsTheButtons) {
+    CMainDlg fresh;
+    fresh.OnImages();
+    fresh.OnPrintPreview();
+    EXPECT_EQ(fresh.ViewMode(), 0);
+}
+
+TEST_F(PrintExportTest, SaveDispatchesByTheFileName) {
+    struct Case {
+        const char* answer;  // relative to Out
+        const char* filter;  // the type chosen
+        const char* written; // relative to Out
+        const char* notice;
+    };
+    QDir().mkpath(out + QStringLiteral("/report.pdf.d"));
+    QDir().mkpath(out + QStringLiteral("/My Pages"));
+    const Case cases[] = {
+        {"Photo.BMP", "BMP File (*.bmp)", "Photo.BMP", "IDS_FILE_SAVED"},
+        {"photo", "JPG File, (*.jpg)", "photo.jpg", "IDS_FILE_SAVED"},
+        {"report.pdf.d/Shot.jpg", "JPG File, (*.jpg)", "report.pdf.d/Shot.jpg", "IDS_FILE_SAVED"},
+        {"My Pages/House.HTM", "HTML File, (*.htm)", "My Pages/house.htm", nullptr},
+        {"page", "HTML File, (*.htm)", "page.htm", nullptr},
+        {"missing/x.jpg", "JPG File, (*.jpg)", nullptr, "IDS_SAVE_ERROR"},
+    };
+    const QString cwd = QDir::currentPath();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        rec.notices.clear();
+        AnswerSave(out + QLatin1Char('/') + QString::fromLatin1(c.answer), QString::fromLatin1(c.filter));
+        dlg->OnSave();
+        if (c.written) {
+            EXPECT_TRUE(QFile::exists(out + QLatin1Char('/') + QString::fromLatin1(c.written)));
+        }
+        if (c.notice) {
+            EXPECT_EQ(rec.notices, QStringList{QString::fromLatin1(c.notice)});
+        } else {
+            EXPECT_TRUE(rec.notices.isEmpty());
+        }
+        EXPECT_EQ(QDir::currentPath(), cwd);
+    }
+    EXPECT_EQ(askedFilter,
+              QStringLiteral("PDF IDS_FILE, (*.pdf);;HTML IDS_FILE, (*.htm);;JPG IDS_FILE, (*.jpg);;"
+                             "BMP IDS_FILE (*.bmp)")
+                  .replace(QStringLiteral("IDS_FILE"), QStringLiteral("File")));
+    EXPECT_TRUE(ReadAll(out + QStringLiteral("/Photo.BMP")).startsWith("BM"));
+    int w = 0, h = 0, comps = 0;
+    ASSERT_TRUE(ReadJpegHeader(ReadAll(out + QStringLiteral("/photo.jpg")), w, h, comps));
+    EXPECT_EQ(QSize(w, h), QSize(4, 3));
+    // The HTML page has its picture beside it, and the painted part's row.
+    EXPECT_TRUE(QFile::exists(out + QStringLiteral("/My Pages/house.jpg")));
+    const QString html = QString::fromUtf16(reinterpret_cast<const char16_t*>(
+        ReadAll(out + QStringLiteral("/My Pages/house.htm")).constData() + 2));
+    EXPECT_TRUE(html.contains(QStringLiteral("<td bgcolor=\"#c86432\"></td>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<img src=\"house.jpg\" width=\"700\" height=\"525\"")));
+}
+
+TEST_F(PrintExportTest, CancelWritesNothing) {
+    AnswerSave(QString());
+    const QString cwd = QDir::currentPath();
+    rec.notices.clear();
+    dlg->OnMenuSaveJpg();
+    EXPECT_EQ(dlg->ViewMode(), 3); // the print page shows first
+    EXPECT_EQ(askedFilter, QStringLiteral("JPG File, (*.jpg)"));
+    EXPECT_TRUE(QDir(out).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(rec.notices.isEmpty());
+    EXPECT_EQ(QDir::currentPath(), cwd);
+}
+
+TEST_F(PrintExportTest, SaveAsPdfWritesOnePageAndNoTemporaryFile) {
+    dlg->OnCommand(IDC_PRINT);
+    dlg->OnAfterLayout();
+    AnswerSave(out + QStringLiteral("/Report.PDF"), QStringLiteral("PDF File, (*.pdf)"));
+    dlg->OnMenuSavePdf();
+    const QString pdf = out + QStringLiteral("/report.pdf");
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_TRUE(rec.boxes.empty());
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("596 x 842 pts"))) << info.toStdString();
+    // The page image's JPEG is gone from the private folder.
+    EXPECT_TRUE(QDir(PrivateTempDir()).entryList({QStringLiteral("*.jpg")}, QDir::Files).isEmpty());
+    // The rendering of the PDF is close to our page image.
+    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("36"), QStringLiteral("-png"),
+                                         QStringLiteral("-singlefile"), pdf, out + QStringLiteral("/shot")});
+    QImage shot(out + QStringLiteral("/shot.png"));
+    ASSERT_FALSE(shot.isNull());
+    const QImage page =
+        dlg->PrintView()->RenderPage().scaled(shot.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    double diff = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb a = shot.pixel(x, y), b = page.pixel(x, y);
+            diff +=
+                std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+        }
+    EXPECT_LT(diff / (shot.width() * shot.height() * 3.0), 6.0);
+}
+
+TEST_F(PrintExportTest, PrintingThroughTheDialogToAPdfFile) {
+    dlg->OnCommand(IDC_PRINT);
+    const QString pdf = out + QStringLiteral("/printed.pdf");
+    Dialogs().print = [pdf](QPrinter* printer, QWidget*) {
+        EXPECT_EQ(printer->docName(), QStringLiteral("Pintavo"));
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        printer->setResolution(300);
+        return true;
+    };
+    const QString cwd = QDir::currentPath();
+    dlg->OnCommand(IDC_PRINT_PRINT);
+    EXPECT_EQ(QDir::currentPath(), cwd);
+    const QString text = RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("Wall"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("KSR 1234 Brick"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("IDS_SUBSTITUTES"))) << text.toStdString();
+    EXPECT_TRUE(rec.boxes.empty());
+}
+
+TEST_F(PrintExportTest, PrintDialogCancelledOrPrinterFailing) {
+    dlg->OnCommand(IDC_PRINT);
+    Dialogs().print = [](QPrinter*, QWidget*) { return false; };
+    dlg->OnPrint();
+    EXPECT_TRUE(rec.boxes.empty());
+    // A printer that cannot start the document: "IDS_PRINT_FAILED", caption " ", stop icon.
+    Dialogs().print = [this](QPrinter* printer, QWidget*) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(out + QStringLiteral("/no/such/folder/x.pdf"));
+        return true;
+    };
+    dlg->OnPrint();
+    ASSERT_EQ(rec.boxes.size(), 1u);
+    EXPECT_EQ(rec.boxes[0].text, QStringLiteral("IDS_PRINT_FAILED"));
+    EXPECT_TRUE(rec.boxes[0].hasCaption);
+    EXPECT_EQ(rec.boxes[0].caption, QStringLiteral(" "));
+    EXPECT_EQ(rec.boxes[0].flags, unsigned(MB_ICONSTOP));
+}
+
+TEST(OutputChoice, FirstChoiceSelectedAndTheChoiceReadAfterOk) {
+    ClearStringTable();
+    COutputChoiceDlg d;
+    d.text = QStringLiteral("How?");
+    QTimer::singleShot(0, &d, [&d] {
+        EXPECT_TRUE(DlgItemAs<QRadioButton>(&d, 1256)->isChecked());
+        EXPECT_EQ(GetDlgItemText(&d, 1085), QStringLiteral("How?"));
+        EXPECT_EQ(GetDlgItemText(&d, 1258), QStringLiteral("IDS_SAVE_PDF"));
+        EXPECT_EQ(GetDlgItemText(&d, 2), QStringLiteral("IDS_CANCEL"));
+        DlgItemAs<QRadioButton>(&d, 1259)->click();
+        DlgItemAs<QAbstractButton>(&d, 1)->click();
+    });
+    EXPECT_EQ(d.exec(), QDialog::Accepted);
+    EXPECT_EQ(d.choice, 2);
+}
+
+} // namespace
