@@ -13,9 +13,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <charconv>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 namespace service {
@@ -360,9 +361,13 @@ int CServerClient::ReceiveFile(const QString& path, int32_t byteCount) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     // The bytes go to a temporary file beside the target, renamed into place only when all of
     // them arrived, so a failed transfer never leaves half a file under the target's name.
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // No flush to disk before the rename: a received file can be fetched again, and waiting for
+    // the disk would halve the speed of a transfer.
+    const QFileInfo target(path);
+    QTemporaryFile file(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                        QStringLiteral(".XXXXXX"));
+    file.setAutoRemove(true);
+    if (!file.open()) {
         // The reply's bytes are still coming: the stream cannot be used any more.
         Fail();
         return 2;
@@ -372,11 +377,12 @@ int CServerClient::ReceiveFile(const QString& path, int32_t byteCount) {
     int result = 0;
     while (received < byteCount) {
         const size_t want = size_t(std::min<int64_t>(kFilePiece, byteCount - received));
-        const long n = m_socket.ReceiveSome(m_piece.data(), want, m_socket.pieceTimeoutMs);
-        if (n <= 0) {
+        // Whole pieces: one write and one callback per 64 KiB, each piece within its time-out.
+        if (!m_socket.ReceiveExact(m_piece.data(), want, m_socket.pieceTimeoutMs)) {
             result = 3;
             break;
         }
+        const qint64 n = qint64(want);
         if (file.write(m_piece.data(), n) != n) {
             result = 4;
             break;
@@ -387,9 +393,16 @@ int CServerClient::ReceiveFile(const QString& path, int32_t byteCount) {
             break;
         }
     }
-    if (result == 0 && !file.commit()) result = 4;
+    if (result == 0) {
+        file.close();
+        if (file.error() != QFileDevice::NoError ||
+            std::rename(QFile::encodeName(file.fileName()).constData(),
+                        QFile::encodeName(path).constData()) != 0)
+            result = 4;
+        else
+            file.setAutoRemove(false);
+    }
     if (result != 0) {
-        file.cancelWriting();
         m_socket.Drain();
         // The rest of the reply may still arrive; the next command would read it as its reply.
         Fail();
