@@ -205,6 +205,24 @@ public:
     // take the captions and row of the new database.
     void RenameSampleTiles();
 
+    // --- mask editor ----------------------------------------------------------------------------
+    // Button 1283: the first press starts editing the selected part, the second ends it,
+    // asks for the new part's name, saves the mask into the selected project image and
+    // lists the new part.
+    void OnSelectElements();
+    // Writes the elements file beside the mask (".ms2" -> ".xml"); 1 when written, else
+    // the notice "IDS_FILE_ERROR" and 0.
+    int WriteElements(const QString& maskPath, int32_t parentColor);
+    bool IsEditingElements() const { return m_editElements; }
+    // The project and image the editor saves into, as the project view has them
+    // selected; -1 while none is (the project view is not shown). Tests set them.
+    struct ProjectImageRef {
+        int projectId = -1;
+        int imageId = -1;
+    };
+    ProjectImageRef SelectedProjectImage() const { return m_projectImage; }
+    void SetSelectedProjectImage(ProjectImageRef ref) { m_projectImage = ref; }
+
     // --- state read by tests and the other windows ---------------------------------------------
     CPaintView* PaintView() const { return m_paintView; }
     CViewCtrl* SampleStrip() const { return m_sampleStrip; }
@@ -311,6 +329,9 @@ private:
     int m_paletteMode = 0;
     int m_printLayout = 1;
     QString m_lastBaseColorName, m_lastBaseMapName, m_lastTopColorName, m_lastTopMapName;
+
+    bool m_editElements = false; // the mask editor is on
+    ProjectImageRef m_projectImage;
 
     int m_startTimer = 0;
     bool m_startupDone = false;

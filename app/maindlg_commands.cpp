@@ -221,6 +221,9 @@ void CMainDlg::OnCommand(int id) {
     case ID_DELETE:
         OnRenameOrDelete(id);
         break;
+    case IDC_ELEMENTS:
+        OnSelectElements();
+        break;
     default:
         break; // Ctrl+T, Left and Right: nothing
     }

@@ -5,6 +5,7 @@
 // the right button, and saves the painted photograph. The pixel work lives in
 // CPaintCore (app/core/paintcore.h); this class holds it and the mask-colour list.
 #include "app/core/colorrecords.h"
+#include "app/core/fileservices.h"
 #include "app/core/paintcore.h"
 #include "platform/zoomviewer.h"
 
@@ -67,16 +68,55 @@ public:
     CPaintCore& Core() { return m_core; }
     const CPaintCore& Core() const { return m_core; }
 
+    // --- mask editor ------------------------------------------------------------------
+    // While editing is on, a drag of the left button spans a rectangle; at the button's
+    // release every pixel of the selected part (PartKey) inside it takes the colour of
+    // the next new part in EditMask(). No part is picked while a rectangle exists.
+    // on 1: editing starts waiting for a drag, EditMask() := a copy of the mask.
+    void SetEditMode(int on);
+    bool IsWaitingForOutline() const { return m_waiting; }
+    bool IsDraggingOutline() const { return m_dragging; }
+    // Image coordinates (x from the left, y from the top) of the outline's corners;
+    // empty while no outline exists.
+    const std::vector<PolyPoint>& Outline() const { return m_outline; }
+    bool HasOutline() const { return !m_outline.empty(); }
+    // Fills the outline into EditMask() with the colour EditorPartKey(CountEditorParts()).
+    void FillOutline();
+    // Drops the outline and resets the drag state.
+    void ClearOutline();
+    // ClearOutline, then refreshes the view.
+    void CancelOutline();
+    // Number of MaskParts() entries added by the editor.
+    int CountEditorParts() const;
+    // Writes EditMask() as the TIFF mask `path`; once written it becomes the mask and the
+    // parts are indexed again. 1 when written; 0 leaves the mask as it was.
+    int SaveMaskTiff(const QString& path);
+    const Dib& EditMask() const { return m_core.EditMask(); }
+    // Mouse steps of the editor in viewport coordinates (the mouse events call them).
+    void OnLButtonDown(const QPoint& clientPoint);
+    void OnMouseMove(const QPoint& clientPoint);
+
     // Replaces the keyboard probe that says whether Shift is held (tests).
     void SetShiftKeyProbe(std::function<bool()> probe) { m_core.SetShiftKeyProbe(std::move(probe)); }
 
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    // Left button up: picks the part under the pointer.
+    // Left button up: fills the outline while one exists, else picks the part under the pointer.
     void OnLButtonUp(const QPoint& clientPoint);
 
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void DrawOverlay(QPainter& painter) override;
+
 private:
+    // The outline in red, one pixel wide, its corners scaled by the zoom.
+    void DrawOutline(QPainter& painter);
+
     CPaintCore m_core;
     std::vector<CMaskPart> m_maskParts;
     QPoint m_clickPoint{-1, -1};
+    std::vector<PolyPoint> m_outline;
+    bool m_waiting = false;  // editing is on and no rectangle is being dragged
+    bool m_dragging = false; // a corner is being dragged
+    int m_draggedCorner = 0;
 };
