@@ -3,6 +3,7 @@
 #include "../common/testutil.h"
 #include "../servicecore/scriptedpeer.h"
 #include "platform/dlgtemplate.h"
+#include "platform/settings.h"
 #include "platform/stringtable.h"
 #include "service/core/serverclient.h"
 #include "service/progressdlg.h"
@@ -175,4 +176,23 @@ TEST(ProgressDialog, TransferKeepsTheWindowAliveAndCancelLeavesNoFile) {
                   1);
         client.Disconnect();
     }
+}
+
+TEST(ProgressDialog, CancelAndTitleFitInEveryLanguage) {
+    SetProgramFolder(QStringLiteral(PINTAVO_SOURCE_DIR "/data"));
+    for (const LanguageInfo& language : Languages()) {
+        SCOPED_TRACE(language.code);
+        ASSERT_TRUE(WriteSettingInt(QStringLiteral("SelectedLanguage"), language.settingValue));
+        LoadStringTable();
+        CProgressController controller;
+        CProgressDlg dlg(controller, nullptr);
+        auto* cancel = DlgItemAs<QPushButton>(&dlg, 2);
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_NE(cancel->text(), QStringLiteral("IDS_CANCEL"));
+        EXPECT_LE(cancel->sizeHint().width(), cancel->width());
+        auto* line = DlgItemAs<QLabel>(&dlg, 1291);
+        const QString total = ProgressRunningText(999999, true, 99999.9);
+        EXPECT_LE(line->fontMetrics().horizontalAdvance(total), line->width()) << total.toStdString();
+    }
+    ClearStringTable();
 }
