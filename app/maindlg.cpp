@@ -15,6 +15,7 @@
 #include "platform/resources.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
+#include "service/core/orderrecords.h"
 #include "ui/colorswatch.h"
 #include "ui/imagebutton.h"
 #include "ui/notifystatic.h"
@@ -158,6 +159,8 @@ CMainDlg::~CMainDlg() {
     ClearImageEntries();
 }
 
+void CMainDlg::UpgradeWData() { UpgradeOrderRecords(GetProgramFolder()); }
+
 bool CMainDlg::OnInitDialog() {
     // 1. The controls of template 102; the members that hold them are bound here too.
     BuildTemplate();
@@ -191,7 +194,8 @@ bool CMainDlg::OnInitDialog() {
         QRect(QPoint(10, 78), QPoint(kMainTemplateWidth - 270 - 1, kMainTemplateHeight - 12 - 1)));
     m_paintView->hide();
 
-    // 7. Old order records are converted by the service part when it arrives.
+    // 7. Order records of the older format are converted before anything reads them.
+    UpgradeWData();
 
     // 8. Working folders; existing ones stay, failures are ignored.
     for (const char* f : {"Download", "UpdateFiles", "Upload", "DataBase", "Projects", "Help", "Samples"})

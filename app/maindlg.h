@@ -130,6 +130,9 @@ public:
     // --- window life (main window and view modes) ---------------------------------------------
     // Builds the window in the fixed order. Runs from the constructor.
     bool OnInitDialog();
+    // Converts order records of the older format in the program folder; runs
+    // before anything reads them.
+    void UpgradeWData();
     // Applies m_viewMode: shows and enables exactly what the mode's table says.
     void SetViewMode();
     void SetViewMode(int mode) {
