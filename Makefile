@@ -1,4 +1,5 @@
 # make run   - install what is missing, build, stage build/run and start Pintavo in it
+# make server - the development server on 127.0.0.1:21000 in the foreground (Ctrl+C stops it)
 # make test  - install what is missing, build and run every test
 # make asan-test - the sanitizer build (clang, AddressSanitizer + UndefinedBehaviorSanitizer) in
 #              $(ASAN_BUILD): every unit test, and every fuzz target over its seeds and regressions
@@ -9,7 +10,7 @@ ASAN_BUILD   ?= build-asan
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?= $(patsubst fuzz/fuzz_%.cpp,%,$(wildcard fuzz/fuzz_*.cpp))
 
-.PHONY: all deps configure build run test bench clean asan-configure asan-build asan-test fuzz
+.PHONY: all deps configure build run server test bench clean asan-configure asan-build asan-test fuzz
 
 all: build
 
@@ -26,6 +27,10 @@ build: configure
 
 run: build
 	cd $(BUILD)/run && ./Pintavo
+
+server: configure
+	cmake --build $(BUILD) -j $(JOBS) --target pintavo-devserver
+	$(BUILD)/bin/pintavo-devserver --samples data/Samples --updates $(BUILD)/devserver/updates --state $(BUILD)/devserver/state $(SERVER_ARGS)
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 ctest --output-on-failure -j $(JOBS) --timeout 600

@@ -1,0 +1,127 @@
+#pragma once
+// The development server: speaks the masking and update service protocol on
+// 127.0.0.1 so that the client can be tried and tested without the maker's
+// server. One client at a time; every request is logged with its decoded
+// fields. Its wire reading and writing are its own (only the constants of
+// protocol.h are shared), so a framing fault of the client cannot hide behind
+// the same code on both sides. Runs on a thread of its own, in-process in tests.
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class Dib;
+
+namespace devserver {
+
+// What the server does wrong on purpose, so that the client's failure paths can be tried.
+enum class Fault {
+    None,
+    WrongAnswer,      // the handshake answer is not the agreed one
+    AbsurdGreeting,   // the greeting announces 0x7FFFFFF0 bytes, then the connection closes
+    Stall,            // sends `faultAfterBytes` bytes of the chosen reply, then goes silent
+    DropFile,         // closes after `faultAfterBytes` bytes of a file
+    HugeString,       // the first 8-bit string of the reply announces 1 MiB, then closes
+    NegativeFileSize, // the first file size of the reply is -5, then closes
+    RandomBytes,      // the reply is 64 random bytes, then closes
+    OtherJob,         // a fetch reply names another job number
+    SlowInt,          // every integer goes out a byte at a time
+};
+// "wrong-answer", "absurd-greeting", ... ; Fault::None for an unknown name.
+Fault FaultFromName(const std::string& name);
+
+// The command whose reply carries a fault: any number of the protocol, kAnyCommand
+// for the first reply of the connection, kHandshake for the greeting (Stall only).
+constexpr int kAnyCommand = -1;
+constexpr int kHandshake = -2;
+
+struct Prices {
+    int32_t normalHours = 48, normalMinutes = 0, fastHours = 4, fastMinutes = 30;
+    std::string indoor = "19.90", outdoor = "24.90", fastImage = "9.90";
+    std::string currency = "EUR";
+    std::string vatPercent = "24", conversion = "1", housing = "14.90", unused = "0";
+    std::string economy = "9.90", good = "19.90", high = "29.90", fastSurcharge = "5.00";
+};
+
+struct Options {
+    std::string host = "127.0.0.1";
+    int port = 0;       // 0: a free port
+    QString samplesDir; // photographs (.jpg), masks (.msk BMP, .ms2 TIFF), thumbnails (.tbn)
+    QString updatesDir; // file sets: Program/, Database/, Help/
+    QString stateDir;   // orders, the job counter and the record of notes
+    int32_t programVersion = 1000, databaseVersion = 1000, helpVersion = 1000;
+    Prices prices;
+    std::vector<std::string> payCodes{"KSR-1000", "KSR-2000"};
+    int readyDelayMs = 0;      // a sent order is "not ready" this long
+    Fault fault = Fault::None; // applied to every connection
+    int faultCommand = kAnyCommand;
+    int64_t faultAfterBytes = 0;
+    int stallMs = 120000;                          // how long a stall lasts unless the server stops first
+    int idleExitMs = -1;                           // >= 0: stop this long after the last client left
+    std::function<void(const std::string&)> onLog; // each log line as it is made
+};
+
+class DevServer {
+public:
+    explicit DevServer(Options options);
+    ~DevServer();
+    DevServer(const DevServer&) = delete;
+    DevServer& operator=(const DevServer&) = delete;
+
+    // Binds, listens and starts the serving thread. False with `error` when it cannot listen.
+    bool Start(std::string* error = nullptr);
+    // Ends the serving thread (a stalled reply ends too) and closes every socket.
+    void Stop();
+    // Asks the serving thread to end without waiting for it (safe from another thread
+    // while Wait() blocks).
+    void RequestStop();
+    // Blocks until the server stops (by Stop or the idle exit).
+    void Wait();
+    int Port() const { return m_port; }
+
+    // Arms a fault for the next connection only.
+    void SetFault(Fault fault, int command = kAnyCommand, int64_t afterBytes = 0);
+    std::vector<std::string> Log() const;
+    void ClearLog();
+    // The number of connections accepted so far.
+    int Connections() const { return m_connections; }
+
+    // Mask making, exposed for tests: the key picture (top-down keys R | G << 8 | B << 16
+    // in a BMP) for an ordered photograph. A photograph that is an uncropped sample at
+    // any size gets that sample's mask, nearest-scaled; anything else three clusters of
+    // its colours in the keys of the first three indoor (product 200) or outdoor parts.
+    QByteArray MakeMask(const QByteArray& jpeg, int32_t productCode);
+    // The sample's own mask as BMP bytes, giving exactly the keys of its mask file.
+    QByteArray SampleMaskBmp(const QString& photoPath);
+
+private:
+    struct Conn;
+    void Serve();
+    void HandleConnection(int fd);
+    void AddLog(const std::string& line);
+    // Logs and keeps the line in the state folder (payments, receipts, order changes).
+    void Record(const std::string& line);
+    bool SampleKeys(const QString& photoPath, Dib& keys, QString* bmpFile);
+    QString FindFile(const QString& folder, const QString& name) const;
+
+    Options m_opt;
+    int m_listen = -1;
+    int m_port = 0;
+    int m_wake[2] = {-1, -1};
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_connections{0};
+    std::thread m_thread;
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_log;
+    Fault m_nextFault = Fault::None;
+    int m_nextFaultCommand = kAnyCommand;
+    int64_t m_nextFaultAfter = 0;
+    std::map<QString, std::vector<int>> m_sampleGrids; // 16 x 12 mean colours per sample
+};
+
+} // namespace devserver

@@ -1,0 +1,98 @@
+// pintavo-devserver: the development server in the foreground. Ctrl+C stops it.
+#include "tools/devserver/devserver.h"
+
+#include <QCoreApplication>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+int g_wake[2] = {-1, -1};
+void OnSignal(int) {
+    const char c = 0;
+    [[maybe_unused]] const ssize_t r = write(g_wake[1], &c, 1);
+}
+void Usage() {
+    std::fprintf(
+        stderr,
+        "usage: pintavo-devserver [--host A] [--port N] [--samples DIR] [--updates DIR] [--state DIR]\n"
+        "       [--delay MS] [--until-idle] [--fault NAME [--fault-command N] [--fault-after BYTES]]\n"
+        "faults: wrong-answer absurd-greeting stall drop-file huge-string negative-file-size\n"
+        "        random-bytes other-job slow-int\n");
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    devserver::Options opt;
+    opt.port = 21000;
+    opt.samplesDir = "data/Samples";
+    opt.updatesDir = "devserver/updates";
+    opt.stateDir = "devserver/state";
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto next = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                Usage();
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (a == "--host")
+            opt.host = next();
+        else if (a == "--port")
+            opt.port = std::atoi(next().c_str());
+        else if (a == "--samples")
+            opt.samplesDir = QString::fromStdString(next());
+        else if (a == "--updates")
+            opt.updatesDir = QString::fromStdString(next());
+        else if (a == "--state")
+            opt.stateDir = QString::fromStdString(next());
+        else if (a == "--delay")
+            opt.readyDelayMs = std::atoi(next().c_str());
+        else if (a == "--until-idle")
+            opt.idleExitMs = 10000;
+        else if (a == "--fault-command")
+            opt.faultCommand = std::atoi(next().c_str());
+        else if (a == "--fault-after")
+            opt.faultAfterBytes = std::atoll(next().c_str());
+        else if (a == "--fault") {
+            opt.fault = devserver::FaultFromName(next());
+            if (opt.fault == devserver::Fault::None) {
+                Usage();
+                return 2;
+            }
+        } else {
+            Usage();
+            return a == "--help" ? 0 : 2;
+        }
+    }
+    opt.onLog = [](const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    };
+    devserver::DevServer server(opt);
+    std::string error;
+    if (!server.Start(&error)) {
+        std::fprintf(stderr, "pintavo-devserver: %s\n", error.c_str());
+        return 1;
+    }
+    if (pipe(g_wake) != 0) return 1;
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    // The server's thread ends by itself with --until-idle; a signal ends it here.
+    std::thread watcher([&] {
+        char c;
+        if (read(g_wake[0], &c, 1) == 1) server.RequestStop();
+    });
+    server.Wait();
+    OnSignal(0);
+    watcher.join();
+    server.Stop();
+    std::printf("stopped\n");
+    return 0;
+}
