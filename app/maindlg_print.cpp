@@ -3,8 +3,8 @@
 #include "app/maindlg.h"
 #include "app/paintview.h"
 #include "output/htmlprint.h"
+#include "output/pdfexport.h"
 #include "output/previewview.h"
-#include "pdf/arkeva.h"
 #include "platform/dialogs.h"
 #include "platform/dlgtemplate.h"
 #include "platform/report.h"
@@ -145,17 +145,8 @@ void CMainDlg::SaveOutput(int kind) {
 void CMainDlg::SavePdf(const QString&, const QString& path) {
     // The page keeps the layout and before picture of the last preview.
     m_printView->SetData(MakePrintData(*this));
-    const QString jpeg = m_printView->RenderPageToJpeg();
-    if (jpeg.isEmpty()) {
+    if (!ExportPagePdf(*m_printView, path, SelectedLanguageSetting()))
         ShowNotice(LookupString("IDS_SAVE_ERROR"), 0xD1D1D1);
-        return;
-    }
-    ARKEVA_CreateDoc();
-    ARKEVA_CreateCanvas(SelectedLanguageSetting());
-    ARKEVA_DrawImageToPdf(reinterpret_cast<const char16_t*>(jpeg.utf16()), 0.0, 0.0, 596.0, 842.0);
-    ARKEVA_WriteToFile(reinterpret_cast<const char16_t*>(path.utf16()));
-    QFile::remove(jpeg);
-    ARKEVA_DeleteDoc();
 }
 
 void CMainDlg::WriteHtmlPrint(const QString&, const QString& path) {

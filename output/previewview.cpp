@@ -1,9 +1,10 @@
 #include "output/previewview.h"
 
-#include "app/core/fileservices.h"
 #include "platform/dlgtemplate.h"
+#include "platform/jpeg.h"
 #include "platform/tempdir.h"
 
+#include <QFile>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -74,9 +75,15 @@ QImage CMyPreviewView::RenderPage() {
 }
 
 QString CMyPreviewView::RenderPageToJpeg() {
-    const Dib page = Dib::FromQImage(RenderPage());
+    QByteArray bytes;
+    if (!EncodeJpeg(RenderPage(), 95, bytes).ok) return QString();
+    // A private file that lives for one export: written plainly, not replaced atomically.
     const QString path = PrivateTempPath(QStringLiteral(".jpg"));
-    if (path.isEmpty() || !SaveAsJpeg(page, path, 95)) return QString();
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
+        f.remove();
+        return QString();
+    }
     return path;
 }
 

@@ -170,11 +170,18 @@ std::vector<PrintTableRow> PrintTableRows(const std::vector<CPlanColorItem>& par
 
 // --- pictures -----------------------------------------------------------------------------------------
 
-const Dib& PrintPageCache::Resized(const Dib& source, int w, int h) {
+const QImage& PrintPageCache::Ready(const Dib& source, int w, int h) {
     const auto key =
         std::make_tuple(static_cast<const void*>(source.Bits()), source.Width(), source.Height(), w, h);
-    auto it = m_resized.find(key);
-    if (it == m_resized.end()) it = m_resized.emplace(key, source.Resized(w, h)).first;
+    auto it = m_ready.find(key);
+    if (it == m_ready.end()) {
+        QImage img;
+        if (w >= source.Width() || h >= source.Height())
+            img = source.ToQImage().scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        else
+            img = source.Resized(w, h).ToQImage(); // area averaging keeps fine detail
+        it = m_ready.emplace(key, img.convertToFormat(QImage::Format_RGB32)).first;
+    }
     return it->second;
 }
 
@@ -191,7 +198,7 @@ const Dib& PrintPageCache::Picture(const QImage& image) {
 }
 
 void PrintPageCache::Clear() {
-    m_resized.clear();
+    m_ready.clear();
     m_files.clear();
     m_pictures.clear();
 }
@@ -202,18 +209,25 @@ int DrawDibInRect(QPainter& p, const QRect& rect, const Dib& image) {
     return rect.height();
 }
 
-int DrawDibFitWidth(QPainter& p, QRect& rect, const Dib& image, int anchor) {
-    if (image.IsEmpty()) return 0;
+QRect FitWidthRect(const QRect& rect, const Dib& image, int anchor) {
+    QRect r = rect;
+    if (image.IsEmpty()) return r;
     const int h = Trunc(double(rect.width()) * image.Height() / image.Width());
     if (anchor == 1)
-        rect.setTop(rect.bottom() + 1 - h);
+        r.setTop(r.bottom() + 1 - h);
     else
-        rect.setBottom(rect.top() + h - 1);
+        r.setBottom(r.top() + h - 1);
+    return r;
+}
+
+int DrawDibFitWidth(QPainter& p, QRect& rect, const Dib& image, int anchor) {
+    if (image.IsEmpty()) return 0;
+    rect = FitWidthRect(rect, image, anchor);
     return DrawDibInRect(p, rect, image);
 }
 
-int DrawDibScaled(QPainter& p, int pageWidth, int baseline, const Dib& image, int mode, double scale) {
-    if (image.IsEmpty()) return 0;
+QRect ScaledRect(int pageWidth, int baseline, const Dib& image, int mode, double scale) {
+    if (image.IsEmpty()) return QRect();
     const double w = image.Width(), h = image.Height();
     const int top = baseline - Trunc(h * scale);
     int left, right;
@@ -224,8 +238,14 @@ int DrawDibScaled(QPainter& p, int pageWidth, int baseline, const Dib& image, in
         left = Trunc(pageWidth / 2.0 - w * scale / 2);
         right = Trunc(pageWidth / 2.0 + w * scale / 2);
     }
-    image.Draw(p, QRectF(left, top, right - left, baseline - top));
-    return right - left;
+    return QRect(left, top, right - left, baseline - top);
+}
+
+int DrawDibScaled(QPainter& p, int pageWidth, int baseline, const Dib& image, int mode, double scale) {
+    if (image.IsEmpty()) return 0;
+    const QRect r = ScaledRect(pageWidth, baseline, image, mode, scale);
+    image.Draw(p, QRectF(r));
+    return r.width();
 }
 
 void DrawTabbedText(QPainter& p, int x, int y, const QString& text, const std::array<int, 5>& stops) {
@@ -285,8 +305,21 @@ PrintPageLayout DrawPrintPage(QPainter& p, int W, int H, const PrintPageData& da
         logo = &pics.Picture(data.logo3);
     else if (!data.logo1.isNull())
         logo = &pics.Picture(data.logo1);
-    QRect logoRect = PrintLogoBaseRect(W);
-    const int O = logo ? DrawDibFitWidth(p, logoRect, *logo, 0) : 0;
+    // On screen the pictures are drawn from copies made to their size and kept between
+    // draws; the printer gets them stretched from their sources.
+    auto blit = [&](const Dib& src, const QRect& r) {
+        if (src.IsEmpty() || r.isEmpty()) return;
+        if (units.stretchPhotographs)
+            DrawDibInRect(p, r, src);
+        else
+            p.drawImage(r.topLeft(), pics.Ready(src, r.width(), r.height()));
+    };
+    int O = 0;
+    if (logo && !logo->IsEmpty()) {
+        const QRect r = FitWidthRect(PrintLogoBaseRect(W), *logo, 0);
+        blit(*logo, r);
+        O = r.height();
+    }
 
     // 6. The table font decides the rows' pitch.
     const QFont tableFont = PageFont(PrintTableFontHeight(W));
@@ -298,16 +331,9 @@ PrintPageLayout DrawPrintPage(QPainter& p, int W, int H, const PrintPageData& da
     const PrintPageLayout L = ComputePrintPageLayout(W, H, photoSize, beforeSize, data.layout, O, tH, units);
 
     // 5. Photographs: resized copies drawn unscaled, or stretched from their sources.
-    auto drawPhoto = [&](const Dib& src, const QRect& r) {
-        if (r.isEmpty()) return;
-        if (units.stretchPhotographs)
-            DrawDibInRect(p, r, src);
-        else
-            pics.Resized(src, r.width(), r.height()).Draw(p, QRectF(r));
-    };
     if (painted) {
-        if (data.layout == 1 && before) drawPhoto(*before, L.beforeRect);
-        drawPhoto(*painted, L.photoRect);
+        if (data.layout == 1 && before) blit(*before, L.beforeRect);
+        blit(*painted, L.photoRect);
     }
 
     // 8. Parts table.
@@ -332,9 +358,10 @@ PrintPageLayout DrawPrintPage(QPainter& p, int W, int H, const PrintPageData& da
 
     // 9. Footer.
     DrawTextTop(p, L.linkPos.x(), L.linkPos.y(), LookupString("IDS_LOGO_LINK"));
-    DrawDibScaled(p, W, L.footerBaseline, pics.File(HelpPicture("print2", data.languageCode)), 0, 4 * L.U);
-    QRect r3 = L.print3Rect;
-    DrawDibFitWidth(p, r3, pics.File(HelpPicture("print3", data.languageCode)), 1);
+    const Dib& print2 = pics.File(HelpPicture("print2", data.languageCode));
+    blit(print2, ScaledRect(W, L.footerBaseline, print2, 0, 4 * L.U));
+    const Dib& print3 = pics.File(HelpPicture("print3", data.languageCode));
+    blit(print3, FitWidthRect(L.print3Rect, print3, 1));
     p.fillRect(L.greyBox, QColor(0xDC, 0xDC, 0xDC));
     p.setFont(PageFont(L.footerFontHeight));
     for (auto [key, y] :

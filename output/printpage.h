@@ -119,8 +119,9 @@ struct PrintPageData {
 // Resized photographs and decoded footer pictures kept between draws of the same data.
 class PrintPageCache {
 public:
-    // A copy of the picture resized to w x h (smooth), kept for the next draw.
-    const Dib& Resized(const Dib& source, int w, int h);
+    // The picture resized to w x h and ready to draw unscaled (32-bit, top-down), kept for
+    // the next draw: a repaint then only copies pixels.
+    const QImage& Ready(const Dib& source, int w, int h);
     // The picture file decoded (an empty Dib when it cannot be read), kept by path.
     const Dib& File(const QString& path);
     // A logo picture as a Dib, kept by the picture's key.
@@ -128,7 +129,7 @@ public:
     void Clear();
 
 private:
-    std::map<std::tuple<const void*, int, int, int, int>, Dib> m_resized;
+    std::map<std::tuple<const void*, int, int, int, int>, QImage> m_ready;
     std::map<QString, Dib> m_files;
     std::map<qint64, Dib> m_pictures;
 };
@@ -142,6 +143,10 @@ int DrawDibFitWidth(QPainter& p, QRect& rect, const Dib& image, int anchor);
 // Draws the picture scaled by `scale` with its bottom on `baseline`: mode 1 from
 // trunc(0.06 pageWidth), any other centred on the page. Answers the drawn width, 0 for an empty picture.
 int DrawDibScaled(QPainter& p, int pageWidth, int baseline, const Dib& image, int mode, double scale);
+
+// The rectangles the two helpers above draw into.
+QRect FitWidthRect(const QRect& rect, const Dib& image, int anchor);
+QRect ScaledRect(int pageWidth, int baseline, const Dib& image, int mode, double scale);
 
 // Draws tabbed text with its top-left at (x, y); tab stops are page x positions.
 void DrawTabbedText(QPainter& p, int x, int y, const QString& text, const std::array<int, 5>& stops);

@@ -76,7 +76,8 @@ JpegResult DecodeJpeg(const QByteArray& data, Dib& out) {
         return r;
     }
     jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()), (unsigned long)data.size());
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()),
+                 (unsigned long)data.size());
     jpeg_read_header(&cinfo, TRUE);
     if (!SizeFitsData(cinfo, data.size())) {
         jpeg_destroy_decompress(&cinfo);
@@ -113,13 +114,12 @@ JpegResult DecodeJpegFile(const QString& path, Dib& out) {
     return DecodeJpeg(f.readAll(), out);
 }
 
-JpegResult EncodeJpeg(const Dib& image, int quality, QByteArray& out) {
+namespace {
+// Encodes `height` rows that `row(y)` gives from the top, in the colour layout `space`.
+template <class RowFn>
+JpegResult EncodeRows(int width, int height, int components, J_COLOR_SPACE space, RowFn row, int quality,
+                      QByteArray& out) {
     JpegResult r;
-    out.clear();
-    if (image.IsEmpty()) {
-        r.error = QStringLiteral("Empty picture");
-        return r;
-    }
     jpeg_compress_struct cinfo;
     ErrorManager err;
     cinfo.err = jpeg_std_error(&err.pub);
@@ -135,16 +135,16 @@ JpegResult EncodeJpeg(const Dib& image, int quality, QByteArray& out) {
     }
     jpeg_create_compress(&cinfo);
     jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = JDIMENSION(image.Width());
-    cinfo.image_height = JDIMENSION(image.Height());
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_EXT_BGR;
+    cinfo.image_width = JDIMENSION(width);
+    cinfo.image_height = JDIMENSION(height);
+    cinfo.input_components = components;
+    cinfo.in_color_space = space;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, std::clamp(quality, 0, 100), TRUE);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<uint8_t*>(image.TopRow(int(cinfo.next_scanline)));
-        jpeg_write_scanlines(&cinfo, &row, 1);
+        JSAMPROW rowPtr = const_cast<JSAMPROW>(row(int(cinfo.next_scanline)));
+        jpeg_write_scanlines(&cinfo, &rowPtr, 1);
     }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
@@ -156,6 +156,34 @@ JpegResult EncodeJpeg(const Dib& image, int quality, QByteArray& out) {
     }
     r.ok = true;
     return r;
+}
+} // namespace
+
+JpegResult EncodeJpeg(const Dib& image, int quality, QByteArray& out) {
+    out.clear();
+    if (image.IsEmpty()) {
+        JpegResult r;
+        r.error = QStringLiteral("Empty picture");
+        return r;
+    }
+    return EncodeRows(
+        image.Width(), image.Height(), 3, JCS_EXT_BGR, [&image](int y) { return image.TopRow(y); }, quality,
+        out);
+}
+
+JpegResult EncodeJpeg(const QImage& image, int quality, QByteArray& out) {
+    out.clear();
+    if (image.isNull()) {
+        JpegResult r;
+        r.error = QStringLiteral("Empty picture");
+        return r;
+    }
+    // 32-bit pixels are read as they lie in memory, without a converted copy.
+    const QImage img =
+        image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    const J_COLOR_SPACE space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+    return EncodeRows(
+        img.width(), img.height(), 4, space, [&img](int y) { return img.constScanLine(y); }, quality, out);
 }
 
 bool ReadJpegHeader(const QByteArray& data, int& width, int& height, int& components) {
@@ -170,7 +198,8 @@ bool ReadJpegHeader(const QByteArray& data, int& width, int& height, int& compon
         return false;
     }
     jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()), (unsigned long)data.size());
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()),
+                 (unsigned long)data.size());
     jpeg_read_header(&cinfo, TRUE);
     width = int(cinfo.image_width);
     height = int(cinfo.image_height);

@@ -18,5 +18,7 @@ JpegResult DecodeJpeg(const QByteArray& data, Dib& out);
 JpegResult DecodeJpegFile(const QString& path, Dib& out);
 // Encodes at quality 0..100. Fails on an empty picture.
 JpegResult EncodeJpeg(const Dib& image, int quality, QByteArray& out);
+// The same from a QImage of any format (32-bit RGB is encoded without a copy).
+JpegResult EncodeJpeg(const QImage& image, int quality, QByteArray& out);
 // Reads only the header: width, height and number of components.
 bool ReadJpegHeader(const QByteArray& data, int& width, int& height, int& components);
