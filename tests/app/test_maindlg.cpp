@@ -57,6 +57,7 @@ const int kModeControls[] = {IDC_BRIGHTNESS,
                              IDC_SAMPLE_STRIP,
                              IDC_OWN_STRIP,
                              IDC_CATEGORY_LIST,
+                             IDC_PRINT_VIEW,
                              IDC_PRINT_FRAME,
                              IDC_PRINT_SAVE,
                              IDC_PRINT_PRINT,
@@ -119,7 +120,7 @@ TEST_F(MainWindowTest, EachViewModeShowsAndEnablesExactlyItsTable) {
         std::set<int> menu;
         bool paintEnabled;
     };
-    // Commands whose windows are not in this build stay grey (print page, plans, own images).
+    // Commands whose windows are not in this build stay grey (plans, own images).
     const Mode modes[] = {
         {0,
          {IDC_LEFT_PANEL, IDC_CATEGORY_LIST, IDC_BROWSE_SAMPLES, IDC_BROWSE_OWN, IDC_SAMPLE_STRIP},
@@ -135,12 +136,12 @@ TEST_F(MainWindowTest, EachViewModeShowsAndEnablesExactlyItsTable) {
           IDC_SEARCH, IDC_DARK_PICTURE, IDC_LIGHT_PICTURE, IDC_PAINT_VIEW, IDC_COLOR_LIST, IDC_PALETTE_LIST,
           IDC_PART_LIST, IDC_CAPTION_PART, IDC_CAPTION_COLOR, IDC_CAPTION_CARD, IDC_COMBINATIONS,
           IDC_COLOR_MAPS},
-         {ID_UNDO, ID_COLOR_SEARCH},
+         {ID_UNDO, ID_COLOR_SEARCH, ID_SAVE_PDF, ID_SAVE_JPG, ID_PREVIEW, ID_PRINT},
          false},
         {3,
-         {IDC_PRINT_FRAME, IDC_PRINT_SAVE, IDC_PRINT_PRINT, IDC_LAYOUT_IMAGE, IDC_LAYOUT_AFTER,
+         {IDC_PRINT_VIEW, IDC_PRINT_FRAME, IDC_PRINT_SAVE, IDC_PRINT_PRINT, IDC_LAYOUT_IMAGE, IDC_LAYOUT_AFTER,
           IDC_LAYOUT_BEFORE},
-         {ID_PAINT_PICTURE},
+         {ID_PAINT_PICTURE, ID_SAVE_PDF, ID_SAVE_JPG},
          false},
         {4, {IDC_HELP_VIEW}, {}, false},
         {7, {}, {}, false},
