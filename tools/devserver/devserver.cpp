@@ -183,6 +183,36 @@ struct DevServer::Conn {
         }
         SendRaw(bytes.constData(), bytes.size());
     }
+    // A file from disk: its size, then its bytes in pieces, never whole in memory.
+    // -1 when it cannot be opened.
+    void FileFrom(const QString& path) {
+        QFile in(path);
+        if (path.isEmpty() || !in.open(QIODevice::ReadOnly)) {
+            Int(kNone);
+            return;
+        }
+        if (FaultHere(Fault::NegativeFileSize)) {
+            faultUsed = true;
+            Int(-5);
+            throw Abort{};
+        }
+        const int64_t size = in.size();
+        Int(int32_t(size));
+        const bool drop = FaultHere(Fault::DropFile);
+        int64_t sent = 0;
+        QByteArray buf(kFilePiece, '\0');
+        while (sent < size) {
+            const qint64 n = in.read(buf.data(), std::min<int64_t>(kFilePiece, size - sent));
+            if (n <= 0) throw Abort{};
+            if (drop && sent + n >= faultAfter) {
+                faultUsed = true;
+                Write(buf.constData(), faultAfter - sent);
+                throw Abort{};
+            }
+            SendRaw(buf.constData(), n);
+            sent += n;
+        }
+    }
     void BeginReply(int cmd) {
         command = cmd;
         replyBytes = 0;
@@ -521,12 +551,13 @@ void DevServer::HandleConnection(int fd) {
                     total += f.size();
                 c.Int(int32_t(total));
                 for (const QFileInfo& f : list) {
-                    QFile in(f.filePath());
-                    if (!in.open(QIODevice::ReadOnly)) continue;
-                    const QByteArray bytes = in.readAll();
-                    c.Int(int32_t(bytes.size()));
+                    c.Int(int32_t(f.size()));
                     c.Str8(f.fileName().toStdString());
-                    c.SendRaw(bytes.constData(), bytes.size());
+                    QFile in(f.filePath());
+                    if (!in.open(QIODevice::ReadOnly)) throw Abort{};
+                    QByteArray buf(kFilePiece, '\0');
+                    for (qint64 n; (n = in.read(buf.data(), kFilePiece)) > 0;)
+                        c.SendRaw(buf.constData(), n);
                 }
                 c.Int(kNone);
             };
@@ -563,8 +594,6 @@ void DevServer::HandleConnection(int fd) {
                 const int32_t shop = c.ReadInt(), housing = c.ReadInt(), product = c.ReadInt();
                 const int32_t size = c.ReadInt();
                 if (size < 0 || size > kMaxOrderFile) throw Abort{};
-                QByteArray photo(size, '\0');
-                c.Read(photo.data(), size);
                 // The job number comes from a stored counter, so it keeps counting across runs.
                 int32_t job = 1000;
                 const QString counter = m_opt.stateDir + "/counter";
@@ -576,9 +605,18 @@ void DevServer::HandleConnection(int fd) {
                 if (fc.open(QIODevice::WriteOnly)) fc.write(QByteArray::number(job));
                 fc.close();
                 const QString base = m_opt.stateDir + "/orders/" + QString::number(job);
-                QFile fp(base + ".jpg");
-                if (fp.open(QIODevice::WriteOnly)) fp.write(photo);
-                fp.close();
+                {
+                    // Received in pieces straight into the order's file.
+                    QFile fp(base + ".jpg");
+                    const bool open = fp.open(QIODevice::WriteOnly);
+                    QByteArray buf(kFilePiece, '\0');
+                    for (int64_t left = size; left > 0;) {
+                        const int64_t n = std::min<int64_t>(kFilePiece, left);
+                        c.Read(buf.data(), n);
+                        if (open) fp.write(buf.constData(), n);
+                        left -= n;
+                    }
+                }
                 QFile fi(base + ".txt");
                 if (fi.open(QIODevice::WriteOnly))
                     fi.write(QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + "\n" +
@@ -615,25 +653,20 @@ void DevServer::HandleConnection(int fd) {
                     c.Int(kNone);
                     break;
                 }
-                QFile fp(base + ".jpg");
-                const QByteArray photo = fp.open(QIODevice::ReadOnly) ? fp.readAll() : QByteArray();
-                QByteArray mask;
-                QFile fm(base + ".msk");
-                if (fm.open(QIODevice::ReadOnly)) {
-                    mask = fm.readAll();
-                } else {
-                    mask = MakeMask(photo, product);
-                    if (fm.open(QIODevice::WriteOnly)) fm.write(mask);
+                const QString photoPath = base + ".jpg", maskPath = base + ".msk";
+                if (!QFileInfo::exists(maskPath)) {
+                    QFile fp(photoPath);
+                    const QByteArray mask =
+                        fp.open(QIODevice::ReadOnly) ? MakeMask(fp.readAll(), product) : QByteArray();
+                    QFile fm(maskPath);
+                    if (!mask.isEmpty() && fm.open(QIODevice::WriteOnly)) fm.write(mask);
                 }
                 const bool other = c.FaultHere(Fault::OtherJob);
                 if (other) c.faultUsed = true;
                 c.Int(other ? job + 1 : job);
-                c.Int(int32_t(photo.size() + mask.size()));
-                c.File(photo);
-                if (mask.isEmpty())
-                    c.Int(kNone);
-                else
-                    c.File(mask);
+                c.Int(int32_t(QFileInfo(photoPath).size() + QFileInfo(maskPath).size()));
+                c.FileFrom(photoPath);
+                c.FileFrom(maskPath);
                 break;
             }
             case CMD_GET_SAMPLE: {
@@ -641,22 +674,24 @@ void DevServer::HandleConnection(int fd) {
                 const QString photoPath = FindFile(m_opt.samplesDir, name);
                 AddLog("CMD_GET_SAMPLE name=" + Quote(name) + (photoPath.isEmpty() ? " -> none" : ""));
                 c.BeginReply(cmd);
-                QByteArray photo, mask;
-                if (!photoPath.isEmpty()) {
-                    QFile f(photoPath);
-                    if (f.open(QIODevice::ReadOnly)) photo = f.readAll();
-                    mask = SampleMaskBmp(photoPath);
-                }
-                c.Int(int32_t(photo.size() + mask.size()));
-                if (photo.isEmpty()) {
+                if (photoPath.isEmpty()) {
+                    c.Int(0);
                     c.Int(kNone);
                     break;
                 }
-                c.File(photo);
-                if (mask.isEmpty())
+                // A BMP mask goes from its file; a TIFF one is turned into BMP bytes.
+                const QString bmpMask =
+                    FindFile(QFileInfo(photoPath).path(), QFileInfo(photoPath).completeBaseName() + ".msk");
+                const QByteArray tiffMask = bmpMask.isEmpty() ? SampleMaskBmp(photoPath) : QByteArray();
+                c.Int(int32_t(QFileInfo(photoPath).size() +
+                              (bmpMask.isEmpty() ? tiffMask.size() : QFileInfo(bmpMask).size())));
+                c.FileFrom(photoPath);
+                if (!bmpMask.isEmpty())
+                    c.FileFrom(bmpMask);
+                else if (tiffMask.isEmpty())
                     c.Int(kNone);
                 else
-                    c.File(mask);
+                    c.File(tiffMask);
                 break;
             }
             case CMD_GET_SAMPLE_THUMB: {
@@ -664,11 +699,7 @@ void DevServer::HandleConnection(int fd) {
                 const QString path = FindFile(m_opt.samplesDir, name);
                 AddLog("CMD_GET_SAMPLE_THUMB name=" + Quote(name) + (path.isEmpty() ? " -> none" : ""));
                 c.BeginReply(cmd);
-                QFile f(path);
-                if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
-                    c.Int(kNone);
-                else
-                    c.File(f.readAll());
+                c.FileFrom(path);
                 break;
             }
             case CMD_REDEEM_PAY_CODE:
