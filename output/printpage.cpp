@@ -248,26 +248,16 @@ int DrawDibScaled(QPainter& p, int pageWidth, int baseline, const Dib& image, in
     return r.width();
 }
 
-void DrawTabbedText(QPainter& p, int x, int y, const QString& text, const std::array<int, 5>& stops) {
+void DrawTableRow(QPainter& p, int x, int y, const QString& text, const std::array<int, 5>& stops,
+                  int right) {
     const QFontMetrics fm = p.fontMetrics();
-    int cur = x;
+    const int gap = fm.horizontalAdvance(QLatin1Char(' '));
     const QStringList cells = text.split(QLatin1Char('\t'));
-    for (int i = 0; i < cells.size(); ++i) {
-        if (i > 0) {
-            // The next stop to the right of where the text got to; past the last stop, a blank.
-            int next = cur + fm.horizontalAdvance(QLatin1Char(' '));
-            for (int s : stops) {
-                if (s > cur) {
-                    next = s;
-                    break;
-                }
-            }
-            cur = next;
-        }
-        if (!cells[i].isEmpty()) {
-            DrawTextTop(p, cur, y, cells[i]);
-            cur += fm.horizontalAdvance(cells[i]);
-        }
+    for (int i = 0; i < cells.size() && i < int(stops.size()); ++i) {
+        if (cells[i].isEmpty()) continue;
+        const int left = i == 0 ? x : stops[i];
+        const int end = i + 1 < int(stops.size()) ? stops[i + 1] - gap : right;
+        DrawTextTop(p, left, y, fm.elidedText(cells[i], Qt::ElideRight, std::max(0, end - left)));
     }
 }
 
@@ -341,16 +331,16 @@ PrintPageLayout DrawPrintPage(QPainter& p, int W, int H, const PrintPageData& da
     if ((data.layout == 0 || data.layout == 1) && data.parts) {
         const std::array<int, 5>& tabs = L.tabs;
         const int x = 2 * m;
-        DrawTabbedText(p, x, L.Y0,
-                       QStringLiteral("%1\t%2\t%3\t%4\t%5")
-                           .arg(LookupString("IDS_PART"), LookupString("IDS_COLOR_CODE"),
-                                LookupString("IDS_COLOR_GROUP"), LookupString("IDS_COLOR"),
-                                LookupString("IDS_SUBSTITUTES")),
-                       tabs);
+        DrawTableRow(p, x, L.Y0,
+                     QStringLiteral("%1\t%2\t%3\t%4\t%5")
+                         .arg(LookupString("IDS_PART"), LookupString("IDS_COLOR_CODE"),
+                              LookupString("IDS_COLOR_GROUP"), LookupString("IDS_COLOR"),
+                              LookupString("IDS_SUBSTITUTES")),
+                     tabs, W - 2 * m);
         p.drawLine(QPoint(2 * m, L.Y0 + L.R), QPoint(W - 2 * m, L.Y0 + L.R));
         int y = L.Y0 + 2 * L.R;
         for (const PrintTableRow& row : PrintTableRows(*data.parts, data.cardNumber)) {
-            DrawTabbedText(p, x, y, row.text, tabs);
+            DrawTableRow(p, x, y, row.text, tabs, W - 2 * m);
             p.fillRect(QRect(L.swatchLeft, y, L.swatchWidth, L.tH), ToQColor(row.swatch));
             y += L.R;
         }

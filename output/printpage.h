@@ -148,8 +148,10 @@ int DrawDibScaled(QPainter& p, int pageWidth, int baseline, const Dib& image, in
 QRect FitWidthRect(const QRect& rect, const Dib& image, int anchor);
 QRect ScaledRect(int pageWidth, int baseline, const Dib& image, int mode, double scale);
 
-// Draws tabbed text with its top-left at (x, y); tab stops are page x positions.
-void DrawTabbedText(QPainter& p, int x, int y, const QString& text, const std::array<int, 5>& stops);
+// Draws a table row: the tab-separated cells start at x and at the tab stops 1 to 4 (page x
+// positions), with their tops at y. A cell too long for its column ends with an ellipsis
+// instead of running into the next one; the last column ends at `right`.
+void DrawTableRow(QPainter& p, int x, int y, const QString& text, const std::array<int, 5>& stops, int right);
 
 // Draws the whole page into a page of W x H pixels. `cache` may be null (everything is made
 // anew). Answers the layout used, for tests.

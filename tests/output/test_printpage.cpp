@@ -292,3 +292,26 @@ TEST_F(PrintPageDraw, NoPhotographDrawsTheRestOfThePage) {
     const QImage page = RenderPrintPage(600, 847, d, nullptr);
     EXPECT_EQ(Pixel(page, 18, 400), 0x808080); // frame at m = 18
 }
+
+TEST(PrintTable, LongCellsEndWithAnEllipsisBeforeTheNextColumn) {
+    QImage img(600, 40, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setFont(QFont(QStringLiteral("Liberation Sans"), 12));
+    const std::array<int, 5> stops{0, 100, 200, 300, 400};
+    DrawTableRow(p, 10, 5, QStringLiteral("Part\tKSR 1006 Strong Linen Extra Long\tCard\t\tSubstitutes"),
+                 stops, 590);
+    p.end();
+    // Nothing of the long colour name reaches the card's column start (minus a blank).
+    auto inkIn = [&img](int x0, int x1) {
+        for (int x = x0; x < x1; ++x)
+            for (int y = 0; y < img.height(); ++y)
+                if (qGray(img.pixel(x, y)) < 128) return true;
+        return false;
+    };
+    EXPECT_TRUE(inkIn(100, 190)); // the colour column has its text
+    EXPECT_FALSE(inkIn(193, 200));
+    EXPECT_TRUE(inkIn(200, 260));  // the card
+    EXPECT_FALSE(inkIn(300, 400)); // the empty swatch column
+    EXPECT_TRUE(inkIn(400, 500));
+}
