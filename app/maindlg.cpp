@@ -8,6 +8,7 @@
 #include "app/paintview.h"
 #include "app/thumbnailtile.h"
 #include "output/previewview.h"
+#include "output/previewview.h"
 #include "platform/dialogs.h"
 #include "platform/dlgtemplate.h"
 #include "platform/fonts.h"
@@ -304,6 +305,14 @@ void CMainDlg::SetUpButtons() {
         if (auto* b = DlgItemAs<CImageButton>(m_client, id)) {
             b->SetTextFormat(DT_CENTER | DT_BOTTOM | DT_SINGLELINE);
             b->SetImageAlign(CImageButton::ALIGN_HCENTER);
+        }
+    }
+    // The print page's buttons: the picture at the left, the caption at the right, so a
+    // long caption does not run over the picture.
+    for (int id : {IDC_LAYOUT_BEFORE, IDC_LAYOUT_AFTER, IDC_LAYOUT_IMAGE, IDC_PRINT_PRINT, IDC_PRINT_SAVE}) {
+        if (auto* b = DlgItemAs<CImageButton>(m_client, id)) {
+            b->SetImageAlign(CImageButton::ALIGN_VCENTER);
+            b->SetTextFormat(DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
         }
     }
     // Before-and-after and the samples choice start pressed, own images released.
