@@ -178,7 +178,7 @@ def main():
         feedback_logo(200, 66, code).save(os.path.join(OUT, "logo2_%s.jpg" % code), quality=92)
         firm_logo(600, 198, (255, 255, 255), code).save(os.path.join(OUT, "logo3_%s.jpg" % code), quality=92)
         firm_logo(600, 198, (255, 255, 255), code, tagline=False).save(os.path.join(OUT, "print4_%s.jpg" % code), quality=92)
-        slogan_banner(900, 90, code).save(os.path.join(OUT, "print2_%s.jpg" % code), quality=92)
+        slogan_banner(640, 90, code).save(os.path.join(OUT, "print2_%s.jpg" % code), quality=92)
         program_mark(300, 100).save(os.path.join(OUT, "print3_%s.jpg" % code), quality=92)
     icon(64).save(os.path.join(OUT, "kestora_icon.png"))
 
