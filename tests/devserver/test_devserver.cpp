@@ -182,6 +182,11 @@ TEST_F(ServerFixture, AnswersEveryCommandAndLogsItsFields) {
     EXPECT_EQ(w.RecvInt(), 1000);
     EXPECT_EQ(w.RecvInt(), 1000);
 
+    WriteAll(updates.filePath("versions"), "1501 2005\n"); // the help version stays configured
+    w.Int(CMD_CHECK_VERSIONS);
+    for (int32_t v : {1501, 0, 2005, 1000})
+        EXPECT_EQ(w.RecvInt(), v);
+
     w.Int(CMD_PROGRAM_UPDATE);
     w.Str8("Pintavo");
     EXPECT_EQ(w.RecvInt(), 13);

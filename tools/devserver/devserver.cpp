@@ -562,14 +562,26 @@ void DevServer::HandleConnection(int fd) {
                 c.Int(kNone);
             };
             switch (cmd) {
-            case CMD_CHECK_VERSIONS:
+            case CMD_CHECK_VERSIONS: {
+                // "<updates>/versions" (program, database and help version in thousandths)
+                // overrides the configured versions, so a new file set can be offered by hand.
+                int32_t v[3] = {m_opt.programVersion, m_opt.databaseVersion, m_opt.helpVersion};
+                QFile vf(m_opt.updatesDir + "/versions");
+                if (!m_opt.updatesDir.isEmpty() && vf.open(QIODevice::ReadOnly)) {
+                    const QList<QByteArray> parts = vf.read(256).simplified().split(' ');
+                    for (int i = 0; i < 3 && i < parts.size(); ++i) {
+                        bool ok = false;
+                        const int32_t n = parts[i].toInt(&ok);
+                        if (ok) v[i] = n;
+                    }
+                }
                 AddLog("CMD_CHECK_VERSIONS");
                 c.BeginReply(cmd);
-                c.Int(m_opt.programVersion);
+                c.Int(v[0]);
                 c.Int(0);
-                c.Int(m_opt.databaseVersion);
-                c.Int(m_opt.helpVersion);
-                break;
+                c.Int(v[1]);
+                c.Int(v[2]);
+            } break;
             case CMD_PROGRAM_UPDATE: {
                 const QString app = c.ReadStr8();
                 AddLog("CMD_PROGRAM_UPDATE app=" + Quote(app));
