@@ -217,10 +217,6 @@ bool CMainDlg::OnInitDialog() {
     SetSwatchColor(IDC_TOP_SWATCH, 0xFFFFFF);
     EnableItem(IDC_PAINT, false);
     EnableItem(IDC_PRINT, false);
-    // Own images come with the masking service, which this build does not have yet.
-    EnableItem(IDC_BROWSE_OWN, CommandAvailable(ID_OWN_IMAGES));
-    // Plans come with the plan store.
-    EnableItem(IDC_SAVE_PLAN, CommandAvailable(ID_SAVE_PLAN));
     if (auto* s = DlgItemAs<QSlider>(m_client, IDC_BRIGHTNESS)) {
         s->setRange(0, 128);
         s->setPageStep(10);
@@ -416,8 +412,9 @@ void CMainDlg::OnTimer(int timerId) {
     if (m_startupDone) return;
     m_startupDone = true;
     SetLanguageTexts();
-    // The own images and the server connection follow here once the masking
-    // service is part of the program; until then the program works offline.
+    UpdateOwnImages();
+    // The server connection follows here once the masking service is part of the
+    // program; until then the program works offline.
 }
 
 // --- record lists -------------------------------------------------------------------------------

@@ -208,6 +208,25 @@ public:
     // take the captions and row of the new database.
     void RenameSampleTiles();
 
+    // --- colour plans ---------------------------------------------------------------------------
+    // Appends the plans of Plans.xml. False when the file is there but cannot be read: the
+    // user is told, and nothing that rewrites the file may go on.
+    bool LoadPlans(std::vector<CPlanData>& plans);
+    // Writes Plans.xml from the list and empties the list; the notice "IDS_FILE_ERROR" and
+    // false when it could not be written (the old file stays).
+    bool SavePlans(std::vector<CPlanData>& plans);
+    // Appends a plan of the open photograph and writes its thumbnail.
+    void AddPlan(std::vector<CPlanData>& plans, const QString& name);
+    void OnSavePlan();
+    intptr_t OnRenamePlan(intptr_t wParam, intptr_t position);
+    intptr_t OnDeletePlan(intptr_t wParam, intptr_t position);
+    // Opens the photograph of the plan at the plan position and paints it as saved.
+    void ApplyPlan();
+    // Refills the own-images strip: the order tiles, then a tile for every saved plan.
+    void UpdateOwnImages();
+    void OnOwnImages();
+    const std::vector<CCaptionTile*>& OwnTiles() const { return m_ownTiles; }
+
     // --- mask editor ----------------------------------------------------------------------------
     // Button 1283: the first press starts editing the selected part, the second ends it,
     // asks for the new part's name, saves the mask into the selected project image and

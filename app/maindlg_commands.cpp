@@ -221,6 +221,16 @@ void CMainDlg::OnCommand(int id) {
     case ID_DELETE:
         OnRenameOrDelete(id);
         break;
+    case IDC_SAVE_PLAN: // also ID_SAVE_PLAN
+        OnSavePlan();
+        break;
+    case IDC_BROWSE_OWN:
+        OnOwnImages();
+        break;
+    case ID_OWN_IMAGES:
+        OnOwnImages();
+        OnImages();
+        break;
     case IDC_ELEMENTS:
         OnSelectElements();
         break;
@@ -244,6 +254,10 @@ intptr_t CMainDlg::OnAppMessage(int msg, intptr_t wParam, intptr_t lParam) {
         return 0;
     case WM_TILE_CLICKED:
         return 0;
+    case WM_RENAME_PLAN:
+        return OnRenamePlan(wParam, lParam);
+    case WM_DELETE_PLAN:
+        return OnDeletePlan(wParam, lParam);
     default:
         return 0;
     }

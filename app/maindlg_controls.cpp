@@ -316,11 +316,7 @@ int AcceleratorCommand(QKeyCombination key) {
 
 bool CommandAvailable(int command) {
     switch (command) {
-    case ID_SAVE_PLAN: // colour plans
-    case ID_OWN_IMAGES: // own images and the masking service
-    case ID_SEND_OWN_IMAGE:
-    case ID_RENAME: // plans of the own-images strip
-    case ID_DELETE:
+    case ID_SEND_OWN_IMAGE: // the masking service
         return false;
     default:
         return true;

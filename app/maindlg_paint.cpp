@@ -72,8 +72,11 @@ int CMainDlg::OnOpenImage(intptr_t, intptr_t) {
     }
     SetButtonChecked(IDC_PAINT, true);
     SetButtonChecked(IDC_IMAGES, false);
-    // A plan tile would apply its plan here; plans are not part of this build.
-    if (m_planPosition >= 0) return 0;
+    // A plan tile: its photograph is opened and painted as saved.
+    if (m_planPosition >= 0) {
+        ApplyPlan();
+        return 0;
+    }
 
     // Own images are listed by the masking service; only samples can be opened here.
     if (m_viewMode != 1)

@@ -60,6 +60,7 @@ public:
     const Dib& Unpainted() const { return m_core.Unpainted(); }
     const Dib& Mask() const { return m_core.Mask(); }
     const QString& Path() const { return m_core.Path(); }
+    const QString& FilePath() const { return m_core.FilePath(); }
     int32_t PaintColor() const { return m_core.paintColor; }
     int32_t PartKey() const { return m_core.partKey; }
     int32_t Brightness() const { return m_core.brightness; }

@@ -16,10 +16,10 @@
 CThumbnailTile::CThumbnailTile(QWidget* parent) : QWidget(parent) {}
 
 QString CThumbnailTile::ThumbnailPathFor(const QString& photoPath) {
-    // Only the comparison ignores case; the folder names keep theirs.
+    // Only the comparison ignores case; the folder names keep theirs. Only the file's
+    // own extension is replaced: a folder named "x.jpg" stays.
     QString p = photoPath;
-    const int at = p.lastIndexOf(QLatin1String(".jpg"), -1, Qt::CaseInsensitive);
-    if (at >= 0) p.replace(at, 4, QStringLiteral(".tbn"));
+    if (p.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive)) p.replace(p.size() - 4, 4, QStringLiteral(".tbn"));
     return ResolvePathCase(p);
 }
 

@@ -159,6 +159,7 @@ public:
     void ClearPartRecords() { m_partRecords.clear(); }
     void ClearPaletteEntries() { m_paletteEntries.clear(); }
     void ClearImageEntries() { m_imageEntries.clear(); }
+    void AddImageEntry(const CImageEntry& entry) { m_imageEntries.push_back(entry); }
 
     // --- state the window sets --------------------------------------------------------------
     void SetPaletteMode(int mode) { m_paletteMode = mode; } // 0 cards, 1 combinations, 2 colour wash

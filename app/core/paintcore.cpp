@@ -311,6 +311,7 @@ int CPaintCore::LoadImage(const QString& path, bool loadMask) {
     }
 
     m_path = path.toLower();
+    m_filePath = file;
     m_image = std::move(photograph);
     m_width = m_image.Width();
     m_height = m_image.Height();

@@ -93,6 +93,8 @@ public:
     int RowPadding() const { return m_rowPadding; }
     // The photograph's path as given to LoadImage, lower-cased (what plans store).
     const QString& Path() const { return m_path; }
+    // The photograph's file as found on disk, with the case of its name (what plans store).
+    const QString& FilePath() const { return m_filePath; }
 
     // Loads a photograph (.jpg decoded in memory, or .bmp) and, with loadMask, its
     // mask: x.ms2 (RGB TIFF) preferred, else x.msk (BMP). 1 when the photograph was
@@ -178,6 +180,7 @@ private:
     CPartIndex m_index;
     std::vector<double> m_meanCache; // per key index; NaN = not computed
     QString m_path;
+    QString m_filePath;
     int m_width = 0;
     int m_height = 0;
     int m_rowPadding = 3;

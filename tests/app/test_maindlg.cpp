@@ -120,7 +120,7 @@ TEST_F(MainWindowTest, EachViewModeShowsAndEnablesExactlyItsTable) {
         std::set<int> menu;
         bool paintEnabled;
     };
-    // Commands whose windows are not in this build stay grey (plans, own images).
+    // The own-images panel is not in this build: it stays hidden in mode 1.
     const Mode modes[] = {
         {0,
          {IDC_LEFT_PANEL, IDC_CATEGORY_LIST, IDC_BROWSE_SAMPLES, IDC_BROWSE_OWN, IDC_SAMPLE_STRIP},
@@ -129,14 +129,14 @@ TEST_F(MainWindowTest, EachViewModeShowsAndEnablesExactlyItsTable) {
         {1,
          {IDC_LEFT_PANEL, IDC_BROWSE_SAMPLES, IDC_BROWSE_OWN, IDC_OWN_STRIP, IDC_OWN_PICTURE,
           IDC_CAPTION_PROVIDER, IDC_CAPTION_CONTACT},
-         {ID_PAINT_PICTURE},
+         {ID_RENAME, ID_DELETE, ID_PAINT_PICTURE},
          true},
         {2,
          {IDC_BRIGHTNESS, IDC_RIGHT_PANEL, IDC_PALETTE_LABEL, IDC_RESTORE_PHOTO, IDC_UNDO, IDC_SAVE_PLAN,
           IDC_SEARCH, IDC_DARK_PICTURE, IDC_LIGHT_PICTURE, IDC_PAINT_VIEW, IDC_COLOR_LIST, IDC_PALETTE_LIST,
           IDC_PART_LIST, IDC_CAPTION_PART, IDC_CAPTION_COLOR, IDC_CAPTION_CARD, IDC_COMBINATIONS,
           IDC_COLOR_MAPS},
-         {ID_UNDO, ID_COLOR_SEARCH, ID_SAVE_PDF, ID_SAVE_JPG, ID_PREVIEW, ID_PRINT},
+         {ID_SAVE_PLAN, ID_UNDO, ID_COLOR_SEARCH, ID_SAVE_PDF, ID_SAVE_JPG, ID_PREVIEW, ID_PRINT},
          false},
         {3,
          {IDC_PRINT_VIEW, IDC_PRINT_FRAME, IDC_PRINT_SAVE, IDC_PRINT_PRINT, IDC_LAYOUT_IMAGE, IDC_LAYOUT_AFTER,

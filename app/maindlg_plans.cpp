@@ -1,0 +1,172 @@
+// Colour plans in the main window: saving the painting as a plan, renaming and
+// deleting plans, applying a plan, and the own-images strip that shows them.
+#include "app/core/plans.h"
+#include "app/maindlg.h"
+#include "app/maindlg_controls.h"
+#include "app/namedlg.h"
+#include "app/paintview.h"
+#include "app/thumbnailtile.h"
+#include "platform/dlgtemplate.h"
+#include "platform/report.h"
+#include "platform/stringtable.h"
+
+#include <QComboBox>
+#include <QDialog>
+
+namespace {
+// Asks for a plan name; the entry starts with the text of "IDS_IMAGE". False on Cancel.
+bool AskPlanName(QWidget* parent, QString& name) {
+    CNameDlg dlg(parent);
+    dlg.SetLabel(LookupString("IDS_GIVE_NAME"));
+    if (dlg.exec() != QDialog::Accepted) return false;
+    // The file gives names back without blanks at their ends; stored that way at once, a
+    // plan read and written again keeps its bytes.
+    name = dlg.Name().trimmed();
+    return true;
+}
+} // namespace
+
+bool CMainDlg::LoadPlans(std::vector<CPlanData>& plans) {
+    const QString path = PlansFilePath();
+    const PlansLoadResult r = ::LoadPlans(path, plans);
+    if (r.status != PlansRead::Unreadable) return true;
+    // The file stays as it is for the user to repair: rewriting it from what could be
+    // read would lose every plan in it.
+    ProgramMessageBox(LookupString("IDS_DATABASE_ERROR") + QLatin1Char(' ') + path, MB_ICONEXCLAMATION);
+    return false;
+}
+
+bool CMainDlg::SavePlans(std::vector<CPlanData>& plans) {
+    const bool ok = SavePlansFile(PlansFilePath(), plans);
+    if (!ok) ShowNotice(LookupString("IDS_FILE_ERROR"));
+    plans.clear();
+    return ok;
+}
+
+void CMainDlg::AddPlan(std::vector<CPlanData>& plans, const QString& name) {
+    // The photograph's file as found on disk: the lower-cased path names no file here.
+    const CPlanData& plan =
+        plans.emplace_back(MakePlan(plans, name, m_paintView->FilePath(), m_db.PartRecords(),
+                                    [this](const QString& card) { return m_db.FindPaletteIndex(card); }));
+    // A plan whose thumbnail cannot be written is kept; its tile shows no picture.
+    if (m_paintView->HasImage())
+        WritePlanThumbnail(m_paintView->Image(), PlanThumbnailPath(plan.path, plan.id));
+}
+
+void CMainDlg::OnSavePlan() {
+    QString name;
+    if (!AskPlanName(this, name)) return;
+    std::vector<CPlanData> plans;
+    if (!LoadPlans(plans)) return;
+    AddPlan(plans, name);
+    SavePlans(plans);
+    UpdateOwnImages();
+}
+
+intptr_t CMainDlg::OnRenamePlan(intptr_t, intptr_t position) {
+    std::vector<CPlanData> plans;
+    if (!LoadPlans(plans)) return 0;
+    if (position >= 0 && position < intptr_t(plans.size())) {
+        QString name;
+        if (AskPlanName(this, name)) plans[size_t(position)].name = name;
+    }
+    SavePlans(plans);
+    UpdateOwnImages();
+    return 0;
+}
+
+intptr_t CMainDlg::OnDeletePlan(intptr_t, intptr_t position) {
+    std::vector<CPlanData> plans;
+    if (!LoadPlans(plans)) return 0;
+    // The plan's thumbnail stays on disk.
+    if (position >= 0 && position < intptr_t(plans.size())) plans.erase(plans.begin() + position);
+    SavePlans(plans);
+    UpdateOwnImages();
+    return 0;
+}
+
+void CMainDlg::ApplyPlan() {
+    ClearImageEntries();
+    std::vector<CPlanData> plans;
+    LoadPlans(plans);
+    if (m_planPosition >= 0 && m_planPosition < int(plans.size())) {
+        const CPlanData& plan = plans[size_t(m_planPosition)];
+        CImageEntry entry;
+        entry.path = plan.path;
+        entry.id = 1;
+        m_db.AddImageEntry(entry);
+        // A missing photograph keeps the one open; its parts are painted from the plan
+        // where their mask colours match.
+        m_paintView->LoadImage(plan.path, 1, 1);
+        LoadParts();
+        SetListSelection(Item(IDC_PART_LIST), -1);
+        for (CPlanColorItem& part : m_db.PartRecords()) {
+            const CPlanColorItem* saved = FindPlanRecord(plan, part.maskColor);
+            if (!saved) continue;
+            CopyPlanPainting(part, *saved);
+            if (part.HasPattern()) {
+                SetSliderValue(part.brighness);
+                StorePartBrightness(part.brighness);
+                m_paintView->SetPartPattern(part.maskColor, part.baseColor, part.topColor, part.kuvioIndex,
+                                            1);
+            } else if (part.selColor != -1) {
+                SetSliderValue(part.brighness);
+                StorePartBrightness(part.brighness);
+                m_paintView->SetPartColor(part.maskColor, part.selColor, 1);
+            }
+            // The row takes the painted look without being selected: the brightness of the
+            // next part must not land in this part's record.
+            ReplaceListRow(Item(IDC_PART_LIST), part.index, PartRowLook(part));
+        }
+    }
+    m_paintView->ResetBrightness();
+    ClearListRows(Item(IDC_COLOR_LIST));
+    ClearListRows(Item(IDC_PALETTE_LIST));
+    ClearPaletteEntries();
+    SetListSelection(Item(IDC_PART_LIST), -1);
+    m_paletteMode = 0;
+    UpdateDataToControls();
+    m_viewMode = 2;
+    SetViewMode();
+    ShowItem(IDC_COLOR_WASH, m_db.PartGroup() != 1);
+    OnColorMapsMode();
+}
+
+void CMainDlg::UpdateOwnImages() {
+    ClearOwnImageTiles();
+    const int columns = ColumnsForWidth(m_ownStrip->ClientWidth());
+    m_ownStrip->SetColumns(columns);
+    int n = 0;
+    // The order tiles of the masking service come first here once the service is part
+    // of the program; the plans continue the same grid.
+    std::vector<CPlanData> plans;
+    LoadPlans(plans);
+    for (size_t i = 0; i < plans.size(); ++i, ++n) {
+        auto* tile = new CCaptionTile(m_ownStrip->Canvas());
+        m_ownTiles.push_back(tile);
+        SetDlgItemId(tile, kFirstTileId + n);
+        tile->setGeometry(TileRect(n, columns));
+        tile->SetIndex(n);
+        tile->SetId(int(i)); // the plan's position in the file
+        tile->SetOwnImage(0);
+        tile->SetBackground(0xFFFFFF);
+        tile->SetCaptions(plans[i].name, QString());
+        tile->SetCaption2Color(0xFFFFFF);
+        tile->LoadImage(PlanThumbnailPath(plans[i].path, plans[i].id));
+        tile->show();
+    }
+    const int rows = (n + columns - 1) / columns;
+    m_ownStrip->SetScrollSizes(QSize(columns * kTilePitch + 10, rows * kTilePitch + 10));
+    m_ownStrip->Canvas()->update();
+}
+
+void CMainDlg::OnOwnImages() {
+    m_ownStrip->setFocus();
+    SetButtonChecked(IDC_BROWSE_SAMPLES, false);
+    SetButtonChecked(IDC_BROWSE_OWN, true);
+    m_viewMode = 1;
+    m_prevBrowseMode = 1;
+    m_db.SetImageBrowserMode(1);
+    SetViewMode();
+    // Fetching finished orders and showing the service's prices come with the masking service.
+}

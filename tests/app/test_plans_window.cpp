@@ -1,0 +1,347 @@
+// Colour plans in the main window on the 4 x 3 test photograph: the commands per
+// view mode, saving a plan while painting, its tile among the own images, applying
+// it by a double-click, renaming and deleting from the menu and from the tile, and
+// a damaged plan file that no command may overwrite.
+#include "app/core/plans.h"
+#include "app/maindlg_controls.h"
+#include "app/namedlg.h"
+#include "app/paintview.h"
+#include "app/thumbnailtile.h"
+#include "test_maindlg_fixture.h"
+#include "ui/colorlistbox.h"
+#include "ui/imageradiobutton.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QSlider>
+#include <QTimer>
+
+using namespace fixture;
+
+namespace {
+
+class PlansWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        dlg->OnTimer(0);
+        dlg->resize(1400, 900);
+        dlg->OnImages();
+        ClickRow(List(IDC_CATEGORY_LIST), 0);
+        ASSERT_EQ(dlg->SampleTiles().size(), 3u);
+        OpenSample(0);
+        view = dlg->PaintView();
+        view->SetShiftKeyProbe([] { return true; }); // exact pattern pixels, no smoothing
+    }
+
+    void OpenSample(int tile) {
+        dlg->OnCommand(IDC_IMAGES);
+        dlg->OnCommand(IDC_BROWSE_SAMPLES);
+        DoubleClick(dlg->SampleTiles()[size_t(tile)], QPoint(20, 20));
+        QApplication::processEvents();
+        ASSERT_EQ(dlg->ViewMode(), 2);
+    }
+
+    CColorListBox* List(int id) const { return qobject_cast<CColorListBox*>(Item(id)); }
+    QComboBox* Combo(int id) const { return qobject_cast<QComboBox*>(Item(id)); }
+    int32_t Pixel(int x, int y) const { return view->Image().PixelAt(x, y); }
+    void PickAt(int x, int y) {
+        const QPoint origin = view->ImageOrigin();
+        const int z = view->ZoomLevel();
+        Click(view->viewport(), origin + QPoint(x * z / 100 + z / 200, y * z / 100 + z / 200));
+    }
+    int Row(const QString& text) const {
+        for (int i = 0; i < ListCount(Item(IDC_COLOR_LIST)); ++i)
+            if (ListRow(Item(IDC_COLOR_LIST), i).text == text) return i;
+        return -1;
+    }
+    // Paints the wall with a colour of the facade card.
+    void PaintWall(const char* colour) {
+        PickAt(0, 0);
+        Combo(IDC_PALETTE_LIST)->setCurrentIndex(Combo(IDC_PALETTE_LIST)->findText(QStringLiteral("Facade")));
+        ClickRow(List(IDC_COLOR_LIST), Row(QString::fromLatin1(colour)));
+    }
+    // Lays a pattern over the door: base light, top red.
+    void PatternDoor() {
+        PickAt(0, 2);
+        dlg->OnCommand(IDC_COLOR_WASH);
+        static_cast<CImageRadioButton*>(Item(IDC_BASE_RADIO))->setChecked(true);
+        ClickRow(List(IDC_COLOR_LIST), Row(QStringLiteral("KSR 2002 Light")));
+        static_cast<CImageRadioButton*>(Item(IDC_BASE_RADIO))->setChecked(false);
+        static_cast<CImageRadioButton*>(Item(IDC_TOP_RADIO))->setChecked(true);
+        ClickRow(List(IDC_COLOR_LIST), Row(QStringLiteral("5555 Red")));
+    }
+    const CPlanColorItem& Record(int32_t key) {
+        for (const CPlanColorItem& r : dlg->PartRecords())
+            if (r.maskColor == key) return r;
+        static CPlanColorItem none;
+        ADD_FAILURE() << "no record " << key;
+        return none;
+    }
+    std::vector<int32_t> Pixels() const {
+        std::vector<int32_t> p;
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x)
+                p.push_back(Pixel(x, y));
+        return p;
+    }
+
+    // Answers the next name dialog with `name`, or cancels it when `name` is null. The
+    // dialog may open a few event turns later (a posted tile command): it is waited for.
+    void AnswerName(const QString& name, QString* labelSeen = nullptr, QString* startSeen = nullptr,
+                    int tries = 50) {
+        QTimer::singleShot(0, [this, name, labelSeen, startSeen, tries] {
+            auto* d = qobject_cast<CNameDlg*>(QApplication::activeModalWidget());
+            if (!d && tries > 0) {
+                AnswerName(name, labelSeen, startSeen, tries - 1);
+                return;
+            }
+            ASSERT_NE(d, nullptr);
+            if (labelSeen) *labelSeen = d->Label();
+            if (startSeen) *startSeen = d->Name();
+            if (name.isNull()) {
+                d->reject();
+                return;
+            }
+            d->SetName(name);
+            d->accept();
+        });
+    }
+    void SavePlan(const QString& name) {
+        AnswerName(name);
+        dlg->OnCommand(IDC_SAVE_PLAN);
+    }
+    std::vector<CPlanData> FilePlans() {
+        std::vector<CPlanData> plans;
+        EXPECT_EQ(LoadPlans(PlansFilePath(), plans).status, PlansRead::Loaded);
+        return plans;
+    }
+    bool Enabled(int command) const {
+        QAction* a = dlg->MenuAction(command);
+        return a && a->isEnabled();
+    }
+    void ShowOwnImages() {
+        dlg->OnCommand(IDC_IMAGES);
+        dlg->OnCommand(IDC_BROWSE_OWN);
+        ASSERT_EQ(dlg->ViewMode(), 1);
+    }
+
+    CPaintView* view = nullptr;
+};
+
+} // namespace
+
+TEST_F(PlansWindowTest, CommandsFollowTheViewMode) {
+    struct Case {
+        int mode;
+        bool save, rename, del, paintPicture;
+    } cases[] = {
+        {2, true, false, false, false}, {0, false, false, false, true}, {1, false, true, true, true}};
+    for (const Case& c : cases) {
+        if (c.mode == 0) dlg->OnCommand(IDC_BROWSE_SAMPLES), dlg->OnCommand(IDC_IMAGES);
+        if (c.mode == 1) ShowOwnImages();
+        ASSERT_EQ(dlg->ViewMode(), c.mode);
+        EXPECT_EQ(Enabled(ID_SAVE_PLAN), c.save) << c.mode;
+        EXPECT_EQ(Shown(IDC_SAVE_PLAN), c.save) << c.mode;
+        EXPECT_EQ(Enabled(ID_RENAME), c.rename) << c.mode;
+        EXPECT_EQ(Enabled(ID_DELETE), c.del) << c.mode;
+        EXPECT_EQ(Enabled(ID_PAINT_PICTURE), c.paintPicture) << c.mode;
+        EXPECT_TRUE(Enabled(ID_OWN_IMAGES)) << c.mode;
+        EXPECT_TRUE(Item(IDC_SAVE_PLAN)->isEnabled());
+        EXPECT_TRUE(Item(IDC_BROWSE_OWN)->isEnabled());
+    }
+    EXPECT_TRUE(Shown(IDC_OWN_STRIP));
+    EXPECT_FALSE(Shown(IDC_SAMPLE_STRIP));
+    // The menu's own images go back to browsing from painting.
+    OpenSample(1);
+    dlg->OnCommand(ID_OWN_IMAGES);
+    EXPECT_EQ(dlg->ViewMode(), 1);
+    EXPECT_TRUE(Shown(IDC_OWN_STRIP));
+}
+
+TEST_F(PlansWindowTest, SavedPlanShowsAsATileAndADoubleClickPaintsItAgain) {
+    PaintWall("KSR 1234 Brick");
+    PatternDoor();
+    const std::vector<int32_t> painted = Pixels();
+    const CPlanColorItem wall = Record(kWall), door = Record(kDoor);
+    ASSERT_NE(wall.selColor, -1);
+    ASSERT_TRUE(door.HasPattern());
+
+    QString label, start;
+    AnswerName(QStringLiteral("  Red & <white>  "), &label, &start);
+    dlg->OnCommand(ID_SAVE_PLAN);
+    EXPECT_EQ(label, QStringLiteral("IDS_GIVE_NAME"));
+    EXPECT_EQ(start, QStringLiteral("IDS_IMAGE"));
+
+    // The file: one plan with the photograph's file as found (case kept), both painted parts.
+    const std::vector<CPlanData> plans = FilePlans();
+    ASSERT_EQ(plans.size(), 1u);
+    EXPECT_EQ(plans[0].id, 1);
+    EXPECT_EQ(plans[0].name, QStringLiteral("Red & <white>"));
+    EXPECT_EQ(plans[0].path, folder.File("Samples/h1.bmp"));
+    ASSERT_EQ(plans[0].colors.size(), 2u);
+    EXPECT_EQ(plans[0].colors[0].maskColor, kWall);
+    EXPECT_EQ(plans[0].colors[0].substitutes[0], QString());
+    EXPECT_EQ(plans[0].colors[1].maskColor, kDoor);
+    EXPECT_EQ(plans[0].colors[1].kuvioIndex, door.kuvioIndex);
+    // Its thumbnail: 4 x 3 gives 120 x 90.
+    Dib thumb;
+    ASSERT_EQ(JpgOpen(folder.File("Samples/h1.bmp_1.tbn"), thumb), 1);
+    EXPECT_EQ(thumb.Width(), 120);
+    EXPECT_EQ(thumb.Height(), 90);
+
+    // The tile among the own images.
+    ShowOwnImages();
+    ASSERT_EQ(dlg->OwnTiles().size(), 1u);
+    CCaptionTile* tile = dlg->OwnTiles()[0];
+    EXPECT_EQ(tile->Caption1(), QStringLiteral("Red & <white>"));
+    EXPECT_EQ(tile->Caption2Color(), 0xFFFFFF);
+    EXPECT_EQ(tile->Id(), 0);
+    EXPECT_EQ(tile->OwnImage(), 0);
+    EXPECT_TRUE(tile->HasPicture());
+    EXPECT_EQ(tile->geometry(), TileRect(0, dlg->OwnStrip()->Columns()));
+    EXPECT_EQ(tile->ContextCommands(), (QList<int>{ID_TILE_DELETE, ID_TILE_RENAME}));
+    EXPECT_EQ(dlg->OwnStrip()->ScrollSize().height(), 142);
+
+    // Something else is painted, then the plan brings the colours back.
+    OpenSample(1);
+    PaintWall("KSR 1001 White");
+    ShowOwnImages();
+    DoubleClick(dlg->OwnTiles()[0], QPoint(20, 20));
+    QApplication::processEvents();
+    EXPECT_EQ(dlg->ViewMode(), 2);
+    EXPECT_EQ(view->Path(), folder.File("Samples/h1.bmp").toLower());
+    EXPECT_EQ(Pixels(), painted);
+    for (int32_t key : {kWall, kDoor}) {
+        const CPlanColorItem& now = Record(key);
+        const CPlanColorItem& was = key == kWall ? wall : door;
+        EXPECT_EQ(now.selColor, was.selColor);
+        EXPECT_EQ(now.baseColor, was.baseColor);
+        EXPECT_EQ(now.topColor, was.topColor);
+        EXPECT_EQ(now.kuvioIndex, was.kuvioIndex);
+        EXPECT_EQ(now.colorName, was.colorName);
+        EXPECT_EQ(now.mapName, was.mapName);
+        EXPECT_EQ(now.brighness, was.brighness);
+    }
+    EXPECT_EQ(Record(kTrim).selColor, -1);
+    EXPECT_EQ(ListRow(Item(IDC_PART_LIST), 0).text, QStringLiteral("Wall\tKSR 1234 Brick\tFacade"));
+    EXPECT_EQ(ListRow(Item(IDC_PART_LIST), 0).background, wall.selColor);
+    EXPECT_EQ(ListSelection(Item(IDC_PART_LIST)), -1);
+    EXPECT_EQ(dlg->PaletteMode(), 0);
+    EXPECT_TRUE(rec.boxes.empty());
+}
+
+TEST_F(PlansWindowTest, AppliedPlanWhosePhotographIsGoneKeepsTheOpenOne) {
+    PaintWall("KSR 1234 Brick");
+    SavePlan(QStringLiteral("Brick"));
+    const std::vector<int32_t> brick = Pixels();
+    ASSERT_TRUE(QFile::remove(folder.File("Samples/h1.bmp")));
+    OpenSample(1); // h2: grey, unpainted
+    ASSERT_NE(Pixels(), brick);
+    ShowOwnImages();
+    DoubleClick(dlg->OwnTiles()[0], QPoint(20, 20));
+    QApplication::processEvents();
+    // h2 stays open; its parts with the plan's mask colours are painted from the plan.
+    EXPECT_EQ(view->Path(), folder.File("Samples/h2.bmp").toLower());
+    EXPECT_EQ(Pixels(), brick);
+    EXPECT_EQ(Record(kWall).colorName, QStringLiteral("KSR 1234 Brick"));
+}
+
+TEST_F(PlansWindowTest, RenameAndDeleteFromTheMenuAndFromTheTile) {
+    SavePlan(QStringLiteral("One"));
+    PaintWall("KSR 1234 Brick");
+    SavePlan(QStringLiteral("Two"));
+    SavePlan(QStringLiteral("Three"));
+    ASSERT_EQ(FilePlans().size(), 3u);
+    ShowOwnImages();
+    ASSERT_EQ(dlg->OwnTiles().size(), 3u);
+
+    // Rename then Cancel writes the same bytes again.
+    const QByteArray before = ReadAll(PlansFilePath());
+    Click(dlg->OwnTiles()[1], QPoint(20, 20));
+    AnswerName(QString());
+    dlg->OnCommand(ID_RENAME);
+    EXPECT_EQ(ReadAll(PlansFilePath()), before);
+
+    // The menu's rename acts on the clicked tile.
+    Click(dlg->OwnTiles()[1], QPoint(20, 20));
+    AnswerName(QStringLiteral("Second"));
+    dlg->OnCommand(ID_RENAME);
+    EXPECT_EQ(FilePlans()[1].name, QStringLiteral("Second"));
+    ASSERT_EQ(dlg->OwnTiles().size(), 3u);
+    EXPECT_EQ(dlg->OwnTiles()[1]->Caption1(), QStringLiteral("Second"));
+
+    // The tile's own rename: the right button's release selects the tile, then its menu command.
+    SendMouse(dlg->OwnTiles()[2], QEvent::MouseButtonRelease, QPoint(20, 20), Qt::RightButton);
+    AnswerName(QStringLiteral("Third"));
+    dlg->OwnTiles()[2]->RunCommand(ID_TILE_RENAME);
+    QApplication::processEvents();
+    EXPECT_EQ(FilePlans()[2].name, QStringLiteral("Third"));
+
+    // The menu's delete asks nothing and deletes the first; the others keep their ids and thumbnails.
+    Click(dlg->OwnTiles()[0], QPoint(20, 20));
+    dlg->OnCommand(ID_DELETE);
+    EXPECT_TRUE(rec.boxes.empty());
+    std::vector<CPlanData> plans = FilePlans();
+    ASSERT_EQ(plans.size(), 2u);
+    EXPECT_EQ(plans[0].id, 2);
+    EXPECT_EQ(plans[1].id, 3);
+    ASSERT_EQ(dlg->OwnTiles().size(), 2u);
+    EXPECT_TRUE(dlg->OwnTiles()[0]->HasPicture());
+    EXPECT_EQ(dlg->OwnTiles()[0]->Caption1(), QStringLiteral("Second"));
+    EXPECT_TRUE(QFileInfo::exists(folder.File("Samples/h1.bmp_1.tbn"))); // the thumbnail stays
+    // With no tile clicked since the delete, the menu's delete matches no plan.
+    dlg->OnCommand(ID_DELETE);
+    EXPECT_EQ(FilePlans().size(), 2u);
+
+    // The tile's delete asks first: No keeps the plan, Yes deletes it.
+    rec.answer = IDNO;
+    SendMouse(dlg->OwnTiles()[1], QEvent::MouseButtonRelease, QPoint(20, 20), Qt::RightButton);
+    dlg->OwnTiles()[1]->RunCommand(ID_TILE_DELETE);
+    QApplication::processEvents();
+    ASSERT_EQ(rec.boxes.size(), 1u);
+    EXPECT_EQ(rec.boxes[0].text, QStringLiteral("IDS_DELTE_PLAN_DATA"));
+    EXPECT_EQ(FilePlans().size(), 2u);
+    rec.answer = IDYES;
+    SendMouse(dlg->OwnTiles()[1], QEvent::MouseButtonRelease, QPoint(20, 20), Qt::RightButton);
+    dlg->OwnTiles()[1]->RunCommand(ID_TILE_DELETE);
+    QApplication::processEvents();
+    plans = FilePlans();
+    ASSERT_EQ(plans.size(), 1u);
+    EXPECT_EQ(plans[0].name, QStringLiteral("Second"));
+    EXPECT_EQ(dlg->OwnTiles().size(), 1u);
+}
+
+TEST_F(PlansWindowTest, DamagedPlanFileIsNeverOverwritten) {
+    SavePlan(QStringLiteral("One"));
+    SavePlan(QStringLiteral("Two"));
+    const QByteArray good = ReadAll(PlansFilePath());
+    for (const QByteArray& damaged :
+         {good.left(good.size() / 2), QByteArray("garbage"), good.left(good.size() - 1)}) {
+        WriteAll(PlansFilePath(), damaged);
+        rec.boxes.clear();
+        SavePlan(QStringLiteral("Three"));
+        dlg->OnRenamePlan(0, 0); // no dialog: the file is refused before
+        dlg->OnDeletePlan(0, 0);
+        EXPECT_EQ(ReadAll(PlansFilePath()), damaged);
+        ASSERT_EQ(rec.boxes.size(), 3u);
+        for (const auto& box : rec.boxes) {
+            EXPECT_EQ(box.text, QStringLiteral("IDS_DATABASE_ERROR ") + PlansFilePath());
+            EXPECT_FALSE(box.hasCaption);
+            EXPECT_EQ(box.flags, unsigned(MB_ICONEXCLAMATION));
+        }
+    }
+}
+
+TEST_F(PlansWindowTest, PlanFileThatCannotBeWrittenIsReported) {
+    // Plans.xml leads into a folder that does not exist: there is no file to read, and
+    // none can be written.
+    ASSERT_TRUE(QFile::link(folder.File("gone/Plans.xml"), PlansFilePath()));
+    SavePlan(QStringLiteral("One"));
+    EXPECT_TRUE(rec.boxes.empty());
+    ASSERT_EQ(rec.notices.size(), 1);
+    EXPECT_EQ(rec.notices[0], QStringLiteral("IDS_FILE_ERROR"));
+    EXPECT_FALSE(QFileInfo::exists(folder.File("gone")));
+    EXPECT_TRUE(dlg->OwnTiles().empty());
+}
