@@ -115,9 +115,7 @@ struct DevServer::Conn {
 
     // Sleeps in short slices so Stop() ends a stall at once.
     void Stall() {
-        const int64_t until = NowMs() + server.m_opt.stallMs;
-        while (!server.m_stop && NowMs() < until)
-            usleep(20000);
+        server.WaitFor(-1, 0, server.m_opt.stallMs);
         throw Abort{};
     }
 
@@ -133,9 +131,8 @@ struct DevServer::Conn {
     }
     void Write(const char* data, int64_t n) {
         while (n > 0) {
-            pollfd p{fd, POLLOUT, 0};
-            if (server.m_stop) throw Abort{};
-            if (poll(&p, 1, 50) <= 0) continue;
+            // A client that takes nothing for a minute is dropped.
+            if (server.WaitFor(fd, POLLOUT, 60000) <= 0) throw Abort{};
             const ssize_t k = send(fd, data, size_t(std::min<int64_t>(n, 1 << 20)), MSG_NOSIGNAL);
             if (k <= 0) {
                 if (k < 0 && (errno == EINTR || errno == EAGAIN)) continue;
@@ -230,21 +227,10 @@ struct DevServer::Conn {
         }
     }
 
-    // Reading: exact, waiting in slices; a client silent for a minute is dropped.
+    // Reading is exact; a client silent for a minute is dropped.
     void Read(char* data, int64_t n) {
-        int64_t idleSince = NowMs();
         while (n > 0) {
-            if (server.m_stop) throw Abort{};
-            pollfd p{fd, POLLIN, 0};
-            const int r = poll(&p, 1, 50);
-            if (r == 0) {
-                if (NowMs() - idleSince > 60000) throw Abort{};
-                continue;
-            }
-            if (r < 0) {
-                if (errno == EINTR) continue;
-                throw Abort{};
-            }
+            if (server.WaitFor(fd, POLLIN, 60000) <= 0) throw Abort{};
             const ssize_t k = recv(fd, data, size_t(n), 0);
             if (k <= 0) {
                 if (k < 0 && errno == EINTR) continue;
@@ -252,7 +238,6 @@ struct DevServer::Conn {
             }
             data += k;
             n -= k;
-            idleSince = NowMs();
         }
     }
     int32_t ReadInt() {
@@ -365,20 +350,31 @@ void DevServer::Record(const std::string& line) {
     if (f.open(QIODevice::Append)) f.write(QByteArray::fromStdString(line) + "\n");
 }
 
+int DevServer::WaitFor(int fd, short events, int timeoutMs) {
+    // The wake pipe is never drained: once Stop() wrote to it, every wait ends at once.
+    const int64_t until = timeoutMs < 0 ? -1 : NowMs() + timeoutMs;
+    for (;;) {
+        if (m_stop) return -1;
+        const int left = until < 0 ? -1 : int(std::max<int64_t>(0, until - NowMs()));
+        pollfd p[2] = {{m_wake[0], POLLIN, 0}, {fd, events, 0}};
+        const int r = poll(p, fd >= 0 ? 2 : 1, left);
+        if (r < 0 && errno == EINTR) continue;
+        if (m_stop || r < 0) return -1;
+        if (r == 0) return 0;
+        if (fd >= 0 && p[1].revents) return 1;
+    }
+}
+
 void DevServer::Serve() {
-    int64_t lastLeft = NowMs();
+    // Sleeps until a client comes or the server stops; with an idle exit, no longer than that.
     while (!m_stop) {
-        pollfd p[2] = {{m_listen, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
-        const int r = poll(p, 2, 200);
-        if (m_stop) break;
+        const int r = WaitFor(m_listen, POLLIN, m_opt.idleExitMs);
+        if (r < 0) break;
         if (r == 0) {
-            if (m_opt.idleExitMs >= 0 && NowMs() - lastLeft >= m_opt.idleExitMs) {
-                AddLog("idle: stopping");
-                m_stop = true;
-            }
-            continue;
+            AddLog("idle: stopping");
+            m_stop = true;
+            break;
         }
-        if (!(p[0].revents & POLLIN)) continue;
         const int fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
         ++m_connections;
@@ -386,7 +382,6 @@ void DevServer::Serve() {
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         HandleConnection(fd);
         close(fd);
-        lastLeft = NowMs();
     }
 }
 
@@ -431,6 +426,7 @@ QByteArray DevServer::MakeMask(const QByteArray& jpeg, int32_t productCode) {
     // A sample sent back at any size: its own mask, nearest-scaled.
     if (!m_opt.samplesDir.isEmpty()) {
         const std::vector<int> grid = Grid(photo);
+        std::lock_guard lock(m_gridMutex);
         const QDir dir(m_opt.samplesDir);
         for (const QString& name : dir.entryList({"*.jpg", "*.JPG"}, QDir::Files, QDir::Name)) {
             const QString path = dir.filePath(name);

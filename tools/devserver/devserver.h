@@ -102,6 +102,9 @@ public:
 private:
     struct Conn;
     void Serve();
+    // Waits for `events` on `fd` (none: -1), at most `timeoutMs` (-1: no limit). 1 ready,
+    // 0 timed out, -1 stopped or failed.
+    int WaitFor(int fd, short events, int timeoutMs);
     void HandleConnection(int fd);
     void AddLog(const std::string& line);
     // Logs and keeps the line in the state folder (payments, receipts, order changes).
@@ -121,6 +124,7 @@ private:
     Fault m_nextFault = Fault::None;
     int m_nextFaultCommand = kAnyCommand;
     int64_t m_nextFaultAfter = 0;
+    std::mutex m_gridMutex; // masks are also made on a test's own thread
     std::map<QString, std::vector<int>> m_sampleGrids; // 16 x 12 mean colours per sample
 };
 

@@ -1,4 +1,5 @@
 // pintavo-devserver: the development server in the foreground. Ctrl+C stops it.
+#include "service/core/protocol.h"
 #include "tools/devserver/devserver.h"
 
 #include <QCoreApplication>
@@ -29,7 +30,8 @@ void Usage() {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     devserver::Options opt;
-    opt.port = 21000;
+    opt.host = service::kDefaultHost;
+    opt.port = service::kDefaultPort;
     opt.samplesDir = "data/Samples";
     opt.updatesDir = "devserver/updates";
     opt.stateDir = "devserver/state";
