@@ -163,3 +163,7 @@ void CMainDlg::WriteHtmlPrint(const QString&, const QString& path) {
         ProgramMessageBox(QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path), error), nullptr,
                           MB_ICONEXCLAMATION);
 }
+
+void CMainDlg::RefreshPrintPage() {
+    if (m_printView) m_printView->SetData(MakePrintData(*this));
+}

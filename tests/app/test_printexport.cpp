@@ -249,6 +249,16 @@ TEST_F(PrintExportTest, PrintDialogCancelledOrPrinterFailing) {
     EXPECT_EQ(rec.boxes[0].flags, unsigned(MB_ICONSTOP));
 }
 
+TEST_F(PrintExportTest, ALanguageChangeReachesThePrintPage) {
+    dlg->OnCommand(IDC_PRINT);
+    const QString english = dlg->PrintView()->Data().languageCode;
+    dlg->OnLanguage(11); // Finnish
+    EXPECT_EQ(dlg->Database().LanguageCode(), QStringLiteral("fin"));
+    EXPECT_EQ(dlg->PrintView()->Data().languageCode, QStringLiteral("fin"));
+    EXPECT_NE(english, QStringLiteral("fin"));
+    EXPECT_EQ(dlg->PrintView()->Layout(), 1); // the layout stays
+}
+
 TEST(OutputChoice, FirstChoiceSelectedAndTheChoiceReadAfterOk) {
     ClearStringTable();
     COutputChoiceDlg d;
