@@ -282,6 +282,8 @@ public:
     // Stores the layout, shows its button pressed and repaints the print page.
     void SetPrintLayout(int layout);
     CPreViewCtrl* PrintView() const { return m_printView; }
+    // Hands the print page the window's data anew (after a change of language).
+    void RefreshPrintPage();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

@@ -289,6 +289,7 @@ void CMainDlg::OnLanguage(int settingValue) {
     RenameSampleTiles();
     LoadStringTable();
     SetLanguageTexts();
+    RefreshPrintPage();
 }
 
 void CMainDlg::SetLanguageTexts() {
