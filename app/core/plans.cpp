@@ -11,8 +11,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstring>
+#include <string>
 
 namespace {
 // Plan thumbnails: 120 wide or 100 high, JPEG quality 85.
@@ -20,51 +22,91 @@ constexpr int kThumbWidth = 120;
 constexpr int kThumbHeight = 100;
 constexpr int kThumbQuality = 85;
 
-// Appends the lines of the plan file to one string; converted to UTF-8 once.
+// Appends the lines of the plan file, already in UTF-8, to one byte array: the
+// same bytes as writing each UTF-16 line through a UTF-8 converter, without a
+// converted copy of every line.
 class PlanWriter {
 public:
-    explicit PlanWriter(QString& out) : m_out(out) {}
+    explicit PlanWriter(std::string& out) : m_out(out) {}
 
-    void Line(QLatin1String text) {
-        m_out += text;
-        m_out += QLatin1String("\r\n");
+    void Line(const char* text) {
+        m_out.append(text);
+        m_out.append("\r\n", 2);
     }
     void Text(int tabs, const char* tag, const QString& value) {
         Open(tabs, tag);
-        m_out += XmlEscape(value);
+        AppendEscaped(value);
         Close(tag);
     }
     void Number(int tabs, const char* tag, int32_t value) {
         Open(tabs, tag);
-        m_out += QString::number(value);
+        AppendNumber(value);
         Close(tag);
     }
     // "<p12>" or "</i3>" on a line of its own.
     void NumberedTag(int tabs, bool closing, char letter, int32_t number) {
         Tabs(tabs);
-        m_out += closing ? QLatin1String("</") : QLatin1String("<");
-        m_out += QLatin1Char(letter);
-        m_out += QString::number(number);
-        m_out += QLatin1String(">\r\n");
-    }
-    void Tabs(int tabs) {
-        for (int i = 0; i < tabs; ++i)
-            m_out += QLatin1Char('\t');
+        m_out.append(closing ? "</" : "<");
+        m_out.push_back(letter);
+        AppendNumber(number);
+        m_out.append(">\r\n", 3);
     }
 
 private:
+    void Tabs(int tabs) { m_out.append(size_t(tabs), '\t'); }
     void Open(int tabs, const char* tag) {
         Tabs(tabs);
-        m_out += QLatin1Char('<');
-        m_out += QLatin1String(tag);
-        m_out += QLatin1Char('>');
+        m_out.push_back('<');
+        m_out.append(tag);
+        m_out.push_back('>');
     }
     void Close(const char* tag) {
-        m_out += QLatin1String("</");
-        m_out += QLatin1String(tag);
-        m_out += QLatin1String(">\r\n");
+        m_out.append("</", 2);
+        m_out.append(tag);
+        m_out.append(">\r\n", 3);
     }
-    QString& m_out;
+    void AppendNumber(int32_t value) {
+        char buf[16];
+        const auto r = std::to_chars(buf, buf + sizeof buf, value);
+        m_out.append(buf, size_t(r.ptr - buf));
+    }
+    // &, < and > as entities; text beyond ASCII in UTF-8.
+    void AppendEscaped(const QString& text) {
+        const char16_t* u = reinterpret_cast<const char16_t*>(text.constData());
+        const qsizetype n = text.size();
+        bool plain = true; // ASCII without a character to escape: copied as it is
+        for (qsizetype i = 0; i < n && plain; ++i)
+            plain = u[i] < 0x80 && u[i] != '&' && u[i] != '<' && u[i] != '>';
+        if (plain) {
+            const size_t at = m_out.size();
+            m_out.resize(at + size_t(n));
+            char* d = m_out.data() + at;
+            for (qsizetype i = 0; i < n; ++i)
+                d[i] = char(u[i]);
+            return;
+        }
+        AppendEscapedBytes(text.toUtf8());
+    }
+    void AppendEscapedBytes(const QByteArray& utf8) {
+        for (char c : utf8)
+            AppendEscapedChar(c);
+    }
+    void AppendEscapedChar(char c) {
+        switch (c) {
+        case '&':
+            m_out.append("&amp;", 5);
+            break;
+        case '<':
+            m_out.append("&lt;", 4);
+            break;
+        case '>':
+            m_out.append("&gt;", 4);
+            break;
+        default:
+            m_out.push_back(c);
+        }
+    }
+    std::string& m_out;
 };
 
 // The program folder's record: every field after three tabs.
@@ -134,12 +176,14 @@ int32_t LeadingDecimal(const char* s) {
 // else is read as the DOM would (all descendant text, trimmed).
 QString FieldText(const pugi::xml_node& n) {
     const pugi::xml_node t = n.first_child();
+    if (!t) return QString();
     if (t && !t.next_sibling() && t.type() == pugi::node_pcdata) return Utf8(t.value()).trimmed();
     return NodeText(n);
 }
 
 int32_t FieldNumber(const pugi::xml_node& n) {
     const pugi::xml_node t = n.first_child();
+    if (!t) return 0;
     if (t && !t.next_sibling() && t.type() == pugi::node_pcdata) return LeadingDecimal(t.value());
     return LeadingDecimal(NodeText(n).toUtf8().constData());
 }
@@ -224,6 +268,10 @@ PlansLoadResult ReadDocument(const pugi::xml_document& doc, std::vector<CPlanDat
         CPlanData& plan = plans.emplace_back();
         plan.listPosition = -1;
         plan.id = PlanIdOf(p.name());
+        size_t records = 0;
+        for (pugi::xml_node f = p.child("colors"); f; f = f.next_sibling("colors"))
+            ++records;
+        plan.colors.reserve(records);
         for (pugi::xml_node f = p.first_child(); f; f = f.next_sibling()) {
             if (f.type() != pugi::node_element) continue;
             if (Is(f, "name"))
@@ -239,12 +287,13 @@ PlansLoadResult ReadDocument(const pugi::xml_document& doc, std::vector<CPlanDat
 } // namespace
 
 QByteArray PlansXmlBytes(const std::vector<CPlanData>& plans, PlansFormat format) {
-    QString text;
-    text.reserve(256 + qsizetype(plans.size()) * 2048);
-    PlanWriter w(text);
-    w.Line(QLatin1String("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
-    w.Line(QLatin1String(""));
-    w.Line(QLatin1String("<plans>"));
+    std::string bytes;
+    bytes.reserve(256 + plans.size() * 6000);
+    bytes.append("\xEF\xBB\xBF", 3);
+    PlanWriter w(bytes);
+    w.Line("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    w.Line("");
+    w.Line("<plans>");
     for (const CPlanData& plan : plans) {
         w.NumberedTag(1, false, 'p', plan.id);
         w.Text(2, "name", plan.name);
@@ -254,19 +303,17 @@ QByteArray PlansXmlBytes(const std::vector<CPlanData>& plans, PlansFormat format
             w.Text(2, "info", plan.info);
         for (const CPlanColorItem& r : plan.colors) {
             if (r.selColor == -1) continue;
-            w.Line(QLatin1String("\t\t<colors>"));
+            w.Line("\t\t<colors>");
             if (format == PlansFormat::ProgramFolder)
                 WriteProgramRecord(w, r);
             else
                 WriteProjectRecord(w, r);
-            w.Line(QLatin1String("\t\t</colors>"));
+            w.Line("\t\t</colors>");
         }
         w.NumberedTag(1, true, 'p', plan.id);
     }
-    text += QLatin1String("</plans>");
-    QByteArray bytes("\xEF\xBB\xBF", 3);
-    bytes += CUnicodeStdioFile::Convert(text, CP_UTF8);
-    return bytes;
+    bytes.append("</plans>");
+    return QByteArray(bytes.data(), qsizetype(bytes.size()));
 }
 
 QString PlansFilePath() {
