@@ -8,6 +8,7 @@
 #include "platform/report.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
+#include "service/core/orderrecords.h"
 
 #include <QDir>
 #include <QFile>
@@ -153,6 +154,23 @@ void ThumbnailSize(int width, int height, int& thumbWidth, int& thumbHeight) {
 
 CServerClient::CServerClient() {
     m_socket.pump = [this] { m_progress.PumpMessages(); };
+    markReceived = [](int32_t job) {
+        const QString path = ProgramPath(QStringLiteral("wdata.dat"));
+        std::vector<ImageStatusRecord> records;
+        if (!ReadOrderRecords(path, records)) {
+            ShowNotice(
+                QStringLiteral("%1\n%2/wdata.dat").arg(LookupString("IDS_FILE_ERROR"), GetProgramFolder()));
+            return false;
+        }
+        for (ImageStatusRecord& r : records)
+            if (r.jobNumber == job) r.received = 1;
+        QString error;
+        if (!WriteOrderRecords(path, records, &error)) {
+            ProgramMessageBox(error, MB_ICONEXCLAMATION);
+            return false;
+        }
+        return true;
+    };
 }
 
 CServerClient::~CServerClient() {

@@ -6,6 +6,7 @@
 #include "platform/settings.h"
 #include "platform/stringtable.h"
 #include "scriptedpeer.h"
+#include "service/core/orderrecords.h"
 #include "service/core/serverclient.h"
 
 #include <QDir>
@@ -231,7 +232,8 @@ TEST_F(Operations, FetchRepliesThatWriteNothing) {
         reports.notices.clear();
         EXPECT_EQ(client.FetchImage(7, QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))), 0);
         EXPECT_FALSE(marked);
-        EXPECT_TRUE(AllFiles(folder.Path()).isEmpty()) << AllFiles(folder.Path()).join(QLatin1Char(',')).toStdString();
+        EXPECT_TRUE(AllFiles(folder.Path()).isEmpty())
+            << AllFiles(folder.Path()).join(QLatin1Char(',')).toStdString();
         EXPECT_FALSE(client.Progress().IsActive());
         EXPECT_EQ(reports.boxes.size(), c.noServerMessage ? 1u : 0u);
         client.Disconnect();
@@ -277,4 +279,59 @@ TEST_F(Operations, WithoutAConnectionEachRequestAnswersItsOwnFailure) {
     EXPECT_EQ(reports.boxes[0].text, QStringLiteral("No service. Payment not recorded for job 12."));
     EXPECT_EQ(reports.boxes[0].flags & MB_ICONMASK, unsigned(MB_ICONEXCLAMATION));
     EXPECT_TRUE(AllFiles(folder.Path()).isEmpty());
+}
+
+TEST_F(Operations, CollectedJobIsMarkedInEveryRecordBeforeTheServerIsTold) {
+    const std::string photo = JpegOf(40, 30);
+    auto serve = [&](std::string& afterwards) {
+        return [&](ScriptedPeer& p) {
+            p.Handshake();
+            p.Read(4 + 4 + 4 + 19);
+            p.WriteInt(7);
+            p.WriteInt(int32_t(photo.size() + 4));
+            p.WriteInt(int32_t(photo.size()));
+            p.Write(photo);
+            p.WriteInt(4);
+            p.Write("MASK");
+            afterwards = p.Read(8);
+        };
+    };
+    const QDateTime date(QDate(2026, 3, 4), QTime(5, 6, 7));
+
+    // No record file: the images stay, the job stays unreceived and the server is not told.
+    {
+        std::string afterwards;
+        ScriptedPeer peer(serve(afterwards));
+        Connect(peer);
+        EXPECT_EQ(client.FetchImage(7, date), 0);
+        client.Disconnect();
+        peer.Join();
+        EXPECT_EQ(afterwards, "");
+        EXPECT_TRUE(QFile::exists(folder.File(QStringLiteral("Download/7.jpg"))));
+        ASSERT_FALSE(reports.notices.isEmpty());
+        EXPECT_TRUE(reports.notices.back().endsWith(QStringLiteral("/wdata.dat")));
+    }
+
+    std::vector<ImageStatusRecord> records(3);
+    records[0].jobNumber = 7;
+    records[1].jobNumber = 8;
+    records[2].jobNumber = 7;
+    records[1].street = u"Kotikatu 1";
+    const QString wdata = folder.File(QStringLiteral("wdata.dat"));
+    ASSERT_TRUE(WriteOrderRecords(wdata, records));
+    std::string afterwards;
+    ScriptedPeer peer(serve(afterwards));
+    Connect(peer);
+    EXPECT_EQ(client.FetchImage(7, date), 1);
+    client.Disconnect();
+    peer.Join();
+    EXPECT_EQ(afterwards, IntBytes(CMD_IMAGE_RECEIVED) + IntBytes(7));
+    std::vector<ImageStatusRecord> after;
+    ASSERT_TRUE(ReadOrderRecords(wdata, after));
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after[0].received, 1);
+    EXPECT_EQ(after[1].received, 0);
+    EXPECT_EQ(after[2].received, 1);
+    after[0].received = after[2].received = 0;
+    EXPECT_EQ(after, records);
 }
