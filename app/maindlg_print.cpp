@@ -85,10 +85,9 @@ void CMainDlg::ComposePrintPage() {
     const QRect area = printer.pageLayout().paintRectPixels(printer.resolution());
     PrintPageData d = MakePrintData(*this);
     d.layout = m_printLayout;
-    // The before picture is read from the photograph's file; left out when it cannot be.
-    Dib before;
-    if (d.layout == 1 && !before.Load(m_paintView->Path())) before.Clear();
-    d.before = &before;
+    // The before picture is the photograph as it was opened, the pixels its file holds; it
+    // is stretched to the painted photograph's shape like the painted one.
+    d.before = &m_paintView->Unpainted();
     DrawPrintPage(p, area.width(), area.height(), d, PrintUnits::Printer(printer.logicalDpiY()), nullptr);
     p.end();
 }

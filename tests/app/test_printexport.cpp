@@ -228,6 +228,15 @@ TEST_F(PrintExportTest, PrintingThroughTheDialogToAPdfFile) {
     EXPECT_TRUE(text.contains(QStringLiteral("KSR 1234 Brick"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("IDS_SUBSTITUTES"))) << text.toStdString();
     EXPECT_TRUE(rec.boxes.empty());
+    // Layout 1: the photograph before painting (grey 150) stands at the left, roughly the
+    // left half of the page's width and a third of it high, below the margins.
+    RunTool(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"),
+             QStringLiteral("-singlefile"), pdf, out + QStringLiteral("/printed")});
+    const QImage shot(out + QStringLiteral("/printed.png"));
+    ASSERT_FALSE(shot.isNull());
+    const QRgb before = shot.pixel(int(shot.width() * 0.28), int(shot.width() * 0.27));
+    EXPECT_NEAR(qGray(before), 150, 20);
 }
 
 TEST_F(PrintExportTest, PrintDialogCancelledOrPrinterFailing) {
