@@ -1,0 +1,246 @@
+// Every fault mode of the development server against the client's requests that carry files
+// or many fields: the result, the one message, the time (below the shortened time-out plus a
+// margin), no file or temporary file left, the order records untouched, the connection closed.
+#include "platform/settings.h"
+#include "platform/stringtable.h"
+#include "service/core/orderrecords.h"
+#include "service/core/protocol.h"
+#include "service/core/serverclient.h"
+#include "tests/common/testutil.h"
+#include "tools/devserver/devserver.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace service;
+using devserver::Fault;
+
+namespace {
+
+const QString kSamples = QStringLiteral(PINTAVO_SOURCE_DIR "/data/Samples");
+constexpr int kTimeoutMs = 300;
+constexpr int kMarginMs = 1500;
+
+enum class Op { GetSample, FetchImage, GetPrices, SendOrder };
+enum class Message { None, NoServer, ReceiveFailed };
+
+const char* OpName(Op op) {
+    switch (op) {
+    case Op::GetSample:
+        return "GetSample";
+    case Op::FetchImage:
+        return "FetchImage";
+    case Op::GetPrices:
+        return "GetPrices";
+    case Op::SendOrder:
+        return "SendOrderFile";
+    }
+    return "";
+}
+
+int CommandOf(Op op) {
+    switch (op) {
+    case Op::GetSample:
+        return CMD_GET_SAMPLE;
+    case Op::FetchImage:
+        return CMD_FETCH_IMAGE;
+    case Op::GetPrices:
+        return CMD_GET_PRICES;
+    case Op::SendOrder:
+        return CMD_SEND_ORDER;
+    }
+    return 0;
+}
+
+struct Case {
+    Fault fault;
+    const char* name;
+    Op op;
+    bool ok;
+    Message message;
+};
+
+// What each fault does to each request: a fault that finds nothing of its kind in a reply
+// (no string in a sample reply, no file in a price reply) leaves the request whole. The reply
+// to an order is read by the order's own sender, which reports it; the client shows nothing.
+const Case kCases[] = {
+    {Fault::Stall, "stall", Op::GetSample, false, Message::NoServer},
+    {Fault::Stall, "stall", Op::FetchImage, false, Message::ReceiveFailed},
+    {Fault::Stall, "stall", Op::GetPrices, false, Message::NoServer},
+    {Fault::Stall, "stall", Op::SendOrder, false, Message::None},
+    {Fault::DropFile, "drop-file", Op::GetSample, false, Message::NoServer},
+    {Fault::DropFile, "drop-file", Op::FetchImage, false, Message::ReceiveFailed},
+    {Fault::DropFile, "drop-file", Op::GetPrices, true, Message::None},
+    {Fault::DropFile, "drop-file", Op::SendOrder, true, Message::None},
+    {Fault::HugeString, "huge-string", Op::GetSample, true, Message::None},
+    {Fault::HugeString, "huge-string", Op::FetchImage, true, Message::None},
+    {Fault::HugeString, "huge-string", Op::GetPrices, false, Message::NoServer},
+    {Fault::HugeString, "huge-string", Op::SendOrder, false, Message::None},
+    {Fault::NegativeFileSize, "negative-file-size", Op::GetSample, false, Message::NoServer},
+    {Fault::NegativeFileSize, "negative-file-size", Op::FetchImage, false, Message::NoServer},
+    {Fault::NegativeFileSize, "negative-file-size", Op::GetPrices, true, Message::None},
+    {Fault::NegativeFileSize, "negative-file-size", Op::SendOrder, true, Message::None},
+    {Fault::RandomBytes, "random-bytes", Op::GetSample, false, Message::NoServer},
+    {Fault::RandomBytes, "random-bytes", Op::FetchImage, false, Message::NoServer},
+    {Fault::RandomBytes, "random-bytes", Op::GetPrices, false, Message::NoServer},
+    {Fault::RandomBytes, "random-bytes", Op::SendOrder, false, Message::None},
+    {Fault::OtherJob, "other-job", Op::GetSample, true, Message::None},
+    {Fault::OtherJob, "other-job", Op::FetchImage, false, Message::NoServer},
+    {Fault::OtherJob, "other-job", Op::GetPrices, true, Message::None},
+    {Fault::OtherJob, "other-job", Op::SendOrder, true, Message::None},
+    {Fault::SlowInt, "slow-int", Op::GetSample, true, Message::None},
+    {Fault::SlowInt, "slow-int", Op::FetchImage, true, Message::None},
+    {Fault::SlowInt, "slow-int", Op::GetPrices, true, Message::None},
+    {Fault::SlowInt, "slow-int", Op::SendOrder, true, Message::None},
+};
+
+QStringList FilesBelow(const QString& folder) {
+    QStringList out;
+    for (const QString& sub : {QStringLiteral("Samples"), QStringLiteral("Download")})
+        for (const QString& f : QDir(folder + QLatin1Char('/') + sub).entryList(QDir::Files | QDir::Hidden))
+            out << sub + QLatin1Char('/') + f;
+    out.sort();
+    return out;
+}
+
+// The order as the order wizard sends it; answers whether all of it went and came back whole.
+bool SendOrder(CServerClient& client, const QString& photo, int32_t* job = nullptr) {
+    if (!client.SendCommand(CMD_SEND_ORDER)) return false;
+    for (const char* t : {"Tie 1", "00100", "Helsinki", "a@b.fi", "Suomi", "jpg"})
+        client.SendWideString(QString::fromLatin1(t));
+    client.SendInt(kNoShopId);
+    client.SendInt(0);
+    client.SendInt(200);
+    if (client.SendOrderFile(photo) != 0) return false;
+    const int32_t j = client.ReceiveInt();
+    client.ReceiveString();
+    if (job) *job = j;
+    return !client.Failed();
+}
+
+} // namespace
+
+TEST(ClientFaults, EveryFaultModeAgainstEveryRequest) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.name) + " x " + OpName(c.op));
+        ScopedProgramFolder folder;
+        ReportRecorder reports;
+        ClearStringTable();
+        SetStringForTesting(QStringLiteral("IDS_NO_SERVER"), QStringLiteral("No service."));
+        SetStringForTesting(QStringLiteral("IDS_RECEIVE_FAILED"), QStringLiteral("receive failed"));
+        QTemporaryDir state;
+        devserver::Options opt;
+        opt.samplesDir = kSamples;
+        opt.stateDir = state.path();
+        opt.stallMs = 5000;
+        devserver::DevServer server(opt);
+        ASSERT_TRUE(server.Start());
+        CServerClient client;
+        client.Socket().ioTimeoutMs = kTimeoutMs;
+        client.Socket().pieceTimeoutMs = kTimeoutMs;
+        ASSERT_EQ(client.Connect(server.Port(), QStringLiteral("127.0.0.1")), 1);
+
+        const QString photo = folder.File(QStringLiteral("Upload.jpg"));
+        WriteAll(photo, ReadAll(kSamples + QStringLiteral("/kitchen.jpg")));
+        int32_t job = 0;
+        if (c.op == Op::FetchImage) {
+            ASSERT_TRUE(SendOrder(client, photo, &job));
+        }
+        std::vector<ImageStatusRecord> records(2);
+        records[0].jobNumber = job;
+        records[1].jobNumber = job + 1;
+        const QString wdata = folder.File(QStringLiteral("wdata.dat"));
+        ASSERT_TRUE(WriteOrderRecords(wdata, records));
+        const QByteArray wdataBefore = ReadAll(wdata);
+
+        // Stalls begin 20 bytes into the reply: inside the first file of a sample or a finished
+        // image, inside the numbers of the prices and inside the date of an order's reply.
+        server.SetFault(c.fault, CommandOf(c.op), c.fault == Fault::Stall ? 20 : 8);
+        ASSERT_EQ(client.Reconnect(), 0);
+        QElapsedTimer timer;
+        timer.start();
+        bool ok = false;
+        switch (c.op) {
+        case Op::GetSample:
+            ok = client.GetSample(QStringLiteral("bathroom.jpg")) == 1;
+            break;
+        case Op::FetchImage:
+            ok = client.FetchImage(job, QDateTime::currentDateTime()) == 1;
+            break;
+        case Op::GetPrices: {
+            ServicePrices prices;
+            ok = client.GetPrices(prices) == 1;
+            break;
+        }
+        case Op::SendOrder:
+            ok = SendOrder(client, photo);
+            break;
+        }
+        const qint64 spent = timer.elapsed();
+
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_LT(spent, kTimeoutMs + kMarginMs);
+        const size_t boxes = reports.boxes.size();
+        int receiveNotices = 0;
+        for (const QString& n : reports.notices)
+            receiveNotices += n == QStringLiteral("ReceiveImage: receive failed") ? 1 : 0;
+        EXPECT_EQ(boxes, c.message == Message::NoServer ? 1u : 0u);
+        EXPECT_EQ(receiveNotices, c.message == Message::ReceiveFailed ? 1 : 0);
+        if (boxes == 1) {
+            EXPECT_EQ(reports.boxes[0].text, QStringLiteral("No service."));
+        }
+        if (!c.ok) {
+            EXPECT_TRUE(FilesBelow(folder.Path()).isEmpty())
+                << FilesBelow(folder.Path()).join(',').toStdString();
+            EXPECT_EQ(ReadAll(wdata), wdataBefore);
+            EXPECT_FALSE(client.IsConnected());
+        } else if (c.op == Op::GetSample) {
+            EXPECT_EQ(FilesBelow(folder.Path()), (QStringList{QStringLiteral("Samples/bathroom.jpg"),
+                                                              QStringLiteral("Samples/bathroom.msk")}));
+        } else if (c.op == Op::FetchImage) {
+            std::vector<ImageStatusRecord> back;
+            ASSERT_TRUE(ReadOrderRecords(wdata, back));
+            EXPECT_EQ(back[0].received, 1);
+            EXPECT_EQ(back[1].received, 0);
+        }
+        client.Disconnect();
+        server.Stop();
+    }
+}
+
+TEST(ClientFaults, HandshakeFaults) {
+    const struct {
+        Fault fault;
+        int command;
+        const char* name;
+    } cases[] = {
+        {Fault::WrongAnswer, devserver::kAnyCommand, "wrong answer"},
+        {Fault::AbsurdGreeting, devserver::kAnyCommand, "absurd greeting length"},
+        {Fault::Stall, devserver::kHandshake, "silent server"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        devserver::Options opt;
+        opt.stallMs = 5000;
+        devserver::DevServer server(opt);
+        ASSERT_TRUE(server.Start());
+        server.SetFault(c.fault, c.command);
+        CServerClient client;
+        client.Socket().ioTimeoutMs = kTimeoutMs;
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(client.Connect(server.Port(), QStringLiteral("127.0.0.1")), 0);
+        EXPECT_LT(timer.elapsed(), kTimeoutMs + kMarginMs);
+        EXPECT_FALSE(client.IsConnected());
+        EXPECT_EQ(client.SendCommand(CMD_GET_PRICES), 0);
+        // The next connection is a good one again (a stalled server still serves its one client).
+        if (c.fault != Fault::Stall) {
+            EXPECT_EQ(client.Connect(server.Port(), QStringLiteral("127.0.0.1")), 1);
+        }
+        client.Disconnect();
+        server.Stop();
+    }
+}
