@@ -175,6 +175,8 @@ const QImage& PrintPageCache::Ready(const Dib& source, int w, int h) {
         std::make_tuple(static_cast<const void*>(source.Bits()), source.Width(), source.Height(), w, h);
     auto it = m_ready.find(key);
     if (it == m_ready.end()) {
+        // Each size the view was shown in would add copies: only the recent ones are kept.
+        if (m_ready.size() >= kMaxReady) m_ready.clear();
         QImage img;
         if (w >= source.Width() || h >= source.Height())
             img = source.ToQImage().scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -127,8 +127,11 @@ public:
     // A logo picture as a Dib, kept by the picture's key.
     const Dib& Picture(const QImage& image);
     void Clear();
+    size_t ReadyCount() const { return m_ready.size(); }
 
 private:
+    // The pictures of a page (two photographs, logo, two footer pictures) in two sizes.
+    static constexpr size_t kMaxReady = 10;
     std::map<std::tuple<const void*, int, int, int, int>, QImage> m_ready;
     std::map<QString, Dib> m_files;
     std::map<qint64, Dib> m_pictures;

@@ -315,3 +315,15 @@ TEST(PrintTable, LongCellsEndWithAnEllipsisBeforeTheNextColumn) {
     EXPECT_FALSE(inkIn(300, 400)); // the empty swatch column
     EXPECT_TRUE(inkIn(400, 500));
 }
+
+TEST(PrintPictures, CacheKeepsCopiesOfRecentSizesOnly) {
+    PrintPageCache cache;
+    const Dib photo(64, 48, 7);
+    const QImage& first = cache.Ready(photo, 32, 24);
+    EXPECT_EQ(first.size(), QSize(32, 24));
+    EXPECT_EQ(&cache.Ready(photo, 32, 24), &first); // the same copy again
+    // A view resized through many widths does not pile up copies.
+    for (int w = 10; w < 60; ++w)
+        cache.Ready(photo, w, w * 3 / 4);
+    EXPECT_LE(cache.ReadyCount(), 10u);
+}
