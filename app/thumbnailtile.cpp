@@ -19,7 +19,8 @@ QString CThumbnailTile::ThumbnailPathFor(const QString& photoPath) {
     // Only the comparison ignores case; the folder names keep theirs. Only the file's
     // own extension is replaced: a folder named "x.jpg" stays.
     QString p = photoPath;
-    if (p.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive)) p.replace(p.size() - 4, 4, QStringLiteral(".tbn"));
+    if (p.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive))
+        p.replace(p.size() - 4, 4, QStringLiteral(".tbn"));
     return ResolvePathCase(p);
 }
 
@@ -86,6 +87,10 @@ QList<int> CThumbnailTile::ContextCommands() const {
 }
 
 void CThumbnailTile::contextMenuEvent(QContextMenuEvent* e) {
+    // The menu comes with the right button's press here, and its release then goes to the
+    // menu: the tile becomes the strip's selection first, for the strip passes its
+    // selection on with the tile's delete and rename.
+    SendToOwner(this, WM_TILE_CLICKED, m_index, m_id);
     const QList<int> items = ContextCommands();
     if (items.isEmpty()) return;
     QMenu menu(this);

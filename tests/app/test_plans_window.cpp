@@ -13,7 +13,10 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QSlider>
 #include <QTimer>
 
@@ -120,6 +123,24 @@ protected:
     bool Enabled(int command) const {
         QAction* a = dlg->MenuAction(command);
         return a && a->isEnabled();
+    }
+    // Opens a tile's context menu as the right button does and chooses a command in it.
+    void ChooseFromTileMenu(CThumbnailTile* tile, int command) {
+        QTimer::singleShot(0, [command] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction* a : menu->actions())
+                if (a->data().toInt() == command) {
+                    menu->setActiveAction(a);
+                    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                    QApplication::sendEvent(menu, &enter);
+                    return;
+                }
+            ADD_FAILURE() << "no item " << command;
+            menu->close();
+        });
+        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(20, 20), tile->mapToGlobal(QPoint(20, 20)));
+        QApplication::sendEvent(tile, &e);
     }
     void ShowOwnImages() {
         dlg->OnCommand(IDC_IMAGES);
@@ -272,10 +293,9 @@ TEST_F(PlansWindowTest, RenameAndDeleteFromTheMenuAndFromTheTile) {
     ASSERT_EQ(dlg->OwnTiles().size(), 3u);
     EXPECT_EQ(dlg->OwnTiles()[1]->Caption1(), QStringLiteral("Second"));
 
-    // The tile's own rename: the right button's release selects the tile, then its menu command.
-    SendMouse(dlg->OwnTiles()[2], QEvent::MouseButtonRelease, QPoint(20, 20), Qt::RightButton);
+    // The tile's own rename, from its menu: the tile clicked before is not the one renamed.
     AnswerName(QStringLiteral("Third"));
-    dlg->OwnTiles()[2]->RunCommand(ID_TILE_RENAME);
+    ChooseFromTileMenu(dlg->OwnTiles()[2], ID_TILE_RENAME);
     QApplication::processEvents();
     EXPECT_EQ(FilePlans()[2].name, QStringLiteral("Third"));
 
@@ -297,15 +317,13 @@ TEST_F(PlansWindowTest, RenameAndDeleteFromTheMenuAndFromTheTile) {
 
     // The tile's delete asks first: No keeps the plan, Yes deletes it.
     rec.answer = IDNO;
-    SendMouse(dlg->OwnTiles()[1], QEvent::MouseButtonRelease, QPoint(20, 20), Qt::RightButton);
-    dlg->OwnTiles()[1]->RunCommand(ID_TILE_DELETE);
+    ChooseFromTileMenu(dlg->OwnTiles()[1], ID_TILE_DELETE);
     QApplication::processEvents();
     ASSERT_EQ(rec.boxes.size(), 1u);
     EXPECT_EQ(rec.boxes[0].text, QStringLiteral("IDS_DELTE_PLAN_DATA"));
     EXPECT_EQ(FilePlans().size(), 2u);
     rec.answer = IDYES;
-    SendMouse(dlg->OwnTiles()[1], QEvent::MouseButtonRelease, QPoint(20, 20), Qt::RightButton);
-    dlg->OwnTiles()[1]->RunCommand(ID_TILE_DELETE);
+    ChooseFromTileMenu(dlg->OwnTiles()[1], ID_TILE_DELETE);
     QApplication::processEvents();
     plans = FilePlans();
     ASSERT_EQ(plans.size(), 1u);
