@@ -8,7 +8,6 @@
 #include "app/paintview.h"
 #include "app/thumbnailtile.h"
 #include "output/previewview.h"
-#include "output/previewview.h"
 #include "platform/dialogs.h"
 #include "platform/dlgtemplate.h"
 #include "platform/fonts.h"

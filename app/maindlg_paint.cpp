@@ -74,6 +74,7 @@ int CMainDlg::OnOpenImage(intptr_t, intptr_t) {
     SetButtonChecked(IDC_IMAGES, false);
     // A plan tile: its photograph is opened and painted as saved.
     if (m_planPosition >= 0) {
+        m_selectedImageIndex = selectedId;
         ApplyPlan();
         return 0;
     }
