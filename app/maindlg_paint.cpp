@@ -74,8 +74,9 @@ int CMainDlg::OnOpenImage(intptr_t, intptr_t) {
     SetButtonChecked(IDC_IMAGES, false);
     // A plan tile: its photograph is opened and painted as saved.
     if (m_planPosition >= 0) {
-        m_selectedImageIndex = selectedId;
         ApplyPlan();
+        // Applying rebuilt the image entries, which forgot the selection.
+        m_selectedImageIndex = selectedId;
         return 0;
     }
 
