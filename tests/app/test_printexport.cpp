@@ -268,6 +268,22 @@ TEST_F(PrintExportTest, ALanguageChangeReachesThePrintPage) {
     EXPECT_EQ(dlg->PrintView()->Layout(), 1); // the layout stays
 }
 
+TEST_F(PrintExportTest, APlansPhotographCanBePreviewed) {
+    std::vector<CPlanData> plans;
+    dlg->AddPlan(plans, QStringLiteral("Brick"));
+    ASSERT_TRUE(dlg->SavePlans(plans));
+    dlg->UpdateOwnImages();
+    dlg->OnCommand(IDC_IMAGES);
+    dlg->OnCommand(IDC_BROWSE_OWN);
+    ASSERT_EQ(dlg->ViewMode(), 1);
+    ASSERT_EQ(dlg->OwnTiles().size(), 1u);
+    DoubleClick(dlg->OwnTiles()[0], QPoint(20, 20));
+    QApplication::processEvents();
+    ASSERT_EQ(dlg->ViewMode(), 2);
+    dlg->OnCommand(IDC_PRINT);
+    EXPECT_EQ(dlg->ViewMode(), 3);
+}
+
 TEST(OutputChoice, FirstChoiceSelectedAndTheChoiceReadAfterOk) {
     ClearStringTable();
     COutputChoiceDlg d;
