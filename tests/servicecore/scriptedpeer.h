@@ -37,7 +37,8 @@ public:
             if (m_fd < 0) return;
             script(*this);
             ::shutdown(m_fd, SHUT_WR);
-            // Hold the connection until the client closes it, so "closed" is the client's doing.
+            // Hold the connection until the client closes it, so "closed" is the client's doing;
+            // a test disconnects its client before the peer goes.
             char c;
             pollfd q{m_fd, POLLIN, 0};
             while (::poll(&q, 1, 5000) > 0 && ::recv(m_fd, &c, 1, 0) > 0) {

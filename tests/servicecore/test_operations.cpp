@@ -107,6 +107,7 @@ TEST_F(Operations, PricesLandInTheirFields) {
     EXPECT_FLOAT_EQ(prices.fastSurcharge, 5.5f);
     EXPECT_EQ(prices.currencyDecimals, 2);
     EXPECT_TRUE(reports.boxes.empty());
+    client.Disconnect();
 }
 
 TEST_F(Operations, ThumbnailIsAskedByItsLowerCaseNameAndStoredBesideThePhotograph) {
@@ -128,6 +129,7 @@ TEST_F(Operations, ThumbnailIsAskedByItsLowerCaseNameAndStoredBesideThePhotograp
     EXPECT_EQ(request, IntBytes(CMD_GET_SAMPLE_THUMB) + Str8("sample.tbn") + IntBytes(CMD_GET_SAMPLE_THUMB) +
                            Str8("other.tbn"));
     EXPECT_EQ(AllFiles(folder.Path()), QStringList{QStringLiteral("Samples/sample.tbn")});
+    client.Disconnect();
 }
 
 TEST_F(Operations, SampleAndItsMaskAreStoredUnderTheirNames) {
