@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QRandomGenerator>
 #include <QSlider>
 #include <QTimer>
 
@@ -335,21 +336,39 @@ TEST_F(PlansWindowTest, DamagedPlanFileIsNeverOverwritten) {
     SavePlan(QStringLiteral("One"));
     SavePlan(QStringLiteral("Two"));
     const QByteArray good = ReadAll(PlansFilePath());
-    for (const QByteArray& damaged :
-         {good.left(good.size() / 2), QByteArray("garbage"), good.left(good.size() - 1)}) {
+    const QString message = QStringLiteral("IDS_DATABASE_ERROR ") + PlansFilePath();
+    auto expectRefused = [&](const QByteArray& damaged, bool withSave) {
         WriteAll(PlansFilePath(), damaged);
         rec.boxes.clear();
-        SavePlan(QStringLiteral("Three"));
-        dlg->OnRenamePlan(0, 0); // no dialog: the file is refused before
+        if (withSave) SavePlan(QStringLiteral("Three"));
+        dlg->OnRenamePlan(0, 0); // no dialog: the file is refused first
         dlg->OnDeletePlan(0, 0);
         EXPECT_EQ(ReadAll(PlansFilePath()), damaged);
-        ASSERT_EQ(rec.boxes.size(), 3u);
+        ASSERT_EQ(rec.boxes.size(), withSave ? 3u : 2u);
         for (const auto& box : rec.boxes) {
-            EXPECT_EQ(box.text, QStringLiteral("IDS_DATABASE_ERROR ") + PlansFilePath());
+            EXPECT_EQ(box.text, message);
             EXPECT_FALSE(box.hasCaption);
             EXPECT_EQ(box.flags, unsigned(MB_ICONEXCLAMATION));
         }
+    };
+    for (const QByteArray& damaged :
+         {good.left(good.size() / 2), QByteArray("garbage"), good.left(good.size() - 1)})
+        expectRefused(damaged, true);
+    // Cut anywhere, the file is refused and kept.
+    for (qsizetype cut = 0; cut < good.size(); cut += 37)
+        expectRefused(good.left(cut), false);
+    // One byte changed at random: every change the reader refuses keeps the file as it is.
+    QRandomGenerator rng(99);
+    int refused = 0;
+    for (int round = 0; round < 100; ++round) {
+        QByteArray damaged = good;
+        damaged[qsizetype(rng.bounded(int(good.size())))] = char(rng.bounded(256));
+        std::vector<CPlanData> plans;
+        if (LoadPlansFromBytes(damaged, plans).status == PlansRead::Loaded) continue;
+        ++refused;
+        expectRefused(damaged, false);
     }
+    EXPECT_GT(refused, 10);
 }
 
 TEST_F(PlansWindowTest, PlanFileThatCannotBeWrittenIsReported) {
