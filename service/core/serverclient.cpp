@@ -15,8 +15,11 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryFile>
+#include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -303,7 +306,9 @@ float CServerClient::ReceiveNumber() {
     if (p < end && *p == '+') ++p;
     double value = 0;
     std::from_chars(p, end, value);
-    return static_cast<float>(value);
+    // A float holds the number: beyond its range it is clamped, and "nan" counts as 0.
+    if (std::isnan(value)) return 0.0f;
+    return static_cast<float>(std::clamp(value, double(-FLT_MAX), double(FLT_MAX)));
 }
 
 int CServerClient::SendCommand(int32_t command) {
@@ -441,9 +446,10 @@ int CServerClient::SendOrderFile(const QString& path) {
     int result = 0;
     QFile file(path);
     if (total == 0 || !file.open(QIODevice::ReadOnly)) {
+        // The server answers even an empty file, but the caller stops here: the connection
+        // closes so that the answer is not read as the reply of the next request.
         result = 2;
-        // Nothing of the announced size was sent when the file is missing and the size is not 0.
-        if (total != 0) Fail();
+        Fail();
     } else {
         m_piece.resize(kFilePiece);
         int64_t sent = 0;

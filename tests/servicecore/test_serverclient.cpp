@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLocale>
+#include <cfloat>
 #include <clocale>
 #include <gtest/gtest.h>
 
@@ -72,6 +73,10 @@ TEST(Framing, ReceivedIntsStringsAndNumbers) {
                     "abc");
         p.WriteStr8("12.50");
         p.WriteStr8(" -3.25xyz");
+        p.WriteStr8("1e300");
+        p.WriteStr8("-1e300");
+        p.WriteStr8("nan");
+        p.WriteStr8("abc");
         p.WriteStr8(std::string(2047, 'x'));
     });
     CServerClient client;
@@ -88,6 +93,11 @@ TEST(Framing, ReceivedIntsStringsAndNumbers) {
     std::setlocale(LC_NUMERIC, "fi_FI.UTF-8");
     EXPECT_FLOAT_EQ(client.ReceiveNumber(), 12.5f);
     EXPECT_FLOAT_EQ(client.ReceiveNumber(), -3.25f);
+    // Numbers beyond a float's range are clamped; no number reads as 0.
+    EXPECT_EQ(client.ReceiveNumber(), FLT_MAX);
+    EXPECT_EQ(client.ReceiveNumber(), -FLT_MAX);
+    EXPECT_EQ(client.ReceiveNumber(), 0.0f);
+    EXPECT_EQ(client.ReceiveNumber(), 0.0f);
     std::setlocale(LC_NUMERIC, oldNumeric.c_str());
     QLocale::setDefault(before);
     EXPECT_EQ(client.ReceiveString().size(), 2047);
@@ -355,4 +365,20 @@ TEST(Currency, EnglishNameAndDigitsOfEachMarket) {
         EXPECT_EQ(info.englishName, QString::fromLatin1(c.name));
         EXPECT_EQ(info.digits, 2);
     }
+}
+
+TEST(Files, SendingAMissingFileAnnouncesNothingToSendAndCloses) {
+    ScopedProgramFolder folder;
+    ScriptedPeer peer([](ScriptedPeer& p) {
+        p.Handshake();
+        p.Read(4);
+    });
+    CServerClient client;
+    ConnectFast(client, peer);
+    EXPECT_NE(client.SendOrderFile(folder.File(QStringLiteral("missing.jpg"))), 0);
+    EXPECT_TRUE(client.Failed());
+    EXPECT_FALSE(client.IsConnected());
+    EXPECT_FALSE(client.Progress().IsActive());
+    peer.Join();
+    EXPECT_EQ(peer.received, IntBytes(0));
 }
