@@ -104,7 +104,8 @@ void CMainDlg::ApplyPlan() {
             const CPlanColorItem* saved = FindPlanRecord(plan, part.maskColor);
             if (!saved) continue;
             CopyPlanPainting(part, *saved);
-            if (part.HasPattern()) {
+            const bool pattern = part.HasPattern();
+            if (pattern) {
                 SetSliderValue(part.brighness);
                 StorePartBrightness(part.brighness);
                 m_paintView->SetPartPattern(part.maskColor, part.baseColor, part.topColor, part.kuvioIndex,
@@ -113,6 +114,12 @@ void CMainDlg::ApplyPlan() {
                 SetSliderValue(part.brighness);
                 StorePartBrightness(part.brighness);
                 m_paintView->SetPartColor(part.maskColor, part.selColor, 1);
+            }
+            // A part whose brightness was set on the slider before the plan was saved is
+            // painted with that brightness again, not with its colour's own.
+            if ((pattern || part.selColor != -1) && m_paintView->Brightness() != part.brighness) {
+                m_paintView->SetBrightness(part.brighness, 1, pattern ? 2 : 0);
+                RefreshPart(part.maskColor);
             }
             // The row takes the painted look without being selected: the brightness of the
             // next part must not land in this part's record.

@@ -184,6 +184,11 @@ TEST_F(PlansWindowTest, CommandsFollowTheViewMode) {
 
 TEST_F(PlansWindowTest, SavedPlanShowsAsATileAndADoubleClickPaintsItAgain) {
     PaintWall("KSR 1234 Brick");
+    // The wall brightened on the slider: the plan keeps that brightness, not the colour's own.
+    PickAt(0, 0);
+    static_cast<QSlider*>(Item(IDC_BRIGHTNESS))->setValue(90);
+    QApplication::processEvents();
+    ASSERT_EQ(Record(kWall).brighness, 90);
     PatternDoor();
     const std::vector<int32_t> painted = Pixels();
     const CPlanColorItem wall = Record(kWall), door = Record(kDoor);
