@@ -112,15 +112,7 @@ intptr_t CMyScrollView::OnAppMessage(int msg, intptr_t wParam, intptr_t lParam) 
 }
 
 bool CViewCtrl::CreateFromStatic(int placeholderId, QWidget* parent) {
-    QWidget* placeholder = DlgItem(parent, placeholderId);
-    if (!placeholder) return false;
-    const QRect r = placeholder->geometry();
-    placeholder->hide();
-    placeholder->setParent(nullptr);
-    placeholder->deleteLater();
-    setParent(parent);
-    setGeometry(r);
-    SetDlgItemId(this, placeholderId);
+    if (!ReplaceDlgItem(this, placeholderId, parent)) return false;
     show(); // created visible; the owner hides it as its view mode says
     return true;
 }

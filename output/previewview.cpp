@@ -88,15 +88,7 @@ QString CMyPreviewView::RenderPageToJpeg() {
 }
 
 bool CPreViewCtrl::CreateFromStatic(int id, QWidget* parent) {
-    QWidget* placeholder = DlgItem(parent, id);
-    if (!placeholder) return false;
-    const QRect r = placeholder->geometry();
-    placeholder->hide();
-    placeholder->setParent(nullptr);
-    placeholder->deleteLater();
-    setParent(parent);
-    setGeometry(r);
-    SetDlgItemId(this, id);
+    if (!ReplaceDlgItem(this, id, parent)) return false;
     show();
     return true;
 }

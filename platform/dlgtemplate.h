@@ -41,12 +41,17 @@ void BuildDialogItems(QWidget* dialog, std::span<const DlgItemTemplate> items,
 // Registers a control made elsewhere under an id, so DlgItem finds it.
 void SetDlgItemId(QWidget* control, int id);
 int GetDlgItemId(const QWidget* control);
+// Puts `control` where the template's placeholder `id` stands in `parent`: same rectangle, same
+// id, and the placeholder goes. False (and nothing changed) when there is no such placeholder.
+bool ReplaceDlgItem(QWidget* control, int id, QWidget* parent);
 // The text key the template gave the control (empty when none).
 QString GetDlgItemTextKey(const QWidget* control);
 
 // The control with that id among the dialog's descendants, or null.
 QWidget* DlgItem(const QWidget* dialog, int id);
-template <class T> T* DlgItemAs(const QWidget* dialog, int id) { return qobject_cast<T*>(DlgItem(dialog, id)); }
+template <class T> T* DlgItemAs(const QWidget* dialog, int id) {
+    return qobject_cast<T*>(DlgItem(dialog, id));
+}
 
 // Text of a button, label, edit, group box, check or radio box.
 void SetDlgItemText(QWidget* dialog, int id, const QString& text);
