@@ -21,7 +21,8 @@ using devserver::Fault;
 namespace {
 
 const QString kSamples = QStringLiteral(PINTAVO_SOURCE_DIR "/data/Samples");
-constexpr int kTimeoutMs = 300;
+// Short enough that the stalls stay quick, long enough for a loaded machine to stream a reply.
+constexpr int kTimeoutMs = 1000;
 constexpr int kMarginMs = 1500;
 
 enum class Op { GetSample, FetchImage, GetPrices, SendOrder };
@@ -139,8 +140,6 @@ TEST(ClientFaults, EveryFaultModeAgainstEveryRequest) {
         devserver::DevServer server(opt);
         ASSERT_TRUE(server.Start());
         CServerClient client;
-        client.Socket().ioTimeoutMs = kTimeoutMs;
-        client.Socket().pieceTimeoutMs = kTimeoutMs;
         ASSERT_EQ(client.Connect(server.Port(), QStringLiteral("127.0.0.1")), 1);
 
         const QString photo = folder.File(QStringLiteral("Upload.jpg"));
@@ -148,6 +147,14 @@ TEST(ClientFaults, EveryFaultModeAgainstEveryRequest) {
         int32_t job = 0;
         if (c.op == Op::FetchImage) {
             ASSERT_TRUE(SendOrder(client, photo, &job));
+            // The server makes an order's mask at its first fetch, which takes a while: have it
+            // made now, so that the short time-out below meets the transfer, not that work.
+            client.FetchImage(job, QDateTime::currentDateTime());
+            ASSERT_EQ(client.Reconnect(), 0);
+            for (const QString& f : FilesBelow(folder.Path()))
+                QFile::remove(folder.File(f));
+            reports.boxes.clear();
+            reports.notices.clear();
         }
         std::vector<ImageStatusRecord> records(2);
         records[0].jobNumber = job;
@@ -159,6 +166,8 @@ TEST(ClientFaults, EveryFaultModeAgainstEveryRequest) {
         // Stalls begin 20 bytes into the reply: inside the first file of a sample or a finished
         // image, inside the numbers of the prices and inside the date of an order's reply.
         server.SetFault(c.fault, CommandOf(c.op), c.fault == Fault::Stall ? 20 : 8);
+        client.Socket().ioTimeoutMs = kTimeoutMs;
+        client.Socket().pieceTimeoutMs = kTimeoutMs;
         ASSERT_EQ(client.Reconnect(), 0);
         QElapsedTimer timer;
         timer.start();
