@@ -9,6 +9,7 @@ PACKAGES=(
   libgl-dev libxkbcommon-dev
   libtiff-dev libjpeg62-turbo-dev libhpdf-dev libpugixml-dev libzip-dev zlib1g-dev
   libsodium-dev libsane-dev sane-utils poppler-utils
+  cups cups-client cups-bsd printer-driver-cups-pdf  # the print test's private CUPS queue
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth x11-apps xdotool
   povray python3-pil fonts-droid-fallback
