@@ -235,12 +235,7 @@ int CServerClient::SendInt(int32_t value) {
     return 4;
 }
 
-int CServerClient::SendString(const QString& text) {
-    const QByteArray bytes = UnicodeToAnsi(text);
-    if (bytes.size() > kMaxSentString) {
-        Fail();
-        return 0;
-    }
+int CServerClient::SendCounted(const QByteArray& bytes) {
     if (SendInt(int32_t(bytes.size())) == 0) return 0;
     if (!bytes.isEmpty() &&
         !m_socket.SendAll(bytes.constData(), size_t(bytes.size()), m_socket.ioTimeoutMs)) {
@@ -248,6 +243,15 @@ int CServerClient::SendString(const QString& text) {
         return 0;
     }
     return int(bytes.size()) + 4;
+}
+
+int CServerClient::SendString(const QString& text) {
+    const QByteArray bytes = UnicodeToAnsi(text);
+    if (bytes.size() > kMaxSentString) {
+        Fail();
+        return 0;
+    }
+    return SendCounted(bytes);
 }
 
 int CServerClient::SendWideString(const QString& text) {
@@ -262,13 +266,7 @@ int CServerClient::SendWideString(const QString& text) {
         bytes[2 * i] = char(u & 0xFF);
         bytes[2 * i + 1] = char(u >> 8);
     }
-    if (SendInt(int32_t(bytes.size())) == 0) return 0;
-    if (!bytes.isEmpty() &&
-        !m_socket.SendAll(bytes.constData(), size_t(bytes.size()), m_socket.ioTimeoutMs)) {
-        Fail();
-        return 0;
-    }
-    return int(bytes.size()) + 4;
+    return SendCounted(bytes);
 }
 
 int32_t CServerClient::ReceiveInt() {

@@ -125,6 +125,8 @@ public:
     std::function<void()> beep;
 
 private:
+    // The length as an int, then the bytes: the framing of both kinds of string.
+    int SendCounted(const QByteArray& bytes);
     void Fail();
     // Shows the no-service message once per failed exchange.
     void ReportFailure();
