@@ -3,13 +3,16 @@
 // two categories, four samples (4 x 3 BMP photographs of grey 150 with a mask of
 // three parts), two colour cards, one combination card, a pattern texture, and
 // English and Finnish language files.
-#include "platform/stringtable.h"
 #include "app/maindlg.h"
+#include "app/paintview.h"
+#include "app/thumbnailtile.h"
 #include "platform/dib.h"
 #include "platform/settings.h"
+#include "platform/stringtable.h"
 #include "tests/common/testutil.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -129,6 +132,11 @@ protected:
     }
 
     QWidget* Item(int id) const { return DlgItem(dlg->Client(), id); }
+    // The start-up's work done, the window large enough for the painting panel, and the first
+    // house of the first category (h1.bmp) opened for painting.
+    void OpenFirstHouse();
+    // Paints the wall (picture pixel 0, 0) with "KSR 1234 Brick" of the facade card.
+    void PaintWallBrick();
     bool Shown(int id) const {
         QWidget* w = id == IDC_PAINT_VIEW ? reinterpret_cast<QWidget*>(dlg->PaintView()) : Item(id);
         return w && !w->isHidden();
@@ -163,6 +171,28 @@ inline void ClickRow(QListWidget* list, int row) {
     ASSERT_LT(row, list->count());
     list->scrollToItem(list->item(row));
     Click(list->viewport(), list->visualItemRect(list->item(row)).center());
+}
+
+inline void MainWindowTest::OpenFirstHouse() {
+    dlg->OnTimer(0);
+    dlg->resize(1400, 900);
+    dlg->OnImages();
+    ClickRow(qobject_cast<QListWidget*>(Item(IDC_CATEGORY_LIST)), 0);
+    ASSERT_EQ(dlg->SampleTiles().size(), 3u);
+    DoubleClick(dlg->SampleTiles()[0], QPoint(20, 20));
+    QApplication::processEvents();
+    ASSERT_EQ(dlg->ViewMode(), 2);
+}
+
+inline void MainWindowTest::PaintWallBrick() {
+    const QPoint origin = dlg->PaintView()->ImageOrigin();
+    const int z = dlg->PaintView()->ZoomLevel();
+    Click(dlg->PaintView()->viewport(), origin + QPoint(z / 200, z / 200));
+    auto* cards = qobject_cast<QComboBox*>(Item(IDC_PALETTE_LIST));
+    ASSERT_NE(cards, nullptr);
+    cards->setCurrentIndex(cards->findText(QStringLiteral("Facade")));
+    ClickRow(qobject_cast<QListWidget*>(Item(IDC_COLOR_LIST)), 2); // below the heading and white
+    ASSERT_EQ(dlg->PartRecords()[0].selColor, 0x3264C8);
 }
 
 } // namespace fixture

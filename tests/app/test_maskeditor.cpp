@@ -22,14 +22,7 @@ class MaskEditorTest : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        dlg->OnTimer(0);
-        dlg->resize(1400, 900);
-        dlg->OnImages();
-        ClickRow(List(IDC_CATEGORY_LIST), 0);
-        ASSERT_EQ(dlg->SampleTiles().size(), 3u);
-        DoubleClick(dlg->SampleTiles()[0], QPoint(20, 20));
-        QApplication::processEvents();
-        ASSERT_EQ(dlg->ViewMode(), 2);
+        ASSERT_NO_FATAL_FAILURE(OpenFirstHouse());
         view = dlg->PaintView();
         ASSERT_EQ(ListCount(Item(IDC_PART_LIST)), 3);
         QDir().mkpath(folder.File(QStringLiteral("Projects/7")));

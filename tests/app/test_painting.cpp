@@ -26,15 +26,7 @@ class PaintingTest : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        dlg->OnTimer(0); // the start-up: texts and the pattern list
-        dlg->resize(1400, 900);
-        dlg->OnImages();
-        // Houses as a whole; double-click the first tile: h1.bmp.
-        ClickRow(List(IDC_CATEGORY_LIST), 0);
-        ASSERT_EQ(dlg->SampleTiles().size(), 3u);
-        DoubleClick(dlg->SampleTiles()[0], QPoint(20, 20));
-        QApplication::processEvents();
-        ASSERT_EQ(dlg->ViewMode(), 2);
+        ASSERT_NO_FATAL_FAILURE(OpenFirstHouse());
         view = dlg->PaintView();
         // Pattern painting ends with smoothing unless Shift is held; tests hold it for exact pixels.
         view->SetShiftKeyProbe([] { return true; });

@@ -187,22 +187,8 @@ protected:
                          QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_noopt.ppd")});
         ASSERT_EQ(added.code, 0) << added.out.toStdString();
         MainWindowTest::SetUp();
-        dlg->OnTimer(0);
-        dlg->resize(1400, 900);
-        dlg->OnImages();
-        ClickRow(qobject_cast<QListWidget*>(Item(IDC_CATEGORY_LIST)), 0);
-        ASSERT_FALSE(dlg->SampleTiles().empty());
-        DoubleClick(dlg->SampleTiles()[0], QPoint(20, 20));
-        QApplication::processEvents();
-        ASSERT_EQ(dlg->ViewMode(), 2);
-        // Paint the wall with "KSR 1234 Brick" of the facade card.
-        const QPoint origin = dlg->PaintView()->ImageOrigin();
-        const int z = dlg->PaintView()->ZoomLevel();
-        Click(dlg->PaintView()->viewport(), origin + QPoint(z / 200, z / 200));
-        auto* cards = qobject_cast<QComboBox*>(Item(IDC_PALETTE_LIST));
-        cards->setCurrentIndex(cards->findText(QStringLiteral("Facade")));
-        ClickRow(qobject_cast<QListWidget*>(Item(IDC_COLOR_LIST)), 2);
-        ASSERT_EQ(dlg->PartRecords()[0].selColor, 0x3264C8);
+        ASSERT_NO_FATAL_FAILURE(OpenFirstHouse());
+        ASSERT_NO_FATAL_FAILURE(PaintWallBrick());
     }
     void TearDown() override {
         ResetDialogs();

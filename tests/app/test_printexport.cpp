@@ -34,22 +34,8 @@ class PrintExportTest : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        dlg->OnTimer(0);
-        dlg->resize(1400, 900);
-        dlg->OnImages();
-        ClickRow(List(IDC_CATEGORY_LIST), 0);
-        ASSERT_EQ(dlg->SampleTiles().size(), 3u);
-        DoubleClick(dlg->SampleTiles()[0], QPoint(20, 20));
-        QApplication::processEvents();
-        ASSERT_EQ(dlg->ViewMode(), 2);
-        // Paint the wall with "KSR 1234 Brick" of the facade card.
-        const QPoint origin = dlg->PaintView()->ImageOrigin();
-        const int z = dlg->PaintView()->ZoomLevel();
-        Click(dlg->PaintView()->viewport(), origin + QPoint(z / 200, z / 200));
-        auto* cards = qobject_cast<QComboBox*>(Item(IDC_PALETTE_LIST));
-        cards->setCurrentIndex(cards->findText(QStringLiteral("Facade")));
-        ClickRow(List(IDC_COLOR_LIST), 2); // below the card's heading and white
-        ASSERT_EQ(dlg->PartRecords()[0].selColor, 0x3264C8);
+        ASSERT_NO_FATAL_FAILURE(OpenFirstHouse());
+        ASSERT_NO_FATAL_FAILURE(PaintWallBrick());
         out = folder.File(QStringLiteral("Out"));
         QDir().mkpath(out);
     }
