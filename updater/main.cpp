@@ -1,0 +1,20 @@
+// Refreno, the updater: started by Pintavo in the program folder with the program's file name
+// as its argument, after Pintavo downloaded updates and ended.
+#include "updater/core/updatemanifest.h"
+#include "updater/refreno.h"
+
+#include <QCoreApplication>
+#include <iostream>
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    update::RefrenoOptions options;
+    options.programFolder = std::filesystem::current_path();
+    if (argc > 1) options.programName = argv[1];
+    options.publicKey = std::string(update::BuildUpdatePublicKey());
+    const std::string guardName = update::SingleInstanceName("Pintavo.exe");
+    options.programAnswers = [guardName] { return update::LocalNameAnswers(guardName); };
+    options.startProgram = update::StartDetached;
+    return update::RunRefreno(options, std::cout);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Refreno's run: waits for the program to end, unpacks the downloaded archives, installs a
+// verified program set and starts the program again. The waits and the start are seams so
+// that tests can run it in a temporary folder.
+#include "updater/install.h"
+
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+
+namespace update {
+
+// The folders whose archives are unpacked, in this order.
+inline constexpr const char* kUnpackedFolders[] = {"UpdateFiles", "Help", "DataBase", "Samples"};
+inline constexpr std::string_view kLogoName = "korvelologo1.jpg";
+
+struct RefrenoOptions {
+    std::filesystem::path programFolder;
+    // The argument: the file name of the program to start, "Pintavo" when empty. A name with a
+    // folder part is not started; the default is.
+    std::string programName;
+    // The key program sets must be signed with (BuildUpdatePublicKey()).
+    std::string publicKey;
+    // True while the old program still answers; polled until it does not, at most `waitMs`.
+    std::function<bool()> programAnswers;
+    int waitMs = 15000;
+    int settleMs = 1000;
+    // Starts the program; false when it could not be started.
+    std::function<bool(const std::filesystem::path&)> startProgram;
+    InstallHooks installHooks;
+};
+
+// The whole run; the exit code (always 0).
+int RunRefreno(const RefrenoOptions& options, std::ostream& console);
+
+// The local socket name Pintavo's single-instance guard holds for `key` in this environment.
+std::string SingleInstanceName(const std::string& key);
+// True when something accepts a connection on that name.
+bool LocalNameAnswers(const std::string& name);
+// Starts `program` with no arguments in its own session, without a shell; false on failure.
+bool StartDetached(const std::filesystem::path& program);
+
+} // namespace update

@@ -1,0 +1,54 @@
+#pragma once
+// Unpacking the ZIP archives of a download folder. Every entry name is checked before anything
+// is written: nothing lands outside the target folder, nothing is written through a symlink, and
+// each file appears under its name only when it was written whole.
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace update {
+
+// The stored name of a ZIP entry as a relative path with '/' separators, or nullopt when it is
+// refused. Both kinds of slash separate; empty and "." parts are dropped ("./a", "a//b").
+// Refused: an empty result, an absolute name ("/x", "\x"), a drive ("C:x", "c:/x"), a ".." part
+// anywhere, a part longer than 255 bytes or control characters. A trailing slash (a folder entry)
+// is dropped; the caller tells folders from files.
+std::optional<std::string> NormalizeZipEntryName(std::string_view stored);
+
+struct ExtractReport {
+    std::vector<std::string> written;      // entries written, as relative paths
+    std::vector<std::string> refused;      // entries refused or skipped (stored names)
+    std::vector<std::string> failed;       // entries that could not be written whole
+    std::vector<std::string> keptArchives; // archives left in place because of a failure
+    std::vector<std::string> deletedArchives;
+};
+
+struct ExtractOptions {
+    // Top-level names no entry may take (the program set's manifest and signature).
+    std::set<std::string> reservedTopLevel;
+};
+
+// Unpacks `archive` into `target`, which must exist. Returns true when the archive opened and
+// every accepted entry was written whole. Folder entries become folders; symlinks and other
+// entries that are neither files nor folders are skipped; a folder on the way that is a symlink
+// or a file fails the entry. Each file is written under a temporary name beside its target and
+// renamed over it, so an existing file is replaced, a symlink in its place is replaced and not
+// followed, and a failed entry (CRC error, data longer or shorter than declared, a write error)
+// leaves no half file. Refused and failed entries are named on `console`.
+bool ExtractZipArchive(const std::filesystem::path& archive, const std::filesystem::path& target,
+                       std::ostream& console, ExtractReport& report, const ExtractOptions& options = {});
+
+// The folder's archives: sets the owner's write bit on the folder's entries (symlinks are left
+// alone), then unpacks every "*.zip" (any case) of the folder into it, in name order, writing
+// "Extracting: <path>" for each. An archive is deleted only when ExtractZipArchive succeeded;
+// otherwise it is kept for a later run. A missing folder does nothing.
+ExtractReport ExtractZipFiles(const std::filesystem::path& folder, std::ostream& console);
+
+// True for a name ending in ".zip" in any case, with something before it.
+bool IsZipName(std::string_view name);
+
+} // namespace update
