@@ -83,6 +83,7 @@ struct ZipEntry {
 
 // Writes a ZIP archive with libzip.
 inline void MakeZip(const fs::path& path, const std::vector<ZipEntry>& entries) {
+    fs::create_directories(path.parent_path());
     int err = 0;
     zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     ASSERT_NE(za, nullptr);

@@ -1,0 +1,182 @@
+// Unpacking the download folders' archives: entry names, entry kinds, symlinks in the target,
+// and archives that cannot be read whole.
+#include "updater/zipextract.h"
+#include "updatetestutil.h"
+
+using namespace update;
+
+namespace {
+
+TEST(ZipEntryName, Table) {
+    struct Case {
+        std::string stored;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"dir\\c.txt", "dir/c.txt"},
+        {"a//b", "a/b"},
+        {"./a", "a"},
+        {"a/./b/", "a/b"},
+        {"plain.txt", "plain.txt"},
+        {"..a/b..", "..a/b.."},
+        {"/etc/x", std::nullopt},
+        {"\\x", std::nullopt},
+        {"C:x", std::nullopt},
+        {"c:/x", std::nullopt},
+        {"../x", std::nullopt},
+        {"a/../../x", std::nullopt},
+        {"a\\..\\..\\x", std::nullopt},
+        {"a/..", std::nullopt},
+        {"", std::nullopt},
+        {".", std::nullopt},
+        {"./", std::nullopt},
+        {"a/b\x01", std::nullopt},
+        {"a/" + std::string(256, 'n'), std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NormalizeZipEntryName(c.stored), c.expected) << "'" << c.stored << "'";
+}
+
+TEST(ZipNames, AnyCase) {
+    for (const char* n : {"a.zip", "A.ZIP", "b.Zip"})
+        EXPECT_TRUE(IsZipName(n)) << n;
+    for (const char* n : {".zip", "a.zipx", "azip", "a.zi"})
+        EXPECT_FALSE(IsZipName(n)) << n;
+}
+
+TEST(ExtractZipFiles, FolderEntryWithTwoFilesAndArchiveDeleted) {
+    TempFolder dir;
+    const fs::path help = dir / "Help";
+    MakeZip(help / "HELP.ZIP", {{ZipEntry::Folder, "pages/"},
+                                {ZipEntry::File, "pages/one.html", "<p>one</p>"},
+                                {ZipEntry::File, "pages\\two.html", "<p>two</p>"},
+                                {ZipEntry::File, "./index.html", "index", 0755}});
+    std::ostringstream console;
+    const ExtractReport r = ExtractZipFiles(help, console);
+    EXPECT_EQ(ReadFile(help / "pages/one.html"), "<p>one</p>");
+    EXPECT_EQ(ReadFile(help / "pages/two.html"), "<p>two</p>");
+    EXPECT_EQ(ReadFile(help / "index.html"), "index");
+    EXPECT_EQ(ModeOf(help / "index.html"), 0755u);
+    EXPECT_FALSE(Exists(help / "HELP.ZIP"));
+    EXPECT_EQ(Names(help), (std::vector<std::string>{"index.html", "pages"})); // no temporary left
+    EXPECT_EQ(r.deletedArchives.size(), 1u);
+    EXPECT_NE(console.str().find("Extracting: " + (help / "HELP.ZIP").string()), std::string::npos);
+}
+
+TEST(ExtractZipFiles, ReadOnlyTargetIsReplaced) {
+    TempFolder dir;
+    const fs::path help = dir / "Help";
+    WriteFile(help / "page.html", "old", fs::perms(0444));
+    MakeZip(help / "h.zip", {{ZipEntry::File, "page.html", "new"}});
+    std::ostringstream console;
+    ExtractZipFiles(help, console);
+    EXPECT_EQ(ReadFile(help / "page.html"), "new");
+    EXPECT_FALSE(Exists(help / "h.zip"));
+}
+
+TEST(ExtractZipFiles, RefusedAndSkippedEntriesAreNamedAndNothingLandsOutside) {
+    TempFolder dir;
+    const fs::path data = dir / "DataBase";
+    fs::create_directories(data);
+    MakeZip(data / "db.zip", {{ZipEntry::File, "../escaped.txt", "x"},
+                              {ZipEntry::File, "a/../../escaped2.txt", "x"},
+                              {ZipEntry::File, "/tmp/abs.txt", "x"},
+                              {ZipEntry::Symlink, "link", "/etc/passwd"},
+                              {ZipEntry::File, "db.zip", "would replace the archive being read"},
+                              {ZipEntry::File, "good.xml", "<db/>"}});
+    std::ostringstream console;
+    const ExtractReport r = ExtractZipFiles(data, console);
+    EXPECT_EQ(ReadFile(data / "good.xml"), "<db/>");
+    EXPECT_FALSE(Exists(dir / "escaped.txt"));
+    EXPECT_FALSE(Exists(dir / "escaped2.txt"));
+    EXPECT_FALSE(Exists(data / "link"));
+    EXPECT_EQ(Names(data), std::vector<std::string>{"good.xml"}); // refusals do not keep the archive
+    EXPECT_EQ(r.refused.size(), 5u);
+    for (const char* name : {"../escaped.txt", "a/../../escaped2.txt", "/tmp/abs.txt", "link"})
+        EXPECT_NE(console.str().find(name), std::string::npos) << name;
+}
+
+TEST(ExtractZipFiles, SymlinkInTargetIsNeverFollowed) {
+    TempFolder dir;
+    const fs::path samples = dir / "Samples";
+    const fs::path outside = dir / "outside";
+    WriteFile(outside / "victim.txt", "untouched");
+    fs::create_directories(samples);
+    fs::create_symlink(outside / "victim.txt", samples / "file.txt"); // a file entry's own name
+    fs::create_symlink(outside, samples / "sub");                     // a folder on the way
+    MakeZip(samples / "s.zip",
+            {{ZipEntry::File, "file.txt", "replaced"}, {ZipEntry::File, "sub/victim.txt", "evil"}});
+    std::ostringstream console;
+    const ExtractReport r = ExtractZipFiles(samples, console);
+    EXPECT_EQ(ReadFile(outside / "victim.txt"), "untouched");
+    // The link in the file's place is replaced by the file; the one on the way fails its entry.
+    EXPECT_FALSE(fs::is_symlink(samples / "file.txt"));
+    EXPECT_EQ(ReadFile(samples / "file.txt"), "replaced");
+    EXPECT_EQ(r.failed, std::vector<std::string>{"sub/victim.txt"});
+    EXPECT_TRUE(Exists(samples / "s.zip")); // kept: one accepted entry was not written
+}
+
+// An archive that cannot be read whole stays, and no entry is left half written.
+TEST(ExtractZipFiles, DamagedArchivesAreKept) {
+    const std::string payload(200000, 'p');
+    struct Case {
+        const char* name;
+        std::function<void(std::string&)> damage;
+        const char* reported;
+    };
+    const Case cases[] = {
+        {"truncated", [](std::string& z) { z.resize(z.size() / 2); }, "Cannot open"},
+        {"crc error",
+         [&payload](std::string& z) {
+             const size_t at = z.find(payload.substr(0, 64));
+             ASSERT_NE(at, std::string::npos);
+             z[at + 1000] ^= 0x55;
+         },
+         "CRC"},
+    };
+    for (const Case& c : cases) {
+        TempFolder dir;
+        const fs::path help = dir / "Help";
+        WriteFile(help / "big.bin", "previous");
+        MakeZip(help / "h.zip", {{ZipEntry::File, "big.bin", payload, 0, true}});
+        std::string bytes = ReadFile(help / "h.zip");
+        c.damage(bytes);
+        WriteFile(help / "h.zip", bytes);
+        std::ostringstream console;
+        const ExtractReport r = ExtractZipFiles(help, console);
+        EXPECT_TRUE(Exists(help / "h.zip")) << c.name;
+        EXPECT_EQ(r.keptArchives.size(), 1u) << c.name;
+        EXPECT_EQ(ReadFile(help / "big.bin"), "previous") << c.name;
+        EXPECT_EQ(Names(help), (std::vector<std::string>{"big.bin", "h.zip"})) << c.name;
+        EXPECT_NE(console.str().find("Kept: "), std::string::npos) << c.name;
+        EXPECT_NE(console.str().find(c.reported), std::string::npos) << c.name << ": " << console.str();
+    }
+}
+
+TEST(ExtractZipFiles, MissingFolderAndNonArchivesAreLeftAlone) {
+    TempFolder dir;
+    std::ostringstream console;
+    EXPECT_TRUE(ExtractZipFiles(dir / "Nope", console).written.empty());
+    WriteFile(dir / "Help/notes.txt", "x");
+    fs::create_symlink(dir / "elsewhere.zip", dir / "Help/link.zip");
+    EXPECT_TRUE(ExtractZipFiles(dir / "Help", console).written.empty());
+    EXPECT_TRUE(fs::is_symlink(dir / "Help/link.zip"));
+    EXPECT_EQ(console.str(), "");
+}
+
+TEST(ExtractZipArchive, ReservedTopLevelNamesAreRefused) {
+    TempFolder dir;
+    MakeZip(dir / "set.zip",
+            {{ZipEntry::File, "update.manifest", "forged"}, {ZipEntry::File, "sub/update.manifest", "ok"}});
+    WriteFile(dir / "out/update.manifest", "signed");
+    std::ostringstream console;
+    ExtractReport r;
+    ExtractOptions options;
+    options.reservedTopLevel = {"update.manifest"};
+    EXPECT_TRUE(ExtractZipArchive(dir / "set.zip", dir / "out", console, r, options));
+    EXPECT_EQ(ReadFile(dir / "out/update.manifest"), "signed");
+    EXPECT_EQ(ReadFile(dir / "out/sub/update.manifest"), "ok");
+    EXPECT_EQ(r.refused, std::vector<std::string>{"update.manifest"});
+}
+
+} // namespace
