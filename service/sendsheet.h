@@ -1,0 +1,181 @@
+#pragma once
+// CSendPropertySheet: the seven-page order wizard through which the user sends own photographs
+// to the masking service and pays for them. It is our own dialog with the pages in a stack and
+// four picture buttons of its own (Back, Next, Cancel, Finish), run modally by the main window.
+//
+// What the pages use of the sheet:
+//  - the order list (Orders, AddOrder), the sent-record list (SentRecords), the payment reference
+//    (PaymentReference), the server client (Client, may be null) and the prices (Prices);
+//  - the pages themselves (Page1() … Page7()), so page 4 reads page 1 and page 3;
+//  - the buttons: ShowButton (Back, Next, Cancel, Finish), PressButton(kNext), SetActivePage,
+//    SetWizardButtons(kWizFinish) (page 7);
+//  - QueryCancel (every page but page 7 asks it when the user cancels), the sheet's font
+//    (SheetFont) and the main window (MainWindow) for messages to it.
+#include "platform/dib.h"
+#include "platform/messages.h"
+#include "service/core/orderdata.h"
+#include "service/core/orderrecords.h"
+#include "service/core/serverclient.h"
+
+#include <QDialog>
+#include <QFont>
+#include <QString>
+#include <array>
+#include <memory>
+#include <vector>
+
+class CImageButton;
+class QStackedWidget;
+class CSendPropertySheet;
+class CInfoPropertyPage1;
+class CGetImagePropertyPage2;
+class CImagePropertyPage3;
+class CSendPropertyPage4;
+class CAddPropertyPage5;
+class CCollectionPropertyPage6;
+class CReadyPropertyPage7;
+
+// One page of the wizard. Its controls are built the first time it is shown (OnInitDialog);
+// then the sheet's title becomes "<IDS_OWN_IMAGES> n/7" and every control gets the sheet's font.
+// Coming back to a page changes neither its texts nor the title.
+class CSendPage : public QWidget {
+    Q_OBJECT
+public:
+    // `place` is the page's number, 1 to 7.
+    CSendPage(CSendPropertySheet* sheet, int place);
+
+    CSendPropertySheet* Sheet() const { return m_sheet; }
+    int Place() const { return m_place; }
+    bool IsCreated() const { return m_created; }
+    // Builds the page when it is shown for the first time.
+    void EnsureCreated();
+
+    // Builds the controls and sets their texts.
+    virtual void OnInitDialog() {}
+    // The page becomes the active one.
+    virtual void OnSetActive() {}
+    // Next: 0 goes on to the next page, -1 stays; a page may also switch with SetActivePage and
+    // answer -1.
+    virtual int OnWizardNext() { return 0; }
+    // Back: 0 goes to the previous page, -1 stays.
+    virtual int OnWizardBack() { return 0; }
+    // Finish: true ends the wizard.
+    virtual bool OnWizardFinish() { return true; }
+    // Cancel: true lets the wizard close. The pages ask the sheet's cancel rule.
+    virtual bool OnQueryCancel();
+
+private:
+    CSendPropertySheet* m_sheet;
+    int m_place;
+    bool m_created = false;
+};
+
+class CSendPropertySheet : public QDialog {
+    Q_OBJECT
+public:
+    // Sheet buttons (ShowButton, PressButton).
+    enum Button : int { kBack = 0, kNext = 1, kCancel = 2, kFinish = 3 };
+    // SetWizardButtons flags.
+    enum : int { kWizBack = 0x1, kWizNext = 0x2, kWizFinish = 0x4 };
+    static constexpr int kPageCount = 7;
+    // The size of the sheet's client area and of the pages above the button row.
+    static constexpr int kWidth = 780;
+    static constexpr int kHeight = 590;
+    static constexpr int kPageHeight = 540;
+
+    // `mainWindow` gets the sheet's messages; `client` (may be null) is the connection to the
+    // masking service and `prices` its prices.
+    explicit CSendPropertySheet(QWidget* mainWindow, service::CServerClient* client = nullptr,
+                                const service::ServicePrices* prices = nullptr);
+    ~CSendPropertySheet() override;
+
+    // --- pages and buttons ------------------------------------------------------------------------
+    CInfoPropertyPage1* Page1() const { return m_page1; }
+    CGetImagePropertyPage2* Page2() const { return m_page2; }
+    CImagePropertyPage3* Page3() const { return m_page3; }
+    CSendPropertyPage4* Page4() const { return m_page4; }
+    CAddPropertyPage5* Page5() const { return m_page5; }
+    CCollectionPropertyPage6* Page6() const { return m_page6; }
+    CReadyPropertyPage7* Page7() const { return m_page7; }
+    CSendPage* Page(int index) const { return m_pages[size_t(index)]; }
+    int ActiveIndex() const;
+    CSendPage* ActivePage() const;
+    // Makes the page of that index (0 to 6) the active one, as the sheet's own navigation does.
+    void SetActivePage(int index);
+    CImageButton* ButtonOf(Button b) const { return m_buttons[size_t(b)]; }
+    void ShowButton(Button b, bool show);
+    // Presses a sheet button as the user would.
+    void PressButton(Button b);
+    // Page 7: kWizFinish shows Finish.
+    void SetWizardButtons(int flags);
+    const QFont& SheetFont() const { return m_font; }
+
+    // --- orders ---------------------------------------------------------------------------------
+    std::vector<std::unique_ptr<COrderData>>& Orders() { return m_orders; }
+    std::vector<std::unique_ptr<ImageStatusRecord>>& SentRecords() { return m_sentRecords; }
+    QString& PaymentReference() { return m_paymentReference; }
+    service::CServerClient* Client() const { return m_client; }
+    const service::ServicePrices* Prices() const { return m_prices; }
+    QWidget* MainWindow() const { return m_mainWindow; }
+
+    // Takes the order of pages 1 and 3 into the order list: the photograph scaled with
+    // FitOrderImage (page 3's picture is scaled in place). Answers the new order.
+    COrderData* AddOrder();
+    // IDYES at once when no order was taken and page 3 holds no accepted pay code; otherwise
+    // asks "IDS_CANCEL_SENDING" and answers the user's button.
+    int QueryCancel();
+
+    // --- the photograph -------------------------------------------------------------------------
+    // Loads a photograph file into page 3's viewer and switches its crop frame on.
+    void SetImageFile(const QString& path);
+    // Asks the scanner for one picture; without a scanner manager "IDS_TWAIN_DRV".
+    void AcquireFromScanner();
+    // A picture from the scanner as a packed DIB: a 1-bit picture is refused with
+    // "IDS_COLOR_ERROR" and the viewer keeps what it had; otherwise it becomes page 3's picture
+    // (24 bits). The crop frame is neither cleared nor switched on.
+    void ImageAcquired(const uint8_t* packedDib, size_t size);
+
+    // --- pay code -------------------------------------------------------------------------------
+    // Page 3's check when it is left; see CImagePropertyPage3.
+    bool ValidatePayCode();
+    // The server's answer for page 3's pay code: mode 0 checks it, 1 redeems it; 0 accepted,
+    // -1 not connected.
+    int SubmitPayCode(int mode);
+
+    // The cancel of the button, Escape and the close box: the active page decides.
+    void reject() override;
+
+    // The picture button set-up of the wizard: normal bitmap only, caption and tooltip, the
+    // caption aligned by `alignment` (0 left, 1 centre, 2 right) and vertically centred, sized
+    // to its content.
+    static void SetUpImageButton(CImageButton* button, int bitmapId, const QString& caption,
+                                 const QString& tip, int alignment);
+
+private:
+    void OnInitDialog();
+    void LayOutButtons();
+    void OnBack();
+    void OnNext();
+    void OnFinish();
+    void Activate(int index);
+
+    // Member order as the sheet builds them.
+    QStackedWidget* m_stack = nullptr;
+    std::array<CSendPage*, kPageCount> m_pages{};
+    CInfoPropertyPage1* m_page1 = nullptr;
+    CGetImagePropertyPage2* m_page2 = nullptr;
+    CImagePropertyPage3* m_page3 = nullptr;
+    CSendPropertyPage4* m_page4 = nullptr;
+    CAddPropertyPage5* m_page5 = nullptr;
+    CCollectionPropertyPage6* m_page6 = nullptr;
+    CReadyPropertyPage7* m_page7 = nullptr;
+    std::array<CImageButton*, 4> m_buttons{};
+    std::vector<std::unique_ptr<COrderData>> m_orders;
+    std::vector<std::unique_ptr<ImageStatusRecord>> m_sentRecords;
+    QString m_paymentReference;
+    QFont m_font;
+    QWidget* m_mainWindow = nullptr;
+    service::CServerClient* m_client = nullptr;
+    const service::ServicePrices* m_prices = nullptr;
+    bool m_initialised = false;
+};
