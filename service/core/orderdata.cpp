@@ -80,7 +80,8 @@ QSize FitOrderSize(int width, int height) {
         h = kOrderMaxHeight;
         w = double(width) * kOrderMaxHeight / height;
     }
-    return QSize(int(w), int(h));
+    // A sliver of a picture keeps at least one pixel each way instead of vanishing.
+    return QSize(std::max(1, int(w)), std::max(1, int(h)));
 }
 
 Dib ResizeNearest(const Dib& source, int width, int height) {

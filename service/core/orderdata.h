@@ -50,7 +50,8 @@ inline bool OffersFastDelivery(bool finnishUser) {
 inline constexpr int kOrderMaxWidth = 1600;
 inline constexpr int kOrderMaxHeight = 1200;
 // The size a w x h photograph is sent at: unchanged within 1600 x 1200; otherwise 1600 wide
-// with the height in proportion, or 1200 high when that is still too tall; truncated.
+// with the height in proportion, or 1200 high when that is still too tall; truncated, but at
+// least one pixel each way.
 QSize FitOrderSize(int width, int height);
 // The picture resized by taking the nearest source pixel for each target pixel (no
 // filtering). Empty for a non-positive size.
