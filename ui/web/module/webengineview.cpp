@@ -56,6 +56,10 @@ protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
         return !m_hooks->acceptNavigation || m_hooks->acceptNavigation(url.toString());
     }
+    // A link or script that asks for a new window opens in this same view: a payment page
+    // never escapes into a window of its own. Certificate errors are left to the engine's
+    // default, which refuses the page.
+    QWebEnginePage* createWindow(WebWindowType) override { return this; }
 
 private:
     const WebEngineHooks* m_hooks;
