@@ -1,0 +1,70 @@
+// The Refreno program itself in a temporary program folder, with a stub in place of Pintavo
+// that records its arguments and folder.
+#include "updatetestutil.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// Runs Refreno in `folder` with `args`; its console output.
+std::string RunRefrenoProgram(const fs::path& folder, const QStringList& args) {
+    QProcess p;
+    p.setWorkingDirectory(QString::fromStdString(folder.string()));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // A desktop of its own, so that no running copy of the program is waited for.
+    env.insert("DISPLAY", QString(":refreno-test-%1").arg(::getpid()));
+    p.setProcessEnvironment(env);
+    p.start(REFRENO_PROGRAM, args);
+    EXPECT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+    return p.readAllStandardOutput().toStdString();
+}
+
+// The stub's record, once it appeared (the stub runs detached from Refreno).
+std::string WaitForRecord(const fs::path& file) {
+    for (int i = 0; i < 100 && !Exists(file); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return ReadFile(file);
+}
+
+const char* kStub = "#!/bin/sh\necho \"$(basename \"$0\") args=$# cwd=$(pwd)\" > started.txt\n";
+
+TEST(RefrenoProgram, StartsTheDefaultOrTheNamedProgramFromItsFolder) {
+    struct Case {
+        QStringList args;
+        std::string stub;
+    };
+    const Case cases[] = {{{}, "Pintavo"}, {{"Pintavo"}, "Pintavo"}, {{"Renamed", "ignored"}, "Renamed"}};
+    for (const Case& c : cases) {
+        TempFolder dir;
+        WriteFile(dir / c.stub, kStub, fs::perms(0755));
+        const std::string out = RunRefrenoProgram(dir.path(), c.args);
+        EXPECT_EQ(WaitForRecord(dir / "started.txt"), c.stub + " args=0 cwd=" + dir.path().string() + "\n")
+            << out;
+        EXPECT_NE(out.find("Done.\nStarting client: " + (dir / c.stub).string() + "\n"), std::string::npos)
+            << out;
+    }
+}
+
+TEST(RefrenoProgram, InstallsASetSignedWithTheBuildKey) {
+    if (update::BuildDevKeyFolder().empty()) GTEST_SKIP() << "this build trusts no development key";
+    const std::optional<update::KeyPair> keys = update::LoadKeyPair(std::string(update::BuildDevKeyFolder()));
+    ASSERT_TRUE(keys);
+    TempFolder dir;
+    WriteFile(dir / "Pintavo", "#!/bin/sh\necho old > started.txt\n", fs::perms(0755));
+    MakeZip(dir / "program.zip", {{ZipEntry::File, "Pintavo", kStub, 0755}});
+    MakeSignedSet(dir / "UpdateFiles", {{"program.zip", ReadFile(dir / "program.zip")}}, 2002, *keys);
+    fs::remove(dir / "program.zip");
+    MakeZip(dir / "DataBase/db.zip", {{ZipEntry::File, "colours.xml", "<db version='2'/>"}});
+    const std::string out = RunRefrenoProgram(dir.path(), {"Pintavo"});
+    EXPECT_EQ(WaitForRecord(dir / "started.txt"), "Pintavo args=0 cwd=" + dir.path().string() + "\n") << out;
+    EXPECT_EQ(ReadFile(dir / "DataBase/colours.xml"), "<db version='2'/>");
+    EXPECT_TRUE(Exists(dir / "UpdateFiles/update.manifest.installed")) << out;
+}
+
+} // namespace
