@@ -1,0 +1,246 @@
+#include "service/core/ordersend.h"
+
+#include "platform/atomicfile.h"
+#include "platform/dib.h"
+#include "platform/jpeg.h"
+#include "platform/report.h"
+#include "platform/settings.h"
+#include "platform/stringtable.h"
+#include "platform/tempdir.h"
+#include "service/core/orderdata.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cstdio>
+
+namespace service {
+
+namespace {
+
+constexpr int kThumbWidth = 120;
+constexpr int kThumbHeight = 100;
+constexpr int kUploadQuality = 80;
+constexpr int kThumbQuality = 85;
+
+void ShowSendError() {
+    ProgramMessageBox(LookupString("IDS_SEND_ERROR"), MB_ICONEXCLAMATION);
+}
+
+bool SaveRecords(const std::vector<ImageStatusRecord>& records) {
+    QString error;
+    if (WriteOrderRecords(ProgramPath(QStringLiteral("wdata.dat")), records, &error)) return true;
+    ProgramMessageBox(error, MB_ICONEXCLAMATION);
+    return false;
+}
+
+} // namespace
+
+QString MakePaymentReference(int32_t job) {
+    const QString digits = QString::number(job);
+    static constexpr int kWeights[3] = {7, 3, 1};
+    int sum = 0;
+    int place = 0;
+    for (qsizetype i = digits.size() - 1; i >= 0; --i) {
+        if (!digits[i].isDigit()) continue;
+        sum += digits[i].digitValue() * kWeights[place % 3];
+        ++place;
+    }
+    return digits + QString::number((10 - sum % 10) % 10);
+}
+
+void OrderThumbnailSize(int width, int height, int& thumbWidth, int& thumbHeight) {
+    thumbWidth = kThumbWidth;
+    thumbHeight = width > 0 ? int(double(height) * kThumbWidth / width) : 0;
+    if (thumbHeight > kThumbHeight) {
+        thumbHeight = kThumbHeight;
+        thumbWidth = height > 0 ? int(double(width) * kThumbHeight / height) : 0;
+    }
+    thumbWidth = std::max(1, thumbWidth);
+    thumbHeight = std::max(1, thumbHeight);
+}
+
+bool WriteOrderThumbnail(const Dib& image, const QString& path) {
+    if (image.IsEmpty()) return false;
+    int w = 0, h = 0;
+    OrderThumbnailSize(image.Width(), image.Height(), w, h);
+    QByteArray jpeg;
+    if (!EncodeJpeg(image.Resized(w, h), kThumbQuality, jpeg).ok) return false;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return WriteFileAtomic(path, jpeg);
+}
+
+QString WriteUploadJpeg(const Dib& image) {
+    QByteArray jpeg;
+    if (image.IsEmpty() || !EncodeJpeg(image, kUploadQuality, jpeg).ok) return QString();
+    const QString path = PrivateTempPath(QStringLiteral("temp1.jpg"));
+    // Whatever is there is not ours to send.
+    QFile::remove(path);
+    QFile file(path);
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write(jpeg) == jpeg.size();
+    if (file.isOpen()) {
+        ok = file.flush() && ok;
+        file.close();
+    }
+    ok = ok && file.error() == QFileDevice::NoError;
+    if (!ok) {
+        QFile::remove(path);
+        return QString();
+    }
+    return path;
+}
+
+float KindPrice(int32_t kind, const ServicePrices& prices) {
+    const bool fast = kind >= 103 && kind <= 106;
+    switch (fast ? kind - 100 : kind) {
+    case 0:
+        return prices.indoorPrice;
+    case 1:
+        return prices.outdoorPrice;
+    case 2:
+        return fast ? 0.0f : prices.fastImagePrice;
+    case 3:
+        return prices.economyPrice + (fast ? prices.fastSurcharge : 0.0f);
+    case 4:
+        return prices.goodPrice + (fast ? prices.fastSurcharge : 0.0f);
+    case 5:
+        return prices.highPrice + (fast ? prices.fastSurcharge : 0.0f);
+    case 6:
+        return prices.housingPrice + (fast ? prices.fastSurcharge : 0.0f);
+    default:
+        return 0.0f;
+    }
+}
+
+float OrderTotal(const std::vector<PricedOrder>& orders, const ServicePrices& prices) {
+    float total = 0.0f;
+    for (const PricedOrder& o : orders)
+        if (o.payCode.isEmpty()) total += KindPrice(o.kind, prices);
+    return total;
+}
+
+QString FormatTotal(const QString& label, float total, const ServicePrices& prices) {
+    // Formatted by hand in the C locale: the user's locale must not turn the point into a comma.
+    const int decimals = std::clamp(prices.currencyDecimals, 0, 9);
+    char number[64];
+    std::snprintf(number, sizeof number, "%.*f", decimals, double(total));
+    return QStringLiteral("%1: %2 %3").arg(label, QString::fromLatin1(number), prices.currency);
+}
+
+std::optional<OrderTypeChange> OrderTypeForControl(int control, int kindIndex, bool fast) {
+    const int f = fast ? 1 : 0;
+    switch (control) {
+    case 1202:
+        return OrderTypeChange{0, 200};
+    case 1235:
+        return OrderTypeChange{1, 300};
+    case 1095:
+        return OrderTypeChange{2, 400};
+    case 1276:
+        return OrderTypeChange{3 + 100 * f, 500 + 100 * f};
+    case 1277:
+        return OrderTypeChange{4 + 100 * f, 510 + 100 * f};
+    case 1278:
+        return OrderTypeChange{5 + 100 * f, 520 + 100 * f};
+    case 1096:
+        return OrderTypeChange{6 + 100 * f, 530 + 100 * f};
+    case 1275: {
+        // The fast-delivery box tells what the row's quality option would.
+        static constexpr int kQualityControls[4] = {1276, 1277, 1278, 1096};
+        if (kindIndex < 3 || kindIndex > 6) return std::nullopt;
+        return OrderTypeForControl(kQualityControls[kindIndex - 3], kindIndex, fast);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+OrderSendResult SendOrderToService(CServerClient& client, const OrderSendInput& order, const Dib& image,
+                                   int32_t shopId, QString& paymentReference,
+                                   std::vector<ImageStatusRecord>& records, const OrderSendHooks& hooks) {
+    OrderSendResult result;
+    const QString upload = WriteUploadJpeg(image);
+    if (upload.isEmpty()) {
+        ShowSendError();
+        return result;
+    }
+    // The list holds what the file holds now, so flags written meanwhile are kept.
+    records.clear();
+    ReadOrderRecords(ProgramPath(QStringLiteral("wdata.dat")), records);
+
+    if (!client.SendCommand(CMD_SEND_ORDER)) {
+        QFile::remove(upload);
+        ProgramMessageBox(LookupString("IDS_NO_SERVER"), MB_ICONEXCLAMATION);
+        result.status = OrderSendStatus::NoConnection;
+        return result;
+    }
+    for (const QString* text : {&order.street, &order.postalCode, &order.city, &order.email, &order.country})
+        client.SendWideString(*text);
+    client.SendWideString(QStringLiteral("jpg"));
+    client.SendInt(shopId);
+    client.SendInt(HousingFlag(order.productCode));
+    client.SendInt(order.productCode);
+    int32_t job = -1;
+    QByteArray date;
+    if (!client.Failed() && client.SendOrderFile(upload) == 0) {
+        job = client.ReceiveInt();
+        date = client.ReceiveString();
+    }
+    if (client.Failed() || job <= 0) {
+        // A reply that cannot be trusted leaves the connection in an unknown state.
+        if (!client.Failed()) client.Disconnect();
+        QFile::remove(upload);
+        ShowSendError();
+        return result;
+    }
+    result.status = OrderSendStatus::Sent;
+    result.job = job;
+
+    ImageStatusRecord record;
+    record.jobNumber = job;
+    record.path = upload.toStdU16String();
+    record.street = order.street.toStdU16String();
+    record.postalCode = order.postalCode.toStdU16String();
+    record.city = order.city.toStdU16String();
+    record.country = order.country.toStdU16String();
+    record.productCode = order.productCode;
+    record.paid = order.payCodeAccepted ? 1 : 0;
+    record.received = 0;
+    record.dateStatus = ParseServerOrderDate(Windows1252ToUnicode(date), record.orderDate);
+    record.imageId = -1;
+    record.projectId = -1;
+    records.push_back(record);
+
+    ShowNotice(QStringLiteral("%1\n%2: %3.")
+                   .arg(LookupString("IDS_FILE_SEND"), LookupString("IDS_JOB_NUMBER"))
+                   .arg(job),
+               0xD1D1D1);
+    SaveRecords(records);
+
+    // The first order of the run that got a job number gives the reference for all of them.
+    if (paymentReference.isEmpty()) paymentReference = MakePaymentReference(job);
+
+    if (order.payCodeAccepted && !order.payCode.isEmpty()) {
+        if (client.CheckPayCode(1, order.payCode) == 0) {
+            if (hooks.orderPaid) hooks.orderPaid(job, kPaidByPayCode);
+        } else {
+            // Checked but not redeemed: the order is not paid, and page 6 is to charge it.
+            result.payCodeRefused = true;
+            records.back().paid = 0;
+            SaveRecords(records);
+            ProgramMessageBox(LookupString("IDS_CODE_FAILED") + LookupString("IDS_SUPPORT"),
+                              MB_ICONEXCLAMATION);
+        }
+    }
+
+    client.SendPaymentReference(job, paymentReference);
+
+    WriteOrderThumbnail(image, ProgramPath(QStringLiteral("Download/%1.tbn").arg(job)));
+    if (hooks.ownImagesChanged) hooks.ownImagesChanged();
+
+    QFile::remove(upload);
+    return result;
+}
+
+} // namespace service

@@ -1,0 +1,316 @@
+// Sending orders against the development server: the fields of the order command, the record,
+// the payment reference and the pay-code redeem, and every way a send fails.
+#include "platform/dib.h"
+#include "platform/jpeg.h"
+#include "platform/settings.h"
+#include "platform/stringtable.h"
+#include "platform/tempdir.h"
+#include "service/core/ordersend.h"
+#include "service/core/protocol.h"
+#include "tests/common/testutil.h"
+#include "tests/servicecore/scriptedpeer.h"
+#include "tools/devserver/devserver.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+using namespace service;
+using devserver::Fault;
+
+namespace {
+
+void SetTexts() {
+    ClearStringTable();
+    SetStringForTesting(QStringLiteral("IDS_NO_SERVER"), QStringLiteral("No service."));
+    SetStringForTesting(QStringLiteral("IDS_SEND_ERROR"), QStringLiteral("Send failed."));
+    SetStringForTesting(QStringLiteral("IDS_FILE_SEND"), QStringLiteral("Sent."));
+    SetStringForTesting(QStringLiteral("IDS_JOB_NUMBER"), QStringLiteral("Job"));
+    SetStringForTesting(QStringLiteral("IDS_CODE_FAILED"), QStringLiteral("Code refused. "));
+    SetStringForTesting(QStringLiteral("IDS_SUPPORT"), QStringLiteral("Call us."));
+}
+
+// Upload files the sends left in the private folder.
+QStringList UploadFiles() {
+    return QDir(PrivateTempDir()).entryList({QStringLiteral("*temp1.jpg")}, QDir::Files);
+}
+
+OrderSendInput FinnishOutdoorOrder() {
+    OrderSendInput o;
+    o.street = QStringLiteral("Mäkitie 1");
+    o.postalCode = QStringLiteral("00100");
+    o.city = QStringLiteral("Helsinki");
+    o.email = QStringLiteral("a@b.fi");
+    o.country = QStringLiteral("Suomi");
+    o.productCode = 300;
+    return o;
+}
+
+struct OrderSendWithServer : ::testing::Test {
+    ScopedProgramFolder folder;
+    ReportRecorder reports;
+    QTemporaryDir state;
+    std::unique_ptr<devserver::DevServer> server;
+    CServerClient client;
+    QString reference;
+    std::vector<ImageStatusRecord> records;
+    std::vector<std::pair<int32_t, int32_t>> paid;
+    int imagesChanged = 0;
+    OrderSendHooks hooks;
+
+    void SetUp() override {
+        SetTexts();
+        devserver::Options opt;
+        opt.stateDir = state.path();
+        opt.stallMs = 2000;
+        server = std::make_unique<devserver::DevServer>(opt);
+        ASSERT_TRUE(server->Start());
+        ASSERT_EQ(client.Connect(server->Port(), QStringLiteral("127.0.0.1")), 1);
+        hooks.orderPaid = [this](int32_t job, int32_t method) {
+            paid.emplace_back(job, method);
+            client.SendCommand(CMD_ORDER_PAID);
+            client.SendInt(job);
+            client.SendInt(method);
+        };
+        hooks.ownImagesChanged = [this] { ++imagesChanged; };
+    }
+    void TearDown() override {
+        client.Disconnect();
+        server->Stop();
+    }
+    // The server's log once it holds `count` lines starting with `prefix` (the commands without a
+    // reply are logged after the client has gone on).
+    std::vector<std::string> LogLines(const std::string& prefix, size_t count) {
+        std::vector<std::string> out;
+        for (int i = 0; i < 200; ++i) {
+            out.clear();
+            for (const std::string& l : server->Log())
+                if (l.rfind(prefix, 0) == 0) out.push_back(l);
+            if (out.size() >= count) break;
+            QThread::msleep(10);
+        }
+        return out;
+    }
+    // The commands the server saw, in order, by the first word of each log line.
+    std::vector<std::string> Commands() {
+        LogLines("CMD_PAYMENT_REFERENCE", 1);
+        std::vector<std::string> out;
+        for (const std::string& l : server->Log())
+            if (l.rfind("CMD_", 0) == 0) out.push_back(l.substr(0, l.find(' ')));
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(OrderSendWithServer, TwoOrdersOfARun) {
+    Dib landscape(1600, 1200, 0x60);
+    const OrderSendResult first =
+        SendOrderToService(client, FinnishOutdoorOrder(), landscape, kNoShopId, reference, records, hooks);
+    ASSERT_EQ(first.status, OrderSendStatus::Sent);
+    EXPECT_EQ(first.job, 1000);
+    // 1000: 0 + 0 + 0 + 7 = 7, check 3.
+    EXPECT_EQ(reference, QStringLiteral("10003"));
+
+    QByteArray upload;
+    ASSERT_TRUE(EncodeJpeg(landscape, 80, upload).ok);
+    const std::vector<std::string> sent = LogLines("CMD_SEND_ORDER", 1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0],
+              "CMD_SEND_ORDER street=\"Mäkitie 1\" postal=\"00100\" city=\"Helsinki\" email=\"a@b.fi\" "
+              "country=\"Suomi\" type=\"jpg\" shop=-1 housing=0 product=300 size=" +
+                  std::to_string(upload.size()) + " -> job=1000");
+    EXPECT_EQ(ReadAll(state.path() + QStringLiteral("/orders/1000.jpg")), upload);
+
+    // The second order carries an accepted pay code and the housing association's product.
+    OrderSendInput second = FinnishOutdoorOrder();
+    second.productCode = 530;
+    second.payCode = QStringLiteral("KSR-1000");
+    second.payCodeAccepted = true;
+    const OrderSendResult next =
+        SendOrderToService(client, second, Dib(1200, 1600, 0x90), kNoShopId, reference, records, hooks);
+    ASSERT_EQ(next.status, OrderSendStatus::Sent);
+    EXPECT_EQ(next.job, 1001);
+    EXPECT_FALSE(next.payCodeRefused);
+    EXPECT_EQ(reference, QStringLiteral("10003")); // the run keeps the first order's reference
+
+    EXPECT_EQ(Commands(),
+              (std::vector<std::string>{"CMD_SEND_ORDER", "CMD_PAYMENT_REFERENCE", "CMD_SEND_ORDER",
+                                        "CMD_REDEEM_PAY_CODE", "CMD_ORDER_PAID", "CMD_PAYMENT_REFERENCE"}));
+    EXPECT_NE(LogLines("CMD_SEND_ORDER", 2).at(1).find(" housing=1 product=530 "), std::string::npos);
+    EXPECT_EQ(LogLines("CMD_ORDER_PAID", 1), (std::vector<std::string>{"CMD_ORDER_PAID job=1001 method=1"}));
+    EXPECT_EQ(LogLines("CMD_PAYMENT_REFERENCE", 2),
+              (std::vector<std::string>{"CMD_PAYMENT_REFERENCE job=1000 reference=\"10003\"",
+                                        "CMD_PAYMENT_REFERENCE job=1001 reference=\"10003\""}));
+    EXPECT_EQ(paid, (std::vector<std::pair<int32_t, int32_t>>{{1001, kPaidByPayCode}}));
+
+    // The records in the file, with the server's job and date.
+    std::vector<ImageStatusRecord> back;
+    ASSERT_TRUE(ReadOrderRecords(folder.File(QStringLiteral("wdata.dat")), back));
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back, records);
+    EXPECT_EQ(back[0].jobNumber, 1000);
+    EXPECT_EQ(back[0].street, u"Mäkitie 1");
+    EXPECT_EQ(back[0].country, u"Suomi");
+    EXPECT_EQ(back[0].productCode, 300);
+    EXPECT_EQ(back[0].paid, 0);
+    EXPECT_EQ(back[0].received, 0);
+    EXPECT_EQ(back[0].dateStatus, kDateValid);
+    EXPECT_LT(std::abs(OleDateToDateTime(back[0].orderDate).toSecsSinceEpoch() -
+                       QDateTime::currentDateTime().toSecsSinceEpoch() -
+                       QDateTime::currentDateTime().offsetFromUtc()),
+              120);
+    EXPECT_EQ(back[0].imageId, -1);
+    EXPECT_EQ(back[0].projectId, -1);
+    EXPECT_EQ(back[1].jobNumber, 1001);
+    EXPECT_EQ(back[1].paid, 1);
+
+    // Thumbnails in Download, the notice per send, no upload file left.
+    int w = 0, h = 0, comps = 0;
+    ASSERT_TRUE(ReadJpegHeader(ReadAll(folder.File(QStringLiteral("Download/1000.tbn"))), w, h, comps));
+    EXPECT_EQ(QSize(w, h), QSize(120, 90));
+    ASSERT_TRUE(ReadJpegHeader(ReadAll(folder.File(QStringLiteral("Download/1001.tbn"))), w, h, comps));
+    EXPECT_EQ(QSize(w, h), QSize(75, 100));
+    EXPECT_EQ(imagesChanged, 2);
+    EXPECT_EQ(reports.notices,
+              (QStringList{QStringLiteral("Sent.\nJob: 1000."), QStringLiteral("Sent.\nJob: 1001.")}));
+    EXPECT_TRUE(reports.boxes.empty());
+    EXPECT_TRUE(UploadFiles().isEmpty());
+}
+
+TEST_F(OrderSendWithServer, ResendKeepsRecordsWrittenMeanwhile) {
+    // A record another part of the program wrote (received, say) is kept by the next send.
+    ImageStatusRecord old;
+    old.jobNumber = 77;
+    old.received = 1;
+    ASSERT_TRUE(WriteOrderRecords(folder.File(QStringLiteral("wdata.dat")), {old}));
+    ASSERT_EQ(
+        SendOrderToService(client, FinnishOutdoorOrder(), Dib(8, 6, 1), kNoShopId, reference, records, hooks)
+            .status,
+        OrderSendStatus::Sent);
+    std::vector<ImageStatusRecord> back;
+    ASSERT_TRUE(ReadOrderRecords(folder.File(QStringLiteral("wdata.dat")), back));
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0], old);
+    EXPECT_EQ(back[1].jobNumber, 1000);
+}
+
+TEST_F(OrderSendWithServer, RedeemRefusedAfterTheCheckAcceptedTheCode) {
+    // The code was accepted by the check, but is gone by the time it is redeemed.
+    OrderSendInput order = FinnishOutdoorOrder();
+    order.payCode = QStringLiteral("KSR-2000");
+    order.payCodeAccepted = true;
+    ASSERT_EQ(client.CheckPayCode(1, order.payCode), 0); // someone else redeemed it
+    const OrderSendResult r =
+        SendOrderToService(client, order, Dib(8, 6, 1), kNoShopId, reference, records, hooks);
+    ASSERT_EQ(r.status, OrderSendStatus::Sent);
+    EXPECT_TRUE(r.payCodeRefused);
+    EXPECT_TRUE(paid.empty());
+    EXPECT_TRUE(LogLines("CMD_ORDER_PAID", 0).empty());
+    ASSERT_EQ(reports.boxes.size(), 1u);
+    EXPECT_EQ(reports.boxes[0].text, QStringLiteral("Code refused. Call us."));
+    std::vector<ImageStatusRecord> back;
+    ASSERT_TRUE(ReadOrderRecords(folder.File(QStringLiteral("wdata.dat")), back));
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].paid, 0);
+    // The reference and the thumbnail follow as for any order.
+    EXPECT_EQ(reference, MakePaymentReference(r.job));
+    EXPECT_TRUE(QFileInfo::exists(folder.File(QStringLiteral("Download/%1.tbn").arg(r.job))));
+}
+
+TEST_F(OrderSendWithServer, FailedSendsLeaveNothing) {
+    enum class How { NoConnection, Fault };
+    const struct {
+        const char* name;
+        How how;
+        Fault fault;
+        OrderSendStatus status;
+        const char* message;
+    } cases[] = {
+        {"no connection", How::NoConnection, Fault::None, OrderSendStatus::NoConnection, "No service."},
+        {"huge date", How::Fault, Fault::HugeString, OrderSendStatus::SendError, "Send failed."},
+        {"garbage reply", How::Fault, Fault::RandomBytes, OrderSendStatus::SendError, "Send failed."},
+        // Last: the server serves nobody else while it stalls.
+        {"stall in the reply", How::Fault, Fault::Stall, OrderSendStatus::SendError, "Send failed."},
+    };
+    ImageStatusRecord old;
+    old.jobNumber = 12;
+    const QString wdata = folder.File(QStringLiteral("wdata.dat"));
+    ASSERT_TRUE(WriteOrderRecords(wdata, {old}));
+    const QByteArray wdataBefore = ReadAll(wdata);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reports.boxes.clear();
+        client.Socket().ioTimeoutMs = 1000;
+        if (c.how == How::NoConnection) {
+            client.Disconnect();
+        } else {
+            server->SetFault(c.fault, CMD_SEND_ORDER, c.fault == Fault::Stall ? 6 : 0);
+            ASSERT_EQ(client.Reconnect(), 0);
+        }
+        const OrderSendResult r = SendOrderToService(client, FinnishOutdoorOrder(), Dib(64, 48, 7), kNoShopId,
+                                                     reference, records, hooks);
+        EXPECT_EQ(r.status, c.status);
+        ASSERT_EQ(reports.boxes.size(), 1u);
+        EXPECT_EQ(reports.boxes[0].text, QString::fromLatin1(c.message));
+        EXPECT_EQ(reports.boxes[0].flags, unsigned(MB_ICONEXCLAMATION));
+        EXPECT_EQ(ReadAll(wdata), wdataBefore);
+        EXPECT_TRUE(reference.isEmpty());
+        EXPECT_TRUE(UploadFiles().isEmpty());
+        EXPECT_TRUE(QDir(folder.File(QStringLiteral("Download"))).entryList(QDir::Files).isEmpty());
+        EXPECT_EQ(imagesChanged, 0);
+        EXPECT_FALSE(client.IsConnected());
+    }
+    // The connection back (once the stall is over), the next send goes through and makes the
+    // reference.
+    client.Socket().ioTimeoutMs = kIoTimeoutMs;
+    ASSERT_EQ(client.Reconnect(), 0);
+    const OrderSendResult r = SendOrderToService(client, FinnishOutdoorOrder(), Dib(64, 48, 7), kNoShopId,
+                                                 reference, records, hooks);
+    ASSERT_EQ(r.status, OrderSendStatus::Sent);
+    EXPECT_EQ(reference, MakePaymentReference(r.job));
+}
+
+TEST(OrderSendJobNumber, NoJobIsAFailedSend) {
+    for (const int32_t job : {0, -1, -7}) {
+        SCOPED_TRACE(job);
+        ScopedProgramFolder folder;
+        ReportRecorder reports;
+        SetTexts();
+        ScriptedPeer peer([job](ScriptedPeer& p) {
+            p.Handshake();
+            // The command, six strings, three integers, then the file.
+            p.Read(4);
+            for (int i = 0; i < 6; ++i) {
+                const std::string n = p.Read(4);
+                if (n.size() < 4) return;
+                p.Read(size_t(uint8_t(n[0]) | uint8_t(n[1]) << 8));
+            }
+            p.Read(12);
+            const std::string size = p.Read(4);
+            if (size.size() < 4) return;
+            p.Read(size_t(uint8_t(size[0]) | uint8_t(size[1]) << 8 | uint8_t(size[2]) << 16));
+            p.WriteInt(job);
+            p.WriteStr8("2026-12-17 10:00:00");
+        });
+        CServerClient client;
+        ASSERT_EQ(client.Connect(peer.Port(), QStringLiteral("127.0.0.1")), 1);
+        QString reference;
+        std::vector<ImageStatusRecord> records;
+        const OrderSendResult r = SendOrderToService(client, FinnishOutdoorOrder(), Dib(16, 12, 3), kNoShopId,
+                                                     reference, records, {});
+        client.Disconnect();
+        peer.Join();
+        EXPECT_EQ(r.status, OrderSendStatus::SendError);
+        ASSERT_EQ(reports.boxes.size(), 1u);
+        EXPECT_EQ(reports.boxes[0].text, QStringLiteral("Send failed."));
+        EXPECT_TRUE(records.empty());
+        EXPECT_FALSE(QFileInfo::exists(folder.File(QStringLiteral("wdata.dat"))));
+        EXPECT_TRUE(reference.isEmpty());
+        EXPECT_TRUE(UploadFiles().isEmpty());
+        EXPECT_TRUE(reports.notices.isEmpty());
+    }
+}
