@@ -12,15 +12,15 @@
 
 struct PackedDibInfo {
     int width = 0;
-    int height = 0;           // always positive; topDown tells the row order
-    bool topDown = false;     // a negative height in the header
-    int bitCount = 0;         // 1, 4, 8, 16, 24 or 32
-    uint32_t compression = 0; // 0 (BI_RGB) or 3 (BI_BITFIELDS, 16 and 32 bits only)
-    int paletteColors = 0;    // entries present in the palette (palette pictures only)
-    size_t headerSize = 0;    // biSize
-    size_t paletteOffset = 0; // from the start of the packed DIB
-    size_t bitsOffset = 0;    // from the start of the packed DIB
-    size_t rowBytes = 0;      // one source row, padded to four bytes
+    int height = 0;                // always positive; topDown tells the row order
+    bool topDown = false;          // a negative height in the header
+    int bitCount = 0;              // 1, 4, 8, 16, 24 or 32
+    uint32_t compression = 0;      // 0 (BI_RGB) or 3 (BI_BITFIELDS, 16 and 32 bits only)
+    int paletteColors = 0;         // entries present in the palette (palette pictures only)
+    size_t headerSize = 0;         // biSize
+    size_t paletteOffset = 0;      // from the start of the packed DIB
+    size_t bitsOffset = 0;         // from the start of the packed DIB
+    size_t rowBytes = 0;           // one source row, padded to four bytes
     uint32_t masks[3] = {0, 0, 0}; // red, green, blue masks for 16 and 32 bits
 };
 
@@ -38,6 +38,9 @@ bool ParsePackedDib(const uint8_t* data, size_t size, PackedDibInfo& info, size_
 // are copied. Rows keep their picture order whatever the header's direction.
 // False, and `out` untouched, when ParsePackedDib refuses the buffer.
 bool PackedDibToDib(const uint8_t* data, size_t size, Dib& out, PackedDibInfo* info = nullptr);
+// The same with the rows at `bitsOffset` from the start (0: right after the palette).
+bool PackedDibToDibAt(const uint8_t* data, size_t size, size_t bitsOffset, Dib& out,
+                      PackedDibInfo* info = nullptr);
 
 // The same for the bytes of a whole BMP file ("BM", file header, packed DIB).
 bool BmpFileToDib(const QByteArray& file, Dib& out, PackedDibInfo* info = nullptr);

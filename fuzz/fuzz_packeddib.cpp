@@ -1,0 +1,20 @@
+// Packed DIBs as a scanner driver hands them over, and BMP files: the header is
+// checked against the buffer, then every depth converted to 24 bits.
+#include "fuzz/fuzzsupport.h"
+#include "platform/packeddib.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    FuzzInit();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Dib out;
+    PackedDibInfo info;
+    if (PackedDibToDib(data, size, out, &info)) {
+        // The picture read must be the size the header declared.
+        if (out.Width() != info.width || out.Height() != info.height) __builtin_trap();
+    }
+    BmpFileToDib(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)), out);
+    return 0;
+}
