@@ -1,9 +1,10 @@
 // Replies of the masking service as the client reads them: the fuzz bytes arrive on a socket
 // pair whose far end then closes, and one request (chosen by the first byte) reads them as
-// its reply: prices, a thumbnail, a sample, a finished image, a pay code, or raw strings and
-// numbers. Every length and size in the bytes is the server's word, so none may cost more
-// than the bytes that actually came.
+// its reply: prices, a thumbnail, a sample, a finished image, a pay code, the update check
+// with every question answered Yes, a program set, or raw strings and numbers. Every length and size in the
+// bytes is the server's word, so none may cost more than the bytes that actually came.
 #include "fuzz/fuzzsupport.h"
+#include "platform/report.h"
 #include "service/core/serverclient.h"
 
 #include <QDateTime>
@@ -33,7 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     client.Socket().pieceTimeoutMs = 20;
     client.Socket().Adopt(fds[0]);
     client.markReceived = [](int32_t) { return true; };
-    switch (data[0] % 6) {
+    // A key that signs nothing here: a program set gets as far as its check, and is refused.
+    client.updatePublicKey = std::string(64, 'a');
+    client.localVersions = [] { return service::UpdateVersions{}; };
+    switch (data[0] % 8) {
     case 0: {
         service::ServicePrices prices;
         client.GetPrices(prices);
@@ -50,6 +54,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     case 4:
         client.CheckPayCode(data[0] & 8 ? 1 : 0, QStringLiteral("CODE"));
+        break;
+    case 6: {
+        const MessageBoxHandler old =
+            SetMessageBoxHandler([](const QString&, const QString*, unsigned) { return IDYES; });
+        client.CheckUpdates();
+        SetMessageBoxHandler(old);
+        break;
+    }
+    case 7:
+        client.UpdateProgram();
         break;
     default:
         for (int i = 0; i < 64 && !client.Failed(); ++i) {

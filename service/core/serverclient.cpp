@@ -5,15 +5,19 @@
 #include "platform/dib.h"
 #include "platform/files.h"
 #include "platform/jpeg.h"
+#include "platform/messages.h"
 #include "platform/report.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
 #include "service/core/orderrecords.h"
+#include "updater/core/updatemanifest.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSet>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cfloat>
@@ -157,6 +161,9 @@ void ThumbnailSize(int width, int height, int& thumbWidth, int& thumbHeight) {
 
 CServerClient::CServerClient() {
     m_socket.pump = [this] { m_progress.PumpMessages(); };
+    programName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    if (programName.isEmpty()) programName = QStringLiteral("Pintavo");
+    updatePublicKey = std::string(update::BuildUpdatePublicKey());
     markReceived = [](int32_t job) {
         const QString path = ProgramPath(QStringLiteral("wdata.dat"));
         std::vector<ImageStatusRecord> records;
@@ -180,7 +187,7 @@ CServerClient::~CServerClient() {
     Disconnect();
 }
 
-int CServerClient::Connect(int port, const QString& host, void* owner) {
+int CServerClient::Connect(int port, const QString& host, QObject* owner) {
     m_owner = owner;
     m_host = host;
     m_port = port;
@@ -679,6 +686,230 @@ int CServerClient::CheckPayCode(int mode, const QString& payCode) {
         ReportFailure();
         return -1;
     }
+    return result;
+}
+
+namespace {
+
+const QString kRefrenoName = QStringLiteral("Refreno");
+
+// Copies the updater over the one in the program folder: a copy under a temporary name beside
+// it, mode 0755, renamed into place, so a failure never leaves half a program. False when any
+// step failed (the old updater then stays).
+bool ReplaceUpdater(const QString& source, const QString& target) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) return false;
+    const QFileInfo t(target);
+    QTemporaryFile out(t.absolutePath() + QStringLiteral("/.") + t.fileName() + QStringLiteral(".XXXXXX"));
+    out.setAutoRemove(true);
+    if (!out.open()) return false;
+    QByteArray piece(kFilePiece, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(piece.data(), piece.size());
+        if (n < 0) return false;
+        if (n == 0) break;
+        if (out.write(piece.constData(), n) != n) return false;
+    }
+    if (!out.flush() ||
+        !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                            QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                            QFileDevice::ExeOther))
+        return false;
+    out.close();
+    if (out.error() != QFileDevice::NoError || std::rename(QFile::encodeName(out.fileName()).constData(),
+                                                           QFile::encodeName(target).constData()) != 0)
+        return false;
+    out.setAutoRemove(false);
+    return true;
+}
+
+} // namespace
+
+QString DataBaseFolder() {
+    return QStringLiteral("DataBase");
+}
+
+QString UpdateFilesFolder() {
+    return QStringLiteral("UpdateFiles");
+}
+
+QString HelpFolder() {
+    return QStringLiteral("Help");
+}
+
+void CServerClient::ClearReadOnlyFiles(const QString& pattern) {
+    const QFileInfo fi(pattern);
+    const QDir dir = fi.absoluteDir();
+    const QFileInfoList entries =
+        dir.entryInfoList(QStringList{fi.fileName()}, QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                          QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QFileInfo& e : entries) {
+        QFile f(e.filePath());
+        const QFileDevice::Permissions p = f.permissions();
+        if (!(p & QFileDevice::WriteOwner)) f.setPermissions(p | QFileDevice::WriteOwner);
+    }
+}
+
+int CServerClient::SendSystemInfo() {
+    if (!SendCommand(CMD_SYSTEM_INFO)) return 0;
+    // Platform id 2 with system code 0: a current system of the family the protocol knows.
+    SendInt(SelectedLanguageSetting());
+    SendInt(2);
+    SendInt(0);
+    if (m_failed) {
+        ReportFailure();
+        return 0;
+    }
+    return 1;
+}
+
+int CServerClient::ReceiveUpdateSet(int32_t command, const QString& folder, QStringList* received) {
+    const QString dir = ProgramPath(folder);
+    ClearReadOnlyFiles(dir + QStringLiteral("/*"));
+    if (!SendCommand(command)) return 0;
+    if (command == CMD_PROGRAM_UPDATE) SendString(programName);
+    const int32_t total = ReceiveInt();
+    if (!m_failed && total < kNone) Fail();
+    if (m_failed) {
+        ReportFailure();
+        return 0;
+    }
+    if (command == CMD_PROGRAM_UPDATE && total == kNone) return 0;
+    QDir().mkpath(dir);
+    m_transferTotal = std::max<int32_t>(0, total);
+    StartProgress();
+    int result = 1;
+    for (;;) {
+        const int32_t size = ReceiveInt();
+        if (!m_failed && size < kNone) Fail();
+        if (m_failed) {
+            result = 0;
+            break;
+        }
+        if (size == kNone) break;
+        const QString name = Windows1252ToUnicode(ReceiveString());
+        if (m_failed) {
+            result = 0;
+            break;
+        }
+        if (!IsPlainFileName(name)) {
+            // A name with a folder, a drive or ".." would write outside the set's folder.
+            Fail();
+            result = 0;
+            break;
+        }
+        AnnounceFile(size, QStringLiteral("%1: %2 %3").arg(name).arg(size).arg(LookupString("IDS_BYTES")));
+        if (received && !received->contains(name)) received->append(name);
+        if (ReceiveFile(dir + QLatin1Char('/') + name, size) != 0) {
+            result = 0;
+            break;
+        }
+        m_finishedBytes += size;
+    }
+    StopProgress();
+    ReportFailure();
+    return result;
+}
+
+int CServerClient::UpdateHelp() {
+    return ReceiveUpdateSet(CMD_HELP_UPDATE, HelpFolder(), nullptr);
+}
+
+int CServerClient::UpdateDatabase() {
+    if (ReceiveUpdateSet(CMD_DATABASE_UPDATE, DataBaseFolder(), nullptr) == 0) return 0;
+    if (m_owner) PostAppMessage(m_owner, WM_DATABASE_UPDATED, 0, 0);
+    return 1;
+}
+
+int CServerClient::UpdateProgram() {
+    QStringList received;
+    if (ReceiveUpdateSet(CMD_PROGRAM_UPDATE, UpdateFilesFolder(), &received) == 0) return 0;
+
+    // The set is checked before anything of it is used: the signature over the manifest, every
+    // listed file received with its size and hash, nothing received that the manifest does not
+    // list, and a version that is the announced one and above the installed one.
+    const QString dir = ProgramPath(UpdateFilesFolder());
+    const QString manifestName =
+        QString::fromLatin1(update::kManifestName.data(), update::kManifestName.size());
+    const QString signatureName =
+        QString::fromLatin1(update::kSignatureName.data(), update::kSignatureName.size());
+    const int32_t installed = localVersions ? localVersions().program : 0;
+    // Files the manifest does not list are the received-names check's business below: an
+    // earlier set may have left some in the folder.
+    update::VerifyOptions options;
+    options.refuseUnlisted = false;
+    const update::VerifyReport report =
+        update::VerifyUpdateSet(std::filesystem::path(QFile::encodeName(dir).toStdString()), updatePublicKey,
+                                m_announcedProgram, installed, options);
+    bool sound = report.ok() && received.contains(manifestName) && received.contains(signatureName);
+    if (sound) {
+        QSet<QString> listed;
+        for (const update::ManifestFile& f : report.manifest.files)
+            listed.insert(QString::fromStdString(f.name));
+        for (const QString& name : received)
+            if (name != manifestName && name != signatureName && !listed.contains(name)) sound = false;
+        for (const QString& name : listed)
+            if (!received.contains(name)) sound = false;
+    }
+    if (!sound) {
+        for (const QString& name : received)
+            QFile::remove(dir + QLatin1Char('/') + name);
+        ShowNotice(LookupString("IDS_UPDATE_REFUSED"));
+        return 0;
+    }
+    // The updater that installs the set comes with it; a failed copy keeps the old one.
+    const QString newUpdater = dir + QLatin1Char('/') + kRefrenoName;
+    if (QFileInfo(newUpdater).isFile()) ReplaceUpdater(newUpdater, ProgramPath(kRefrenoName));
+    return 1;
+}
+
+int CServerClient::CheckUpdates() {
+    if (!SendCommand(CMD_CHECK_VERSIONS)) return 0;
+    const int32_t program = ReceiveInt();
+    ReceiveInt(); // not used
+    const int32_t database = ReceiveInt();
+    const int32_t help = ReceiveInt();
+    if (m_failed) {
+        ReportFailure();
+        return 0;
+    }
+    m_announcedProgram = program;
+    UpdateVersions local = localVersions ? localVersions() : UpdateVersions{};
+    auto databaseAfterSet = [&] {
+        // A help or program set is followed by the database set whatever its version.
+        local.database = -1;
+        if (versionsChanged) versionsChanged(local);
+    };
+    const QString caption = QStringLiteral(" ");
+    int result = 1;
+
+    if (local.help < help) {
+        if (ProgramMessageBox(LookupString("IDS_NEW_HELP"), &caption, MB_YESNO) != IDYES)
+            result = 0;
+        else if (UpdateHelp() == 0)
+            result = 0;
+        else
+            databaseAfterSet();
+    }
+    if (result == 1 && local.program < program) {
+        if (updatePublicKey.empty() || updatePublicKey == "none") {
+            // Without a key a program set could not be checked: the program counts as current.
+            ShowNotice(LookupString("IDS_UPDATE_NO_KEY"));
+        } else if (ProgramMessageBox(LookupString("IDS_NEW_VERSION"), &caption, MB_YESNO) != IDYES) {
+            result = 0;
+        } else if (UpdateProgram() == 0) {
+            result = 0;
+        } else {
+            databaseAfterSet();
+        }
+    }
+    if (local.database < database) {
+        if (result == 0) return 0;
+        if (UpdateDatabase() == 0) return 0;
+        SendSystemInfo();
+        return 1;
+    }
+    if (result == 1) SendSystemInfo();
     return result;
 }
 

@@ -12,9 +12,12 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QObject>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace service {
@@ -65,6 +68,21 @@ QString SampleThumbPath(const QString& photoPath);
 // The size of a finished image's thumbnail: 120 wide, or 100 high when that is taller.
 void ThumbnailSize(int width, int height, int& thumbWidth, int& thumbHeight);
 
+// The versions the update check compares, in thousandths (1.25 is 1250).
+struct UpdateVersions {
+    int32_t program = 0;
+    int32_t database = 0;
+    int32_t help = 0;
+};
+
+// The data folder under the program folder that database sets are cleared in and written to,
+// and that the updater unpacks.
+QString DataBaseFolder();
+// The folder under the program folder that program sets land in.
+QString UpdateFilesFolder();
+// The folder under the program folder that help sets land in.
+QString HelpFolder();
+
 class CServerClient {
 public:
     CServerClient();
@@ -73,7 +91,8 @@ public:
     CServerClient& operator=(const CServerClient&) = delete;
 
     // 1 when connected and the handshake succeeded, else 0.
-    int Connect(int port, const QString& host, void* owner = nullptr);
+    // The owner is the window that receives WM_DATABASE_UPDATED and parents the progress dialog.
+    int Connect(int port, const QString& host, QObject* owner = nullptr);
     // 0 on success; the socket's error code when the TCP connection fails; 1 when the handshake
     // failed (the socket is then closed).
     int Reconnect();
@@ -110,11 +129,28 @@ public:
     int SendPaymentReference(int32_t job, const QString& reference);
     int CheckPayCode(int mode, const QString& payCode);
 
+    // The update check: compares the server's versions with localVersions(), asks before help
+    // and program sets, fetches a newer database (and the database after any other set), then
+    // sends the system information. 1 when it ran to its end without a refusal or failure.
+    int CheckUpdates();
+    // One set each: 1 when every announced file arrived (and, for the program set, the set
+    // verified), 0 otherwise. A file name that is not a plain name fails the set and closes the
+    // connection.
+    int UpdateHelp();
+    int UpdateProgram();
+    int UpdateDatabase();
+    // Adds the owner's write bit to every file matching the pattern (wildcards in the name part).
+    static void ClearReadOnlyFiles(const QString& pattern);
+    // CMD_SYSTEM_INFO: the selected language, platform id 2 and system code 0.
+    int SendSystemInfo();
+    // The version the server announced for the program in the running check.
+    int32_t AnnouncedProgramVersion() const { return m_announcedProgram; }
+
     CTcpSocket& Socket() { return m_socket; }
     CProgressController& Progress() { return m_progress; }
     const QString& Host() const { return m_host; }
     int Port() const { return m_port; }
-    void* Owner() const { return m_owner; }
+    QObject* Owner() const { return m_owner; }
 
     // Marks every order record of the job as received; false when the record file could not be
     // read or rewritten (it then has shown its own message).
@@ -123,6 +159,19 @@ public:
     std::function<void()> imagesChanged;
     // The system's message beep.
     std::function<void()> beep;
+
+    // The versions the update check compares against the server's: the colour database of the
+    // selected language declares them, and the owner keeps them.
+    std::function<UpdateVersions()> localVersions;
+    // Told the versions after the check changed them: the database version becomes -1 after a
+    // help or program set arrived, so that the database set always follows.
+    std::function<void(const UpdateVersions&)> versionsChanged;
+    // The key program sets must be signed with (hex), by default the build's; "none" or empty:
+    // this copy cannot verify program sets, so a newer program is not offered.
+    std::string updatePublicKey;
+    // The program's application name sent with CMD_PROGRAM_UPDATE (its file name without
+    // extension).
+    QString programName;
 
 private:
     // The length as an int, then the bytes: the framing of both kinds of string.
@@ -133,11 +182,15 @@ private:
     int ReceiveImage(int32_t job);
     int ReceiveSampleFile(const QString& path, int32_t size, const QString& label);
     void AnnounceFile(int32_t size, const QString& line0);
+    // Receives one update set into `folder` (below the program folder); the names received
+    // are added to `received`. 1 when every announced file arrived.
+    int ReceiveUpdateSet(int32_t command, const QString& folder, QStringList* received);
 
     CTcpSocket m_socket;
     QString m_host;
     int m_port = 0;
-    void* m_owner = nullptr;
+    QObject* m_owner = nullptr;
+    int32_t m_announcedProgram = 0;
     bool m_failed = false;
     bool m_reported = false;
 

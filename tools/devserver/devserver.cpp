@@ -89,6 +89,10 @@ Fault FaultFromName(const std::string& n) {
         {"random-bytes", Fault::RandomBytes},
         {"other-job", Fault::OtherJob},
         {"slow-int", Fault::SlowInt},
+        {"bad-signature", Fault::BadSignature},
+        {"bad-hash", Fault::BadHash},
+        {"bad-list", Fault::BadList},
+        {"bad-names", Fault::BadNames},
     };
     for (const auto& [name, f] : names)
         if (n == name) return f;
@@ -103,6 +107,7 @@ struct DevServer::Conn {
     Fault fault;
     int faultCommand;
     int64_t faultAfter;
+    std::string faultName;
     int command = kHandshake; // the command being answered
     int64_t replyBytes = 0;
     bool faultUsed = false;
@@ -318,6 +323,11 @@ void DevServer::Wait() {
     if (m_thread.joinable()) m_thread.join();
 }
 
+void DevServer::SetFaultName(const std::string& name) {
+    std::lock_guard lock(m_mutex);
+    m_nextFaultName = name;
+}
+
 void DevServer::SetFault(Fault fault, int command, int64_t afterBytes) {
     std::lock_guard lock(m_mutex);
     m_nextFault = fault;
@@ -508,14 +518,16 @@ QByteArray DevServer::MakeMask(const QByteArray& jpeg, int32_t productCode) {
 }
 
 void DevServer::HandleConnection(int fd) {
-    Conn c{*this, fd, m_opt.fault, m_opt.faultCommand, m_opt.faultAfterBytes};
+    Conn c{*this, fd, m_opt.fault, m_opt.faultCommand, m_opt.faultAfterBytes, m_opt.faultName};
     {
         std::lock_guard lock(m_mutex);
         if (m_nextFault != Fault::None) {
             c.fault = m_nextFault;
             c.faultCommand = m_nextFaultCommand;
             c.faultAfter = m_nextFaultAfter;
+            if (!m_nextFaultName.empty()) c.faultName = m_nextFaultName;
             m_nextFault = Fault::None;
+            m_nextFaultName.clear();
         }
     }
     AddLog("connection");
@@ -541,19 +553,58 @@ void DevServer::HandleConnection(int fd) {
                     list = QDir(m_opt.updatesDir + "/" + set).entryInfoList(QDir::Files, QDir::Name);
                 return list;
             };
-            auto sendSet = [&](const QFileInfoList& list) {
+            auto sendSet = [&](QFileInfoList list) {
+                // The set faults: which file is changed, left out or renamed on the way.
+                const bool program = cmd == CMD_PROGRAM_UPDATE;
+                auto isManifest = [](const QFileInfo& f) {
+                    return f.fileName().startsWith(QLatin1String("update.manifest"));
+                };
+                const auto firstListed =
+                    std::find_if(list.begin(), list.end(), [&](auto& f) { return !isManifest(f); });
+                QString changed, renamed;
+                if (program && c.FaultHere(Fault::BadList) && firstListed != list.end()) {
+                    c.faultUsed = true;
+                    AddLog("  left out: " + firstListed->fileName().toStdString());
+                    list.erase(firstListed);
+                } else if (program && c.FaultHere(Fault::BadHash) && firstListed != list.end()) {
+                    c.faultUsed = true;
+                    changed = firstListed->fileName();
+                } else if (program && c.FaultHere(Fault::BadSignature)) {
+                    c.faultUsed = true;
+                    changed = QStringLiteral("update.manifest.sig");
+                } else if (c.FaultHere(Fault::BadNames) && !list.isEmpty()) {
+                    c.faultUsed = true;
+                    renamed = list.first().fileName();
+                }
                 int64_t total = 0;
                 for (const QFileInfo& f : list)
                     total += f.size();
                 c.Int(int32_t(total));
                 for (const QFileInfo& f : list) {
+                    std::string name = f.fileName().toStdString();
+                    if (f.fileName() == renamed) {
+                        name = c.faultName;
+                        AddLog("  sent as: \"" + name + "\"");
+                    }
                     c.Int(int32_t(f.size()));
-                    c.Str8(f.fileName().toStdString());
+                    c.Str8(name);
                     QFile in(f.filePath());
                     if (!in.open(QIODevice::ReadOnly)) throw Abort{};
+                    const bool drop = c.FaultHere(Fault::DropFile);
                     QByteArray buf(kFilePiece, '\0');
-                    for (qint64 n; (n = in.read(buf.data(), kFilePiece)) > 0;)
+                    int64_t sent = 0;
+                    for (qint64 n; (n = in.read(buf.data(), kFilePiece)) > 0; sent += n) {
+                        if (sent == 0 && f.fileName() == changed) {
+                            buf[0] = char(buf[0] ^ 0x01);
+                            AddLog("  changed: " + name);
+                        }
+                        if (drop && sent + n >= c.faultAfter) {
+                            c.faultUsed = true;
+                            c.Write(buf.constData(), c.faultAfter - sent);
+                            throw Abort{};
+                        }
                         c.SendRaw(buf.constData(), n);
+                    }
                 }
                 c.Int(kNone);
             };

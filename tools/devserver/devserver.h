@@ -31,6 +31,11 @@ enum class Fault {
     RandomBytes,      // the reply is 64 random bytes, then closes
     OtherJob,         // a fetch reply names another job number
     SlowInt,          // every integer goes out a byte at a time
+    // Faults of the update sets (the program set unless named otherwise):
+    BadSignature, // the manifest's signature goes out with a byte changed
+    BadHash,      // the first listed file goes out with a byte changed, its size kept
+    BadList,      // the first listed file is left out of the set
+    BadNames,     // the first file of any update set goes out under `faultName`
 };
 // "wrong-answer", "absurd-greeting", ... ; Fault::None for an unknown name.
 Fault FaultFromName(const std::string& name);
@@ -61,6 +66,7 @@ struct Options {
     Fault fault = Fault::None; // applied to every connection
     int faultCommand = kAnyCommand;
     int64_t faultAfterBytes = 0;
+    std::string faultName = "../x";                // the file name Fault::BadNames sends
     int stallMs = 120000;                          // how long a stall lasts unless the server stops first
     int idleExitMs = -1;                           // >= 0: stop this long after the last client left
     std::function<void(const std::string&)> onLog; // each log line as it is made
@@ -86,6 +92,8 @@ public:
 
     // Arms a fault for the next connection only.
     void SetFault(Fault fault, int command = kAnyCommand, int64_t afterBytes = 0);
+    // The file name the next Fault::BadNames sends.
+    void SetFaultName(const std::string& name);
     std::vector<std::string> Log() const;
     void ClearLog();
     // The number of connections accepted so far.
@@ -124,7 +132,8 @@ private:
     Fault m_nextFault = Fault::None;
     int m_nextFaultCommand = kAnyCommand;
     int64_t m_nextFaultAfter = 0;
-    std::mutex m_gridMutex; // masks are also made on a test's own thread
+    std::string m_nextFaultName;
+    std::mutex m_gridMutex;                            // masks are also made on a test's own thread
     std::map<QString, std::vector<int>> m_sampleGrids; // 16 x 12 mean colours per sample
 };
 

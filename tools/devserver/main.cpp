@@ -1,6 +1,7 @@
 // pintavo-devserver: the development server in the foreground. Ctrl+C stops it.
 #include "service/core/protocol.h"
 #include "tools/devserver/devserver.h"
+#include "tools/devserver/updatesets.h"
 
 #include <QCoreApplication>
 #include <csignal>
@@ -21,9 +22,13 @@ void Usage() {
     std::fprintf(
         stderr,
         "usage: pintavo-devserver [--host A] [--port N] [--samples DIR] [--updates DIR] [--state DIR]\n"
-        "       [--delay MS] [--until-idle] [--fault NAME [--fault-command N] [--fault-after BYTES]]\n"
+        "       [--delay MS] [--until-idle] [--fault NAME [--fault-command N] [--fault-after BYTES]\n"
+        "       [--fault-name NAME]] [--offer-updates --program-dir DIR --devkey DIR [--data DIR]]\n"
         "faults: wrong-answer absurd-greeting stall drop-file huge-string negative-file-size\n"
-        "        random-bytes other-job slow-int\n");
+        "        random-bytes other-job slow-int bad-signature bad-hash bad-list bad-names\n"
+        "--offer-updates: help, program and database sets one thousandth above the versions of\n"
+        "        DIR/DataBase (--data, default data), the program from --program-dir, signed\n"
+        "        with the key pair in --devkey; made into the --updates folder at start\n");
 }
 } // namespace
 
@@ -35,6 +40,9 @@ int main(int argc, char** argv) {
     opt.samplesDir = "data/Samples";
     opt.updatesDir = "devserver/updates";
     opt.stateDir = "devserver/state";
+    bool offerUpdates = false;
+    devserver::UpdateSetSource sets;
+    sets.dataDir = "data";
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() -> std::string {
@@ -58,6 +66,16 @@ int main(int argc, char** argv) {
             opt.readyDelayMs = std::atoi(next().c_str());
         else if (a == "--until-idle")
             opt.idleExitMs = 10000;
+        else if (a == "--offer-updates")
+            offerUpdates = true;
+        else if (a == "--data")
+            sets.dataDir = QString::fromStdString(next());
+        else if (a == "--program-dir")
+            sets.programDir = QString::fromStdString(next());
+        else if (a == "--devkey")
+            sets.keyDir = QString::fromStdString(next());
+        else if (a == "--fault-name")
+            opt.faultName = next();
         else if (a == "--fault-command")
             opt.faultCommand = std::atoi(next().c_str());
         else if (a == "--fault-after")
@@ -77,6 +95,14 @@ int main(int argc, char** argv) {
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     };
+    if (offerUpdates) {
+        std::string error;
+        if (!devserver::MakeUpdateSets(opt.updatesDir, sets, &error)) {
+            std::fprintf(stderr, "pintavo-devserver: update sets: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("offering updates from %s\n", qPrintable(opt.updatesDir));
+    }
     devserver::DevServer server(opt);
     std::string error;
     if (!server.Start(&error)) {

@@ -1,0 +1,451 @@
+// The update check and the three update sets against the in-process development server: what
+// is asked, what the server is sent, what lands in the program folder, whether the updater is
+// replaced, and what the owner window is told.
+#include "platform/messages.h"
+#include "platform/stringtable.h"
+#include "service/core/protocol.h"
+#include "service/core/serverclient.h"
+#include "tests/common/testutil.h"
+#include "tools/devserver/devserver.h"
+#include "tools/devserver/updatesets.h"
+#include "updater/core/updatemanifest.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace service;
+using devserver::Fault;
+
+namespace {
+
+const char kColourDatabase[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<colordb>\n\t<versions>\n"
+                               "\t\t<software>1.0</software>\n\t\t<database>1.0</database>\n"
+                               "\t\t<help>1.0</help>\n\t</versions>\n</colordb>\n";
+
+// Records the messages posted to it, as the main window would receive them.
+class OwnerWindow : public QObject, public AppMessageTarget {
+public:
+    std::vector<int> messages;
+    intptr_t OnAppMessage(int msg, intptr_t, intptr_t) override {
+        messages.push_back(msg);
+        return 0;
+    }
+};
+
+void WriteFileWithMode(const QString& path, const QByteArray& bytes, QFileDevice::Permissions mode) {
+    WriteAll(path, bytes);
+    QFile::setPermissions(path, mode);
+}
+
+const QFileDevice::Permissions kMode755 =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+    QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+
+unsigned ModeOf(const QString& path) {
+    struct stat st {};
+    if (stat(QFile::encodeName(path).constData(), &st) != 0) return 0;
+    return unsigned(st.st_mode & 07777);
+}
+
+QString KeyHex(const update::KeyPair& keys) {
+    return QString::fromStdString(update::ToHex(keys.publicKey.data(), keys.publicKey.size()));
+}
+
+// Every path below `root`, relative, sorted: what a step left on disk.
+QStringList Tree(const QString& root) {
+    QStringList out;
+    for (QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+         it.hasNext();)
+        out << QDir(root).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+struct UpdateCheck : ::testing::Test {
+    ReportRecorder rec{IDYES};
+    ScopedProgramFolder folder;
+    QTemporaryDir work; // the server's side: shipped data, staged program, key, update sets
+    update::KeyPair keys = update::GenerateKeyPair();
+    std::unique_ptr<devserver::DevServer> server;
+    CServerClient client;
+    OwnerWindow owner;
+    UpdateVersions local{1000, 1000, 1000};
+    std::vector<UpdateVersions> changes;
+
+    QString Work(const QString& relative) const { return work.filePath(relative); }
+    QString Updates() const { return Work("updates"); }
+
+    void SetUp() override {
+        ClearStringTable();
+        for (const char* key : {"IDS_NEW_HELP", "IDS_NEW_VERSION", "IDS_UPDATE_REFUSED", "IDS_UPDATE_NO_KEY",
+                                "IDS_NO_SERVER", "IDS_BYTES", "IDS_TOTAL_OF"})
+            SetStringForTesting(QString::fromLatin1(key), QStringLiteral("text of ") + QLatin1String(key));
+
+        WriteAll(Work("data/DataBase/Kantavo_eng.xml"), kColourDatabase);
+        WriteAll(Work("data/DataBase/Kantavo_fin.xml"), kColourDatabase);
+        WriteAll(Work("data/Help/index.html"), "<p>help 2</p>");
+        WriteAll(Work("data/Help/pictures/a.png"), "png");
+        WriteFileWithMode(Work("run/Pintavo"), "program 2", kMode755);
+        WriteAll(Work("run/libArkeva.so"), "arkeva 2");
+        WriteFileWithMode(Work("run/Refreno"), "updater 2", kMode755);
+        ASSERT_TRUE(update::WriteKeyPair(Work("key").toStdString(), keys));
+        std::string error;
+        ASSERT_TRUE(devserver::MakeUpdateSets(Updates(), Source(), &error)) << error;
+
+        devserver::Options opt;
+        opt.updatesDir = Updates();
+        server = std::make_unique<devserver::DevServer>(opt);
+        ASSERT_TRUE(server->Start());
+
+        // The installed program: its updater and a data folder.
+        WriteFileWithMode(folder.File("Refreno"), "updater 1", kMode755);
+        client.programName = "Pintavo";
+        client.updatePublicKey = KeyHex(keys).toStdString();
+        client.localVersions = [this] { return local; };
+        client.versionsChanged = [this](const UpdateVersions& v) { changes.push_back(v); };
+    }
+
+    devserver::UpdateSetSource Source() const {
+        devserver::UpdateSetSource source;
+        source.dataDir = Work("data");
+        source.programDir = Work("run");
+        source.keyDir = Work("key");
+        return source;
+    }
+
+    void Announce(int32_t program, int32_t database, int32_t help) {
+        WriteAll(Updates() + "/versions", QByteArray::number(program) + ' ' + QByteArray::number(database) +
+                                              ' ' + QByteArray::number(help));
+    }
+
+    void Connect() { ASSERT_EQ(client.Connect(server->Port(), "127.0.0.1", &owner), 1); }
+
+    // The commands the server saw, once the client has gone and the server has read it all.
+    std::vector<std::string> Commands() {
+        client.Disconnect();
+        QElapsedTimer clock;
+        clock.start();
+        auto closed = [&] {
+            int connections = 0, ends = 0;
+            for (const std::string& l : server->Log()) {
+                connections += l == "connection";
+                ends += l == "closed";
+            }
+            return connections == ends;
+        };
+        while (!closed() && clock.elapsed() < 10000)
+            QThread::msleep(5);
+        std::vector<std::string> out;
+        for (const std::string& l : server->Log())
+            if (l.rfind("CMD_", 0) == 0) out.push_back(l);
+        return out;
+    }
+
+    std::vector<int> Posted() {
+        QCoreApplication::sendPostedEvents();
+        return owner.messages;
+    }
+
+    std::string SystemInfo() const {
+        return "CMD_SYSTEM_INFO language=" + std::to_string(SelectedLanguageSetting()) +
+               " platform=2 system=0";
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+
+struct CheckCase {
+    const char* name;
+    int32_t program, database, help; // announced; the installed ones are all 1000
+    int answer;
+    bool emptyProgramSet; // the server has no program set: it answers the program command with -1
+    int result;
+    std::vector<std::string> commands;
+    std::vector<const char*> questions;
+    bool databaseMessage;
+};
+
+TEST_F(UpdateCheck, QuestionsDownloadsAndWhatTheServerIsSent) {
+    const std::string sys = SystemInfo();
+    const CheckCase cases[] = {
+        {"equal versions", 1000, 1000, 1000, IDYES, false, 1, {"CMD_CHECK_VERSIONS", sys}, {}, false},
+        {"help newer, yes",
+         1000,
+         1000,
+         1001,
+         IDYES,
+         false,
+         1,
+         {"CMD_CHECK_VERSIONS", "CMD_HELP_UPDATE", "CMD_DATABASE_UPDATE", sys},
+         {"text of IDS_NEW_HELP"},
+         true},
+        {"help and program newer, no",
+         1001,
+         1000,
+         1001,
+         IDNO,
+         false,
+         0,
+         {"CMD_CHECK_VERSIONS"},
+         {"text of IDS_NEW_HELP"},
+         false},
+        {"program newer, no",
+         1001,
+         1000,
+         1000,
+         IDNO,
+         false,
+         0,
+         {"CMD_CHECK_VERSIONS"},
+         {"text of IDS_NEW_VERSION"},
+         false},
+        {"program set empty (total -1)",
+         1001,
+         1000,
+         1000,
+         IDYES,
+         true,
+         0,
+         {"CMD_CHECK_VERSIONS", "CMD_PROGRAM_UPDATE app=\"Pintavo\""},
+         {"text of IDS_NEW_VERSION"},
+         false},
+        {"database only",
+         1000,
+         1001,
+         1000,
+         IDYES,
+         false,
+         1,
+         {"CMD_CHECK_VERSIONS", "CMD_DATABASE_UPDATE", sys},
+         {},
+         true},
+        {"everything newer, yes",
+         1001,
+         1001,
+         1001,
+         IDYES,
+         false,
+         1,
+         {"CMD_CHECK_VERSIONS", "CMD_HELP_UPDATE", "CMD_PROGRAM_UPDATE app=\"Pintavo\"",
+          "CMD_DATABASE_UPDATE", sys},
+         {"text of IDS_NEW_HELP", "text of IDS_NEW_VERSION"},
+         true},
+    };
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        rec.boxes.clear();
+        owner.messages.clear();
+        changes.clear();
+        server->ClearLog();
+        QDir(folder.Path()).removeRecursively();
+        QDir().mkpath(folder.Path());
+        WriteFileWithMode(folder.File("Refreno"), "updater 1", kMode755);
+        std::string error;
+        ASSERT_TRUE(devserver::MakeUpdateSets(Updates(), Source(), &error)) << error;
+        if (c.emptyProgramSet) QDir(Updates() + "/Program").removeRecursively();
+        Announce(c.program, c.database, c.help);
+        rec.answer = c.answer;
+        Connect();
+
+        EXPECT_EQ(client.CheckUpdates(), c.result);
+        EXPECT_EQ(Commands(), c.commands);
+        std::vector<std::string> asked;
+        for (const ReportRecorder::Box& b : rec.boxes) {
+            asked.push_back(b.text.toStdString());
+            EXPECT_TRUE(b.hasCaption && b.caption == " ");
+            EXPECT_EQ(b.flags & MB_TYPEMASK, unsigned(MB_YESNO));
+        }
+        EXPECT_EQ(asked, std::vector<std::string>(c.questions.begin(), c.questions.end()));
+        EXPECT_EQ(Posted(), c.databaseMessage ? std::vector<int>{WM_DATABASE_UPDATED} : std::vector<int>{});
+
+        // What arrived, and the database version given up after a help or program set.
+        const bool helpArrived = std::count(c.commands.begin(), c.commands.end(), "CMD_HELP_UPDATE") > 0;
+        const bool programArrived = c.result == 1 && c.program > 1000;
+        EXPECT_EQ(QFileInfo::exists(folder.File("Help/help.zip")), helpArrived);
+        EXPECT_EQ(QFileInfo::exists(folder.File("UpdateFiles/program.zip")), programArrived);
+        EXPECT_EQ(ReadAll(folder.File("Refreno")), programArrived ? "updater 2" : "updater 1");
+        EXPECT_EQ(QFileInfo::exists(folder.File("DataBase/database.zip")), c.databaseMessage);
+        if (helpArrived || programArrived) {
+            ASSERT_FALSE(changes.empty());
+            EXPECT_EQ(changes.back().database, -1);
+        } else {
+            EXPECT_TRUE(changes.empty());
+        }
+        EXPECT_TRUE(rec.notices.isEmpty()) << rec.notices.join("; ").toStdString();
+    }
+}
+
+TEST_F(UpdateCheck, AFailedFileEndsTheCheckWithoutSystemInformation) {
+    Announce(1000, 1001, 1000);
+    server->SetFault(Fault::DropFile, CMD_DATABASE_UPDATE, 10);
+    client.Socket().pieceTimeoutMs = 1000;
+    Connect();
+    EXPECT_EQ(client.CheckUpdates(), 0);
+    EXPECT_EQ(Commands(), (std::vector<std::string>{"CMD_CHECK_VERSIONS", "CMD_DATABASE_UPDATE"}));
+    EXPECT_TRUE(Posted().empty());
+    EXPECT_FALSE(QFileInfo::exists(folder.File("DataBase/database.zip")));
+}
+
+TEST_F(UpdateCheck, NoConnectionSendsNothing) {
+    EXPECT_EQ(client.CheckUpdates(), 0);
+    EXPECT_EQ(client.UpdateHelp(), 0);
+    EXPECT_EQ(client.UpdateDatabase(), 0);
+    EXPECT_TRUE(Posted().empty());
+    EXPECT_TRUE(rec.boxes.empty());
+}
+
+// A name from the server with a folder part, a drive or a dot ends the set before anything is
+// written, and closes the connection so the rest of the reply is never read as the next one.
+TEST_F(UpdateCheck, ANameThatIsNotPlainFailsTheSet) {
+    for (const char* name : {"../x", "a/b", "a\\b", "C:x", "", "."}) {
+        SCOPED_TRACE(name);
+        QDir(folder.Path()).removeRecursively();
+        QDir().mkpath(folder.Path());
+        rec.boxes.clear();
+        server->SetFault(Fault::BadNames, CMD_HELP_UPDATE);
+        server->SetFaultName(name);
+        Connect();
+        EXPECT_EQ(client.UpdateHelp(), 0);
+        EXPECT_FALSE(client.IsConnected());
+        // "../x" would have landed in the program folder itself, "a/b" in a new folder.
+        EXPECT_EQ(Tree(folder.Path()), QStringList{"Help"});
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+enum class Tamper {
+    None,
+    LeftoverFile,
+    ChangedByte,
+    ListedMissing,
+    Unlisted,
+    EditedManifest,
+    OtherKey,
+    NotNewer,
+    BadSignature,
+    NoKey
+};
+
+struct SignatureCase {
+    const char* name;
+    Tamper tamper;
+    bool installed;
+    const char* notice; // null: none
+};
+
+TEST_F(UpdateCheck, AProgramSetIsUsedOnlyWhenItsSignedManifestMatches) {
+    const SignatureCase cases[] = {
+        {"valid", Tamper::None, true, nullptr},
+        {"valid, a file of an earlier set in the folder", Tamper::LeftoverFile, true, nullptr},
+        {"a changed byte", Tamper::ChangedByte, false, "text of IDS_UPDATE_REFUSED"},
+        {"a listed file missing", Tamper::ListedMissing, false, "text of IDS_UPDATE_REFUSED"},
+        {"an unlisted file", Tamper::Unlisted, false, "text of IDS_UPDATE_REFUSED"},
+        {"manifest edited after signing", Tamper::EditedManifest, false, "text of IDS_UPDATE_REFUSED"},
+        {"signed with another key", Tamper::OtherKey, false, "text of IDS_UPDATE_REFUSED"},
+        {"signature changed", Tamper::BadSignature, false, "text of IDS_UPDATE_REFUSED"},
+        {"no newer version", Tamper::NotNewer, false, "text of IDS_UPDATE_REFUSED"},
+        {"keyless build", Tamper::NoKey, false, "text of IDS_UPDATE_NO_KEY"},
+    };
+    const QString program = Updates() + "/Program";
+    for (const SignatureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        rec.boxes.clear();
+        rec.notices.clear();
+        owner.messages.clear();
+        server->ClearLog();
+        QDir(folder.Path()).removeRecursively();
+        QDir().mkpath(folder.Path());
+        WriteFileWithMode(folder.File("Refreno"), "updater 1", kMode755);
+        std::string error;
+        ASSERT_TRUE(devserver::MakeUpdateSets(Updates(), Source(), &error)) << error;
+        Announce(1001, 1000, 1000);
+        client.updatePublicKey = KeyHex(keys).toStdString();
+        switch (c.tamper) {
+        case Tamper::None:
+            break;
+        case Tamper::LeftoverFile:
+            WriteAll(folder.File("UpdateFiles/old.zip"), "from before");
+            break;
+        case Tamper::ChangedByte:
+            server->SetFault(Fault::BadHash, CMD_PROGRAM_UPDATE);
+            break;
+        case Tamper::ListedMissing:
+            server->SetFault(Fault::BadList, CMD_PROGRAM_UPDATE);
+            break;
+        case Tamper::BadSignature:
+            server->SetFault(Fault::BadSignature, CMD_PROGRAM_UPDATE);
+            break;
+        case Tamper::Unlisted:
+            WriteAll(program + "/extra.so", "not signed");
+            break;
+        case Tamper::EditedManifest: {
+            QByteArray m = ReadAll(program + "/update.manifest");
+            ASSERT_TRUE(m.contains("program Pintavo"));
+            WriteAll(program + "/update.manifest", m.replace("program Pintavo", "program Pintavx"));
+            break;
+        }
+        case Tamper::OtherKey: {
+            ASSERT_TRUE(update::WriteKeyPair(Work("other").toStdString(), update::GenerateKeyPair()));
+            ASSERT_TRUE(devserver::SignProgramSet(program, "Pintavo", 1001, Work("other"), &error)) << error;
+            break;
+        }
+        case Tamper::NotNewer:
+            // Announced as newer, but the signed set is the installed version.
+            ASSERT_TRUE(devserver::SignProgramSet(program, "Pintavo", 1000, Work("key"), &error)) << error;
+            break;
+        case Tamper::NoKey:
+            client.updatePublicKey = "none";
+            break;
+        }
+        Connect();
+
+        const int result = client.CheckUpdates();
+        const std::vector<std::string> commands = Commands();
+        EXPECT_EQ(result, c.installed || c.tamper == Tamper::NoKey ? 1 : 0);
+        const QStringList setFiles{"Refreno", "program.zip", "update.manifest", "update.manifest.sig"};
+        for (const QString& f : setFiles)
+            EXPECT_EQ(QFileInfo::exists(folder.File("UpdateFiles/" + f)), c.installed) << f.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(folder.File("UpdateFiles/extra.so")));
+        EXPECT_EQ(ReadAll(folder.File("Refreno")), c.installed ? "updater 2" : "updater 1");
+        EXPECT_EQ(ModeOf(folder.File("Refreno")), 0755u);
+        EXPECT_EQ(rec.notices, c.notice ? QStringList{c.notice} : QStringList{});
+        // Only a set that was kept is followed by the database set and the updater's start.
+        EXPECT_EQ(Posted(), c.installed ? std::vector<int>{WM_DATABASE_UPDATED} : std::vector<int>{});
+        const bool askedProgram = std::any_of(rec.boxes.begin(), rec.boxes.end(), [](const auto& b) {
+            return b.text == "text of IDS_NEW_VERSION";
+        });
+        EXPECT_EQ(askedProgram, c.tamper != Tamper::NoKey);
+        if (c.tamper == Tamper::NoKey)
+            EXPECT_EQ(commands, (std::vector<std::string>{"CMD_CHECK_VERSIONS", SystemInfo()}));
+        // No temporary copy of the updater is left beside it.
+        for (const QString& entry : QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden))
+            EXPECT_FALSE(entry.startsWith(".Refreno")) << entry.toStdString();
+    }
+}
+
+TEST(UpdateFolders, ClearReadOnlyFilesAddsTheOwnersWriteBitToMatchingFilesOnly) {
+    ScopedProgramFolder folder;
+    folder.Write("Help/a.htm", "a");
+    folder.Write("Help/b.htm", "b");
+    folder.Write("Help/c.png", "c");
+    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup;
+    for (const char* f : {"Help/a.htm", "Help/c.png"})
+        QFile::setPermissions(folder.File(f), readOnly);
+    QFile::setPermissions(folder.File("Help/b.htm"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    CServerClient::ClearReadOnlyFiles(folder.File("Help/*.htm"));
+    EXPECT_EQ(ModeOf(folder.File("Help/a.htm")), 0640u);
+    EXPECT_EQ(ModeOf(folder.File("Help/b.htm")), 0600u);
+    EXPECT_EQ(ModeOf(folder.File("Help/c.png")), 0440u);
+    EXPECT_EQ(DataBaseFolder(), "DataBase");
+}
+
+} // namespace
