@@ -1,6 +1,7 @@
 // pintavo-devserver: the development server in the foreground. Ctrl+C stops it.
 #include "service/core/protocol.h"
 #include "tools/devserver/devserver.h"
+#include "tools/devserver/paysite.h"
 #include "tools/devserver/updatesets.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,7 @@ void OnSignal(int) {
     [[maybe_unused]] const ssize_t r = write(g_wake[1], &c, 1);
 }
 void Usage() {
+    std::fprintf(stderr, "payment site: [--pay-port N (21080)] [--pay-fault other-path|other-port]\n");
     std::fprintf(
         stderr,
         "usage: pintavo-devserver [--host A] [--port N] [--samples DIR] [--updates DIR] [--state DIR]\n"
@@ -40,6 +42,8 @@ int main(int argc, char** argv) {
     opt.samplesDir = "data/Samples";
     opt.updatesDir = "devserver/updates";
     opt.stateDir = "devserver/state";
+    devserver::PaySiteOptions pay;
+    pay.port = 21080;
     bool offerUpdates = false;
     devserver::UpdateSetSource sets;
     sets.dataDir = "data";
@@ -66,6 +70,10 @@ int main(int argc, char** argv) {
             opt.readyDelayMs = std::atoi(next().c_str());
         else if (a == "--until-idle")
             opt.idleExitMs = 10000;
+        else if (a == "--pay-port")
+            pay.port = std::atoi(next().c_str());
+        else if (a == "--pay-fault")
+            pay.fault = devserver::PayFaultFromName(next());
         else if (a == "--offer-updates")
             offerUpdates = true;
         else if (a == "--data")
@@ -109,6 +117,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pintavo-devserver: %s\n", error.c_str());
         return 1;
     }
+    pay.host = opt.host;
+    pay.onLog = opt.onLog;
+    devserver::PaySite paySite(pay);
+    if (!paySite.Start(&error)) std::fprintf(stderr, "pintavo-devserver: payment site: %s\n", error.c_str());
     if (pipe(g_wake) != 0) return 1;
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
