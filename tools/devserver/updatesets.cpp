@@ -171,7 +171,11 @@ bool SignProgramSet(const QString& folder, const QString& program, int32_t versi
     return true;
 }
 
-bool MakeUpdateSets(const QString& updatesDir, const UpdateSetSource& source, std::string* error) {
+bool MakeUpdateSets(const QString& updatesDir, const UpdateSetSource& given, std::string* error) {
+    // Absolute paths: the ZIPs read their files when they are closed.
+    UpdateSetSource source = given;
+    for (QString* dir : {&source.dataDir, &source.programDir, &source.keyDir})
+        if (!dir->isEmpty()) *dir = QFileInfo(*dir).absoluteFilePath();
     ShippedVersions shipped;
     if (!ReadShippedVersions(source.dataDir, shipped))
         return SetError(error,
