@@ -5,9 +5,11 @@
 // bytes is the server's word, so none may cost more than the bytes that actually came.
 #include "fuzz/fuzzsupport.h"
 #include "platform/report.h"
+#include "platform/settings.h"
 #include "service/core/serverclient.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -55,16 +57,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 4:
         client.CheckPayCode(data[0] & 8 ? 1 : 0, QStringLiteral("CODE"));
         break;
-    case 6: {
+    case 6:
+    case 7: {
+        // The sets land in a folder of their own that goes with the input, so the names the
+        // input chooses neither pile up nor replace the program folder's data.
+        const QString folder = FuzzProgramFolder() + QStringLiteral("/sets");
+        QDir().mkpath(folder);
+        SetProgramFolder(folder);
         const MessageBoxHandler old =
             SetMessageBoxHandler([](const QString&, const QString*, unsigned) { return IDYES; });
-        client.CheckUpdates();
+        if (data[0] % 8 == 6)
+            client.CheckUpdates();
+        else
+            client.UpdateProgram();
         SetMessageBoxHandler(old);
+        SetProgramFolder(FuzzProgramFolder());
+        QDir(folder).removeRecursively();
         break;
     }
-    case 7:
-        client.UpdateProgram();
-        break;
     default:
         for (int i = 0; i < 64 && !client.Failed(); ++i) {
             client.ReceiveString();
