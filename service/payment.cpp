@@ -97,11 +97,11 @@ QString PaymentPageAddress(const QUrl& base, int method, int bank, float amount,
     QUrl url = base;
     url.setPath(QString::fromLatin1(path));
     // QString::number writes a point whatever the user's locale is.
-    const QString query =
-        QStringLiteral("s=%1&v=%2&lan=%3")
-            .arg(QString::fromLatin1(QUrl::toPercentEncoding(QString::number(amount, 'f', 2))),
-                 QString::fromLatin1(QUrl::toPercentEncoding(reference)))
-            .arg(language);
+    // Put together by concatenation: an encoded value such as "%3D" must never be taken for a
+    // placeholder of QString::arg.
+    const QString query = QStringLiteral("s=") + QString::number(amount, 'f', 2) + QStringLiteral("&v=") +
+                          QString::fromLatin1(QUrl::toPercentEncoding(reference)) + QStringLiteral("&lan=") +
+                          QString::number(language);
     url.setQuery(query, QUrl::StrictMode);
     return url.toString(QUrl::FullyEncoded);
 }
