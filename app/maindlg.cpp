@@ -8,6 +8,7 @@
 #include "app/paintview.h"
 #include "app/thumbnailtile.h"
 #include "output/previewview.h"
+#include "output/projectviews.h"
 #include "platform/dialogs.h"
 #include "platform/dlgtemplate.h"
 #include "platform/fonts.h"
@@ -181,8 +182,12 @@ bool CMainDlg::OnInitDialog() {
     m_ownStrip = new CViewCtrl;
     m_ownStrip->CreateFromStatic(IDC_OWN_STRIP, m_client);
     m_ownStrip->hide();
-    // The project store's view is not built yet; its placeholder stays hidden.
-    if (QWidget* pj = Item(IDC_PROJECT_VIEW)) pj->hide();
+    // The project view: made hidden, and no view mode shows it.
+    m_projectView = new CProjViewCtrl;
+    m_projectView->CreateFromStatic(IDC_PROJECT_VIEW, m_client);
+    m_projectView->hide();
+    m_projectView->SetColorDatabase(&m_db);
+    m_projectView->OnInitialUpdate();
 
     // 5. The own-images panel (1265) arrives with the masking service.
 

@@ -23,6 +23,7 @@ class QComboBox;
 class QListWidget;
 class CResizeCtrl;
 class CPreViewCtrl;
+class CProjViewCtrl;
 
 // Command ids of the main window's menu, buttons and accelerators.
 enum MainCommand : int {
@@ -242,7 +243,7 @@ public:
         int projectId = -1;
         int imageId = -1;
     };
-    ProjectImageRef SelectedProjectImage() const { return m_projectImage; }
+    ProjectImageRef SelectedProjectImage() const;
     void SetSelectedProjectImage(ProjectImageRef ref) { m_projectImage = ref; }
 
     // --- state read by tests and the other windows ---------------------------------------------
@@ -282,6 +283,7 @@ public:
     // Stores the layout, shows its button pressed and repaints the print page.
     void SetPrintLayout(int layout);
     CPreViewCtrl* PrintView() const { return m_printView; }
+    CProjViewCtrl* ProjectView() const { return m_projectView; }
     // Hands the print page the window's data anew (after a change of language).
     void RefreshPrintPage();
 
@@ -334,7 +336,7 @@ private:
     CPaintView* m_paintView = nullptr;
     CViewCtrl* m_sampleStrip = nullptr;
     CViewCtrl* m_ownStrip = nullptr;
-    CViewCtrl* m_projectView = nullptr;
+    CProjViewCtrl* m_projectView = nullptr;
     QWidget* m_helpView = nullptr;
     CPreViewCtrl* m_printView = nullptr;
     std::unique_ptr<CResizeCtrl> m_resize;

@@ -4,6 +4,7 @@
 #include "app/aboutdlg.h"
 #include "app/core/fileservices.h"
 #include "app/maindlg.h"
+#include "output/projectviews.h"
 #include "app/maindlg_controls.h"
 #include "app/namedlg.h"
 #include "app/paintview.h"
@@ -458,7 +459,8 @@ void CMainDlg::OnSamples() {
     if (QWidget* h = Item(IDC_HELP)) h->setFocus();
     SetButtonChecked(IDC_BROWSE_SAMPLES, true);
     SetButtonChecked(IDC_BROWSE_OWN, false);
-    // The project view would save its selected project here; it holds none.
+    // The project view saves its selected project (it has none while it is hidden).
+    if (m_projectView) m_projectView->OnSaveProject();
     m_viewMode = 0;
     m_prevBrowseMode = 0;
     m_db.SetImageBrowserMode(0);

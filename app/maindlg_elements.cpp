@@ -5,9 +5,17 @@
 #include "app/maindlg_controls.h"
 #include "app/namedlg.h"
 #include "app/paintview.h"
+#include "output/projectviews.h"
 #include "platform/report.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
+
+CMainDlg::ProjectImageRef CMainDlg::SelectedProjectImage() const {
+    // A test may name the project image itself; otherwise the project view's selection,
+    // which is empty while the view stays hidden.
+    if (m_projectImage.projectId != -1 || !m_projectView) return m_projectImage;
+    return {m_projectView->GetSelectedProjectId(), m_projectView->CurrentImageId()};
+}
 
 void CMainDlg::OnSelectElements() {
     const int selected = ListSelection(Item(IDC_PART_LIST));

@@ -96,11 +96,11 @@ const DlgItemTemplate kDetailsTemplate[] = {
     {1128, CtlClass::Static, DluRect(36, 132, 76, 9), nullptr},
     {1144, CtlClass::Edit, DluRect(114, 130, 112, 12), nullptr},
     {1129, CtlClass::Static, DluRect(36, 146, 76, 9), nullptr},
-    {IDC_PROJ_READYDATE, CtlClass::Custom, DluRect(113, 144, 58, 12), nullptr},
-    {1135, CtlClass::Static, DluRect(173, 146, 18, 9), nullptr},
-    {IDC_PROJ_HOUR, CtlClass::Edit, DluRect(192, 144, 14, 12), nullptr},
-    {1136, CtlClass::Static, DluRect(207, 146, 4, 9), nullptr},
-    {IDC_PROJ_MINUTE, CtlClass::Edit, DluRect(212, 144, 14, 12), nullptr},
+    {IDC_PROJ_READYDATE, CtlClass::Custom, DluRect(113, 144, 64, 12), nullptr},
+    {1135, CtlClass::Static, DluRect(178, 146, 14, 9), nullptr},
+    {IDC_PROJ_HOUR, CtlClass::Edit, DluRect(193, 144, 14, 12), nullptr},
+    {1136, CtlClass::Static, DluRect(208, 146, 4, 9), nullptr},
+    {IDC_PROJ_MINUTE, CtlClass::Edit, DluRect(213, 144, 14, 12), nullptr},
     {1130, CtlClass::Static, DluRect(241, 94, 90, 9), nullptr},
     {1146, CtlClass::Edit, DluRect(333, 92, 110, 12), nullptr},
     {1131, CtlClass::Static, DluRect(241, 106, 90, 9), nullptr},
@@ -295,8 +295,11 @@ void CProjDetailsView::OnEdited() {
 }
 
 void CProjDetailsView::DestroyTiles() {
-    for (CCaptionTile* t : m_tiles)
-        delete t;
+    // A tile may be the one whose double-click got us here: it goes once its event is over.
+    for (CCaptionTile* t : m_tiles) {
+        t->hide();
+        t->deleteLater();
+    }
     m_tiles.clear();
     m_tileImageIds.clear();
     if (m_strip) {
@@ -463,9 +466,13 @@ void CProjPlanView::ShowPlan(const CPlanData& plan) {
 }
 
 void CProjPlanView::DestroyTiles() {
-    for (CCaptionTile* t : m_tiles)
-        delete t;
+    // A tile may be the one whose double-click got us here: it goes once its event is over.
+    for (CCaptionTile* t : m_tiles) {
+        t->hide();
+        t->deleteLater();
+    }
     m_tiles.clear();
+    m_pending.clear();
     if (m_strip) {
         m_strip->ClearSelection();
         m_strip->Canvas()->update();
@@ -474,19 +481,40 @@ void CProjPlanView::DestroyTiles() {
 
 int CProjPlanView::ShowImages(const CProjectData& project) {
     DestroyTiles();
+    m_pending.clear();
     if (!m_strip) return 0;
-    int k = 0;
     for (const CProjImageData& image : project.images) {
         if (image.record.received != 1) continue;
-        CCaptionTile* tile = MakeImageTile(m_strip, k, image.imageId);
-        tile->SetCaptions(QStringLiteral("Id: %1").arg(image.record.jobNumber), QString());
-        if (!tile->LoadImage(ProjectPlanThumbnailPath(project.id, image.imageId, m_planId)))
-            tile->LoadImage(ProjectImagePath(project.id, image.imageId, "tbn"));
-        m_tiles.push_back(tile);
-        ++k;
+        m_pending.push_back({image.imageId, image.record.jobNumber,
+                             ProjectPlanThumbnailPath(project.id, image.imageId, m_planId),
+                             ProjectImagePath(project.id, image.imageId, "tbn")});
     }
-    SetStripSize(m_strip, k);
-    return k;
+    const int count = int(m_pending.size());
+    SetStripSize(m_strip, count);
+    if (isVisible()) MakeTiles();
+    return count;
+}
+
+void CProjPlanView::MakeTiles() {
+    if (m_pending.empty() || !m_strip) return;
+    int k = int(m_tiles.size());
+    for (const PendingTile& t : m_pending) {
+        CCaptionTile* tile = MakeImageTile(m_strip, k++, t.imageId);
+        tile->SetCaptions(QStringLiteral("Id: %1").arg(t.jobNumber), QString());
+        if (!tile->LoadImage(t.planThumbnail)) tile->LoadImage(t.plainThumbnail);
+        m_tiles.push_back(tile);
+    }
+    m_pending.clear();
+}
+
+const std::vector<CCaptionTile*>& CProjPlanView::Tiles() {
+    MakeTiles();
+    return m_tiles;
+}
+
+void CProjPlanView::showEvent(QShowEvent* e) {
+    MakeTiles();
+    QWidget::showEvent(e);
 }
 
 void CProjPlanView::OnDelete() {
@@ -771,9 +799,11 @@ void CProjectView::OnDeletePlan() {
     const int32_t planId = GetCurrentPlanId();
     m_tabs->setCurrentIndex(0);
     const std::vector<int> moved = m_store.DeletePlan(planId, a);
+    // The page's own delete button is still in its click: the page goes after it.
     QWidget* page = m_tabs->widget(a);
     m_tabs->removeTab(a);
-    delete page;
+    page->hide();
+    page->deleteLater();
     for (int index : moved)
         SendAppMessage(PlanPage(index), WM_PROJ_SETTABINDEX, index);
     m_tabs->update();

@@ -63,6 +63,8 @@ CSubstitutesDlg::CSubstitutesDlg(QWidget* parent) : QDialog(parent) {
     m_parts->setSelectionMode(QAbstractItemView::SingleSelection);
     m_products->setSelectionMode(QAbstractItemView::MultiSelection);
     m_parts->setItemDelegate(new PartRowDelegate(m_parts));
+    // The delegate ends a long cell with "…"; the row never needs scrolling sideways.
+    m_parts->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWindowTitle(LookupString("IDS_SUBSTS"));
     const std::pair<int, const char*> labels[] = {
         {1085, "IDS_PART_TO_PAINT"}, {1086, "IDS_SEL_PRODUCT"}, {1087, "IDS_SUBSTS"}};
