@@ -1,0 +1,147 @@
+// The project views, each beside a reference measured in the same run: showing a project
+// of 20 plans and 50 images (details page, one page per plan, every strip filled) beside
+// building the same pages unfilled; printing it to PDF beside drawing its photographs
+// with QPainter alone at the same page size.
+#include "app/core/fileservices.h"
+#include "bench/ratioreporter.h"
+#include "output/projectprint.h"
+#include "output/projectviews.h"
+#include "platform/dialogs.h"
+#include "platform/report.h"
+#include "platform/settings.h"
+#include "ui/tabcontainer.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+constexpr int kPlans = 20;
+constexpr int kImages = 50;
+
+struct Fixture {
+    QTemporaryDir folder;
+    CProjectView view;
+    QString pdf;
+    Fixture() {
+        SetProgramFolder(folder.path());
+        SetNoticeHandler([](const QString&, ColorRef) {});
+        SetMessageBoxHandler([](const QString&, const QString*, unsigned) { return int(IDYES); });
+        view.resize(1000, 800);
+        view.OnInitialUpdate();
+        view.OnNewProject();
+        CProjectData& p = *view.Store().Current();
+        for (int i = 0; i < kPlans; ++i)
+            view.Store().NewPlan();
+        Dib thumb(120, 90), photo(1200, 900);
+        for (int y = 0; y < 900; ++y)
+            for (int x = 0; x < 1200; ++x)
+                photo.SetPixelAt(x, y, MakeRgb(x & 0xFF, y & 0xFF, (x + y) & 0xFF));
+        for (int y = 0; y < 90; ++y)
+            for (int x = 0; x < 120; ++x)
+                thumb.SetPixelAt(x, y, MakeRgb(x * 2, y * 2, 90));
+        for (int i = 1; i <= kImages; ++i) {
+            ImageStatusRecord r;
+            r.jobNumber = 1000 + i;
+            r.received = 1;
+            view.Store().AddImage(p, i, r);
+            SaveAsJpeg(thumb, ProjectImagePath(p.id, i, "tbn"), 85);
+            SaveAsJpeg(photo, ProjectImagePath(p.id, i, "jpg"), 85);
+            for (const CPlanData& plan : p.plans)
+                SaveAsJpeg(thumb, ProjectPlanThumbnailPath(p.id, i, plan.id), 85);
+        }
+        pdf = folder.filePath(QStringLiteral("out.pdf"));
+        Dialogs().print = [this](QPrinter* printer, QWidget*) {
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdf);
+            printer->setResolution(300);
+            return true;
+        };
+    }
+};
+
+Fixture& F() {
+    static Fixture f;
+    return f;
+}
+
+void BM_ShowProject(benchmark::State& state) {
+    Fixture& f = F();
+    for (auto _ : state) {
+        f.view.ShowSelectedProject(false);
+        QApplication::processEvents();
+    }
+}
+
+// The same pages, laid out from their templates and set up, with nothing filled in.
+void BM_BuildPagesUnfilled(benchmark::State& state) {
+    Fixture& f = F();
+    for (auto _ : state) {
+        CTabContainer tabs;
+        auto* details = new CProjDetailsView(&f.view);
+        tabs.addTab(details, QString());
+        details->OnInitialUpdate();
+        for (int i = 0; i < kPlans; ++i) {
+            auto* page = new CProjPlanView(&f.view);
+            tabs.addTab(page, QString());
+            page->OnInitialUpdate();
+        }
+        QApplication::processEvents();
+    }
+}
+
+void BM_PrintProject(benchmark::State& state) {
+    Fixture& f = F();
+    for (auto _ : state)
+        f.view.OnPrintProjectInfo();
+}
+
+// The photographs alone: decoded and drawn into a PDF of the same pages, no frame or text.
+void BM_DrawPhotographsAlone(benchmark::State& state) {
+    Fixture& f = F();
+    const CProjectData& p = *f.view.Store().Current();
+    for (auto _ : state) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(f.pdf);
+        printer.setResolution(300);
+        QPainter painter(&printer);
+        const ProjectPrintMetrics pm(painter.device()->width(), painter.device()->height(), 300);
+        for (const CProjImageData& image : p.images) {
+            printer.newPage();
+            Dib photo;
+            JpgOpen(ProjectImagePath(p.id, image.imageId, "jpg"), photo);
+            painter.drawImage(ProjectImageRect(pm, photo.Width(), photo.Height()), photo.ToQImage());
+        }
+    }
+}
+
+BENCHMARK(BM_ShowProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildPagesUnfilled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintProject)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DrawPhotographsAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_FONT_DPI", "96");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto t = [&](const char* name) { return reporter.Seconds(name); };
+    auto ratio = [&](const char* label, const char* a, const char* b) {
+        if (t(a) > 0 && t(b) > 0) std::printf("%s: %.2fx\n", label, t(a) / t(b));
+    };
+    std::printf("\n");
+    ratio("Showing a project of 20 plans and 50 images / building its pages unfilled", "BM_ShowProject",
+          "BM_BuildPagesUnfilled");
+    ratio("Printing it to PDF / drawing its photographs alone", "BM_PrintProject", "BM_DrawPhotographsAlone");
+    benchmark::Shutdown();
+    return 0;
+}
