@@ -3,6 +3,9 @@
 #include "updater/zipextract.h"
 #include "updatetestutil.h"
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace update;
 
 namespace {
@@ -133,6 +136,19 @@ TEST(ExtractZipFiles, DamagedArchivesAreKept) {
              z[at + 1000] ^= 0x55;
          },
          "CRC"},
+        {"longer than declared",
+         [&payload](std::string& z) {
+             // Both headers declare 100 bytes less than the stored data holds.
+             for (const char* sig : {"PK\x03\x04", "PK\x01\x02"}) {
+                 const size_t at = z.find(sig);
+                 ASSERT_NE(at, std::string::npos);
+                 const size_t field = at + (sig[2] == 3 ? 22 : 24);
+                 const uint32_t declared = uint32_t(payload.size() - 100);
+                 for (int i = 0; i < 4; ++i)
+                     z[field + i] = char(declared >> (8 * i));
+             }
+         },
+         "Failed: big.bin"},
     };
     for (const Case& c : cases) {
         TempFolder dir;
@@ -151,6 +167,34 @@ TEST(ExtractZipFiles, DamagedArchivesAreKept) {
         EXPECT_NE(console.str().find("Kept: "), std::string::npos) << c.name;
         EXPECT_NE(console.str().find(c.reported), std::string::npos) << c.name << ": " << console.str();
     }
+}
+
+// A write that fails half-way (a full disk; here the file size limit) keeps the archive and
+// leaves neither a half file nor the temporary one.
+TEST(ExtractZipFiles, WriteFailureKeepsTheArchive) {
+    TempFolder dir;
+    const fs::path help = dir / "Help";
+    WriteFile(help / "big.bin", "previous");
+    MakeZip(help / "h.zip",
+            {{ZipEntry::File, "small.txt", "fits"}, {ZipEntry::File, "big.bin", std::string(300000, 'b')}});
+    std::ostringstream console;
+    ExtractReport r;
+    {
+        struct rlimit old {};
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        void (*oldHandler)(int) = ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limited = old;
+        limited.rlim_cur = 100000;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+        r = ExtractZipFiles(help, console);
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        ::signal(SIGXFSZ, oldHandler);
+    }
+    EXPECT_EQ(r.failed, std::vector<std::string>{"big.bin"});
+    EXPECT_EQ(ReadFile(help / "big.bin"), "previous");
+    EXPECT_EQ(ReadFile(help / "small.txt"), "fits");
+    EXPECT_EQ(Names(help), (std::vector<std::string>{"big.bin", "h.zip", "small.txt"}));
+    EXPECT_NE(console.str().find("Failed: big.bin: cannot write"), std::string::npos) << console.str();
 }
 
 TEST(ExtractZipFiles, MissingFolderAndNonArchivesAreLeftAlone) {
