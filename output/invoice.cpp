@@ -73,7 +73,7 @@ const InvoiceFirm& ServiceFirm() {
         "+358 9 555 0147",
         "service@velmaro.example.invalid",
         "www.velmaro.example.invalid",
-        "Business ID 0000000-0",
+        "0000000-0",
         "FI00000000",
     };
     return firm;

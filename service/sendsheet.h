@@ -121,6 +121,15 @@ public:
     // Takes the order of pages 1 and 3 into the order list: the photograph scaled with
     // FitOrderImage (page 3's picture is scaled in place). Answers the new order.
     COrderData* AddOrder();
+    // Sends the order of pages 1 to 3 (page 4's send button). It joins the order list only once
+    // the server gave it a job number; a failed send shows its message and leaves page 4 ready
+    // to send again.
+    void SendOrder();
+    // The sent-record list from the program folder's wdata.dat (empty when it does not open).
+    void LoadImageStatus();
+    // Writes the sent-record list to wdata.dat; false after the file error was shown.
+    bool SaveImageStatus();
+
     // IDYES at once when no order was taken and page 3 holds no accepted pay code; otherwise
     // asks "IDS_CANCEL_SENDING" and answers the user's button.
     int QueryCancel();

@@ -260,6 +260,9 @@ TEST_F(Invoice, BoxAndFooter) {
         }
     EXPECT_EQ(addresses, 2);
     EXPECT_TRUE(invalidOnly);
+    // Nothing runs over the frame on the right.
+    for (const auto& i : c.items)
+        EXPECT_LE(TextCatcher::RightEnd(i), W - 35) << i.text.toStdString();
 }
 
 QString RunTool(const QString& program, const QStringList& args) {
