@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QVariantAnimation>
+#include <QWheelEvent>
 #include <algorithm>
 
 const int ZoomViewer::kZoomSteps[13] = {10, 25, 50, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000};
@@ -72,7 +74,9 @@ void ZoomViewer::ZoomToWindow() {
 }
 
 void ZoomViewer::SetImageAlignment(int alignment) {
-    m_alignment = alignment == kAlignTopLeft ? kAlignTopLeft : kAlignCenter;
+    m_alignment = alignment == kAlignTopLeft       ? kAlignTopLeft
+                  : alignment == kAlignBottomRight ? kAlignBottomRight
+                                                   : kAlignCenter;
     viewport()->update();
 }
 
@@ -98,6 +102,9 @@ QPoint ZoomViewer::ImageOrigin() const {
     if (m_alignment == kAlignCenter) {
         if (scaled.width() < area.width()) x = (area.width() - scaled.width()) / 2;
         if (scaled.height() < area.height()) y = (area.height() - scaled.height()) / 2;
+    } else if (m_alignment == kAlignBottomRight) {
+        if (scaled.width() < area.width()) x = area.width() - scaled.width();
+        if (scaled.height() < area.height()) y = area.height() - scaled.height();
     }
     return QPoint(x, y);
 }
@@ -136,8 +143,8 @@ void ZoomViewer::paintEvent(QPaintEvent* event) {
         if (!target.isEmpty()) {
             // Only the exposed part: source rectangle in picture pixels.
             const double k = 100.0 / m_zoom;
-            const QRectF source((target.x() - origin.x()) * k, (target.y() - origin.y()) * k, target.width() * k,
-                                target.height() * k);
+            const QRectF source((target.x() - origin.x()) * k, (target.y() - origin.y()) * k,
+                                target.width() * k, target.height() * k);
             // Reduced pictures are filtered; enlarged ones show their pixels. Well below
             // half size, filtering alone would skip pixels: draw from a halved copy.
             painter.setRenderHint(QPainter::SmoothPixmapTransform, m_zoom < 100);
@@ -146,14 +153,20 @@ void ZoomViewer::paintEvent(QPaintEvent* event) {
             if (level && !reduced.isNull()) {
                 const double f = double(reduced.width()) / m_dib->Width();
                 const double g = double(reduced.height()) / m_dib->Height();
-                painter.drawImage(QRectF(target),
-                                  reduced, QRectF(source.x() * f, source.y() * g, source.width() * f, source.height() * g));
+                painter.drawImage(
+                    QRectF(target), reduced,
+                    QRectF(source.x() * f, source.y() * g, source.width() * f, source.height() * g));
             } else {
                 m_dib->Draw(painter, QRectF(target), source);
             }
         }
     }
     DrawOverlay(painter);
+    if (m_tracking) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+        painter.drawRect(m_track.normalized().adjusted(0, 0, -1, -1));
+    }
 }
 
 void ZoomViewer::DrawOverlay(QPainter&) {}
@@ -176,7 +189,8 @@ QImage Halve(const QImage& from) {
     QImage out(std::max(1, from.width() / 2), std::max(1, from.height() / 2), QImage::Format_RGB888);
     if (from.width() < 2 || from.height() < 2) return QImage();
     for (int y = 0; y < out.height(); ++y)
-        HalveRows(from.constScanLine(2 * y), from.constScanLine(2 * y + 1), out.scanLine(y), out.width(), false);
+        HalveRows(from.constScanLine(2 * y), from.constScanLine(2 * y + 1), out.scanLine(y), out.width(),
+                  false);
     return out;
 }
 } // namespace
@@ -204,10 +218,62 @@ void ZoomViewer::resizeEvent(QResizeEvent* event) {
     UpdateScrollBars();
 }
 
-void ZoomViewer::scrollContentsBy(int, int) { viewport()->update(); }
+void ZoomViewer::scrollContentsBy(int, int) {
+    viewport()->update();
+}
+
+void ZoomViewer::SetTrackZoom(bool on) {
+    m_trackZoom = on;
+    m_tracking = false;
+}
+
+void ZoomViewer::ScrollTo(const QPoint& position) {
+    if (m_scrollAnimation) m_scrollAnimation->stop();
+    if (!m_smooth) {
+        SetScrollPosition(position);
+        return;
+    }
+    const QPoint target(std::clamp(position.x(), 0, horizontalScrollBar()->maximum()),
+                        std::clamp(position.y(), 0, verticalScrollBar()->maximum()));
+    if (!m_scrollAnimation) {
+        m_scrollAnimation = new QVariantAnimation(this);
+        m_scrollAnimation->setDuration(160);
+        m_scrollAnimation->setEasingCurve(QEasingCurve::OutCubic);
+        connect(m_scrollAnimation, &QVariantAnimation::valueChanged, this,
+                [this](const QVariant& v) { SetScrollPosition(v.toPoint()); });
+    }
+    m_scrollAnimation->setStartValue(ScrollPosition());
+    m_scrollAnimation->setEndValue(target);
+    m_scrollAnimation->start();
+}
+
+void ZoomViewer::wheelEvent(QWheelEvent* event) {
+    if (!m_smooth) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    // Three lines a notch, like the scroll bars' own wheel handling, but gliding.
+    const QPoint notches = event->angleDelta() / 120;
+    const QPoint base = m_scrollAnimation && m_scrollAnimation->state() == QAbstractAnimation::Running
+                            ? m_scrollAnimation->endValue().toPoint()
+                            : ScrollPosition();
+    const bool sideways = notches.y() == 0 || (event->modifiers() & Qt::AltModifier);
+    const int steps = sideways ? (notches.x() ? notches.x() : notches.y()) : notches.y();
+    QPoint target = base;
+    if (sideways)
+        target.rx() -= steps * 3 * horizontalScrollBar()->singleStep();
+    else
+        target.ry() -= steps * 3 * verticalScrollBar()->singleStep();
+    ScrollTo(target);
+    event->accept();
+}
 
 void ZoomViewer::mousePressEvent(QMouseEvent* event) {
-    if (m_dragScroll && event->button() == Qt::LeftButton) {
+    if (m_trackZoom && event->button() == Qt::LeftButton && m_dib && !m_dib->IsEmpty()) {
+        m_tracking = true;
+        m_track = QRect(event->position().toPoint(), QSize(1, 1));
+        viewport()->setCursor(Qt::CrossCursor);
+    } else if (m_dragScroll && event->button() == Qt::LeftButton) {
         m_dragging = true;
         m_dragStart = event->position().toPoint();
         m_dragScrollStart = ScrollPosition();
@@ -217,11 +283,33 @@ void ZoomViewer::mousePressEvent(QMouseEvent* event) {
 }
 
 void ZoomViewer::mouseMoveEvent(QMouseEvent* event) {
+    if (m_tracking) {
+        m_track.setBottomRight(event->position().toPoint());
+        viewport()->update();
+    }
     if (m_dragging) SetScrollPosition(m_dragScrollStart - (event->position().toPoint() - m_dragStart));
     QAbstractScrollArea::mouseMoveEvent(event);
 }
 
 void ZoomViewer::mouseReleaseEvent(QMouseEvent* event) {
+    if (m_tracking && event->button() == Qt::LeftButton) {
+        m_tracking = false;
+        viewport()->unsetCursor();
+        const QRect r = m_track.normalized();
+        // A click or a sliver is no rectangle to zoom to.
+        if (r.width() >= 4 && r.height() >= 4) {
+            const QPoint a = ClientToImage(r.topLeft());
+            const QPoint b = ClientToImage(r.bottomRight());
+            const QSize area = viewport()->size();
+            const int w = std::max(1, b.x() - a.x()), h = std::max(1, b.y() - a.y());
+            const int64_t zoom = std::min(int64_t(area.width()) * 100 / w, int64_t(area.height()) * 100 / h);
+            m_fitted = false;
+            m_zoom = int(std::clamp<int64_t>(zoom, kMinZoom, kMaxZoom));
+            UpdateScrollBars();
+            SetScrollPosition(QPoint(int(int64_t(a.x()) * m_zoom / 100), int(int64_t(a.y()) * m_zoom / 100)));
+        }
+        viewport()->update();
+    }
     if (m_dragging && event->button() == Qt::LeftButton) {
         m_dragging = false;
         viewport()->unsetCursor();
@@ -260,6 +348,21 @@ bool ZoomViewer::OnZoomCommand(int commandId) {
         ZoomToWindow();
         return true;
     }
+    if (commandId == kCmdAlwaysFitWindow) {
+        if (m_fitted)
+            m_fitted = false;
+        else
+            ZoomToWindow();
+        return true;
+    }
+    if (commandId == kCmdTrackZoom) {
+        SetTrackZoom(!m_trackZoom);
+        return true;
+    }
+    if (commandId == kCmdSmoothScrolling) {
+        SetSmoothScrolling(!m_smooth);
+        return true;
+    }
     return false;
 }
 
@@ -268,7 +371,11 @@ void ZoomViewer::contextMenuEvent(QContextMenuEvent* event) {
         QAbstractScrollArea::contextMenuEvent(event);
         return;
     }
-    QMenu* menu = BuildZoomMenu(this);
+    QMenu* menu = BuildContextMenu(this);
+    if (!menu) {
+        event->ignore();
+        return;
+    }
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
     event->accept();

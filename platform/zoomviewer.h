@@ -3,7 +3,10 @@
 //
 // The picture is shown at a zoom percentage (10..1000, 100 = one picture pixel
 // per screen pixel), or fitted to the window. A picture smaller than the window
-// is centred (alignment 4) or drawn at the top-left (alignment 0). The right
+// is centred (alignment 4), drawn at the top-left (alignment 0) or at the
+// bottom-right (alignment 8). With track zoom on, a rectangle dragged with the
+// left button is zoomed to fill the window; with smooth scrolling on, the
+// wheel and the scroll bars glide to their new position. The right
 // button opens the zoom menu unless it is switched off; dragging with the left
 // button scrolls when switched on. The viewer shows a Dib it does not own (the
 // owner keeps it alive), or one of its own given by SetImage. Derived views draw
@@ -13,19 +16,23 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QPoint>
+#include <QRect>
 
 class QMenu;
 
 class ZoomViewer : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    enum : int { kAlignTopLeft = 0, kAlignCenter = 4 };
+    enum : int { kAlignTopLeft = 0, kAlignCenter = 4, kAlignBottomRight = 8 };
     static constexpr int kMinZoom = 10;
     static constexpr int kMaxZoom = 1000;
     // Command ids of the zoom menu: 10 %, 25 %, 50 %, 100 % .. 1000 %, then "Size to content".
     static constexpr int kCmdZoomFirst = 26790;
     static constexpr int kCmdZoom100 = 26793;
     static constexpr int kCmdSizeToContent = 26803;
+    static constexpr int kCmdAlwaysFitWindow = 26804;
+    static constexpr int kCmdTrackZoom = 26805;
+    static constexpr int kCmdSmoothScrolling = 26806;
     // The percentages of the zoom menu, in order.
     static const int kZoomSteps[13];
 
@@ -49,7 +56,7 @@ public:
     // Only sets the flag (the caller zooms as it sees fit).
     void SetZoomedToWindow(bool fitted) { m_fitted = fitted; }
 
-    // 4 = centred (kAlignCenter), 0 = top-left (kAlignTopLeft).
+    // 4 = centred (kAlignCenter), 0 = top-left (kAlignTopLeft), 8 = bottom-right.
     void SetImageAlignment(int alignment);
     int ImageAlignment() const { return m_alignment; }
     void SetBackgroundColor(const QColor& color);
@@ -68,6 +75,15 @@ public:
     bool IsContextMenuEnabled() const { return m_menuEnabled; }
     void SetDragScrollEnabled(bool enabled) { m_dragScroll = enabled; }
     bool IsDragScrollEnabled() const { return m_dragScroll; }
+    // Track zoom: the left button drags a rectangle that is then zoomed to fill
+    // the window (instead of drag scrolling). Off by default.
+    void SetTrackZoom(bool on);
+    bool IsTrackZoom() const { return m_trackZoom; }
+    // Smooth scrolling: scrolling glides over a short time instead of jumping. Off by default.
+    void SetSmoothScrolling(bool on) { m_smooth = on; }
+    bool IsSmoothScrolling() const { return m_smooth; }
+    // Scrolls to `position`, gliding when smooth scrolling is on.
+    void ScrollTo(const QPoint& position);
 
     // Rebuilds the shown picture from the Dib and repaints.
     void Refresh();
@@ -76,8 +92,11 @@ public:
     // nor fitted; when fitted, the submenu and "Size to content" are greyed. Each
     // action's data() is its command id; triggering it runs OnZoomCommand.
     QMenu* BuildZoomMenu(QWidget* parent);
-    // Runs a zoom menu command by id; false for an unknown id.
-    bool OnZoomCommand(int commandId);
+    // The menu the right button opens; nullptr shows none. ZoomViewer's is BuildZoomMenu.
+    virtual QMenu* BuildContextMenu(QWidget* parent) { return BuildZoomMenu(parent); }
+    // Runs a zoom menu command by id (also always-fit-window, track zoom and
+    // smooth scrolling, which toggle); false for an unknown id.
+    virtual bool OnZoomCommand(int commandId);
 
 protected:
     // Drawn after the picture, with the painter in viewport coordinates.
@@ -90,6 +109,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     QSize ScaledSize() const;
@@ -113,4 +133,9 @@ private:
     bool m_dragging = false;
     QPoint m_dragStart;
     QPoint m_dragScrollStart;
+    bool m_trackZoom = false;
+    bool m_tracking = false;
+    QRect m_track; // viewport rectangle being dragged for track zoom
+    bool m_smooth = false;
+    class QVariantAnimation* m_scrollAnimation = nullptr;
 };

@@ -1,0 +1,35 @@
+#include "service/core/cropframe.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+void RestoreFrame(CropCorners& c, int moved) {
+    if (moved == 1 || moved == 3) {
+        c[0] = QPoint(c[1].x(), c[3].y());
+        c[2] = QPoint(c[3].x(), c[1].y());
+    } else {
+        c[1] = QPoint(c[2].x(), c[0].y());
+        c[3] = QPoint(c[0].x(), c[2].y());
+    }
+}
+
+QRect CropRect(const CropCorners& corners, int width, int height) {
+    if (width < 1 || height < 1) return QRect();
+    CropCorners c = corners;
+    for (QPoint& p : c)
+        p = QPoint(std::clamp(p.x(), 0, width - 1), std::clamp(p.y(), 0, height - 1));
+    const int w = std::abs(c[0].x() - c[1].x());
+    const int h = std::abs(c[0].y() - c[3].y());
+    if (w < 1 || h < 1) return QRect();
+    return QRect(std::min(c[0].x(), c[1].x()), std::min(c[0].y(), c[3].y()), w, h);
+}
+
+Dib CropDib(const Dib& source, const QRect& rect) {
+    const QRect r = rect.intersected(QRect(0, 0, source.Width(), source.Height()));
+    if (r.isEmpty()) return Dib();
+    Dib cut(r.width(), r.height());
+    for (int y = 0; y < r.height(); ++y)
+        std::memcpy(cut.TopRow(y), source.TopRow(r.y() + y) + size_t(r.x()) * 3, size_t(r.width()) * 3);
+    return cut;
+}

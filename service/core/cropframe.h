@@ -1,0 +1,22 @@
+#pragma once
+// The crop viewer's frame without the window: four corners in picture pixels
+// kept an axis-parallel rectangle, and the cut they describe.
+#include "platform/dib.h"
+
+#include <QPoint>
+#include <QRect>
+#include <array>
+
+using CropCorners = std::array<QPoint, 4>;
+
+// After corner `moved` went to a new place, the others follow so that 0 and 2
+// stay opposite, 1 lies at (2.x, 0.y) and 3 at (0.x, 2.y).
+void RestoreFrame(CropCorners& corners, int moved);
+
+// The rectangle the frame cuts from a width x height picture: corners moved
+// into the picture first; the far edge (the larger x and y) is not included.
+// Empty when the frame is less than one pixel wide or high.
+QRect CropRect(const CropCorners& corners, int width, int height);
+
+// The pixels of `rect` (top-down coordinates, inside the picture) as a new picture.
+Dib CropDib(const Dib& source, const QRect& rect);
