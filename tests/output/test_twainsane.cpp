@@ -1,0 +1,117 @@
+// One real acquisition through SANE's "test" backend, configured in a private
+// folder: the device is found on the worker, the scan dialog offers its
+// resolutions, and a colour scan at 100 dpi arrives as a 24-bit packed DIB of
+// the backend's size. Skipped where libsane or its test backend is missing.
+#include "output/scandlg.h"
+#include "output/twainsource.h"
+
+#include "platform/packeddib.h"
+#include "platform/settings.h"
+#include "tests/common/testutil.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QWidget>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+namespace {
+class Owner : public QWidget, public CTwainSource {
+public:
+    Dib picture;
+    TwImageInfo info;
+    int images = 0;
+
+    Owner() { installEventFilter(this); }
+    ~Owner() override { UnloadSourceManager(); }
+
+protected:
+    // The owner's events go through the source first, as the wizard's do.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == this && ProcessMessage(event)) return true;
+        return QWidget::eventFilter(watched, event);
+    }
+    void ImageAcquired(const uint8_t* dib, size_t size, const TwImageInfo& i) override {
+        ++images;
+        info = i;
+        EXPECT_TRUE(PackedDibToDib(dib, size, picture));
+    }
+};
+
+// Runs the event loop until `done` holds; the worker's answers arrive through it.
+// The minute is a guard against a hung backend, not a measure of speed.
+template <class F> bool WaitFor(F done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 60000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return done();
+}
+
+bool HaveTestBackend() {
+    void* sane = dlopen("libsane.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (!sane) return false;
+    dlclose(sane);
+    return QFile::exists(QStringLiteral("/etc/sane.d/test.conf")) &&
+           (QFile::exists(QStringLiteral("/usr/lib/x86_64-linux-gnu/sane/libsane-test.so.1")) ||
+            QFile::exists(QStringLiteral("/usr/lib/sane/libsane-test.so.1")));
+}
+} // namespace
+
+TEST(TwainSane, ColourScanFromTheTestBackend) {
+    if (!HaveTestBackend()) GTEST_SKIP() << "libsane or its test backend is not installed";
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    WriteAll(config.filePath(QStringLiteral("dll.conf")), "test\n");
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral("/etc/sane.d/test.conf"), config.filePath(QStringLiteral("test.conf"))));
+    qputenv("SANE_CONFIG_DIR", config.path().toLocal8Bit());
+    ScopedProgramFolder folder;
+    const QString previousSettings = UseSettingsFileForTesting(folder.File(QStringLiteral("settings.ini")));
+
+    Owner owner;
+    owner.resize(300, 200);
+    owner.show();
+    ASSERT_TRUE(owner.LoadSourceManager(&owner)) << "libsane loads";
+    ASSERT_TRUE(owner.Acquire(1));
+    EXPECT_EQ(owner.State(), 5);
+
+    // The search runs on the worker; the dialog fills in when it ends.
+    CScanDlg* dialog = owner.findChild<CScanDlg*>();
+    ASSERT_TRUE(dialog);
+    auto* scan = dialog->findChild<QPushButton*>(QStringLiteral("scan"));
+    ASSERT_TRUE(WaitFor([&] { return scan->isEnabled(); }));
+    auto* device = dialog->findChild<QComboBox*>(QStringLiteral("device"));
+    EXPECT_EQ(device->currentData().toString(), QStringLiteral("test:0")) << "the first device found";
+    auto* resolution = dialog->findChild<QComboBox*>(QStringLiteral("resolution"));
+    const int at100 = resolution->findData(100);
+    ASSERT_GE(at100, 0) << "the backend's range offers 100 dpi";
+    resolution->setCurrentIndex(at100);
+    EXPECT_TRUE(dialog->Colour()) << "colour is the first choice";
+
+    scan->click();
+    ASSERT_TRUE(WaitFor([&] { return owner.images == 1; }));
+    // The backend's page is 80 x 100 mm: 314 x 393 whole pixels at 100 dpi.
+    EXPECT_EQ(owner.picture.Width(), 314);
+    EXPECT_EQ(owner.picture.Height(), 393);
+    EXPECT_EQ(owner.info.imageWidth, 314);
+    EXPECT_EQ(owner.info.bitsPerPixel, 24);
+    EXPECT_EQ(owner.info.pixelType, 2);
+    EXPECT_EQ(owner.picture.PixelAt(10, 10), 0) << "its test picture is solid black";
+    EXPECT_EQ(owner.State(), 5) << "the dialog stays open for another scan";
+    EXPECT_EQ(GetSettingString(QStringLiteral("ScannerDevice")), QStringLiteral("test:0"));
+
+    // Close asks the owner to close the source; the manager stays open.
+    dialog->findChild<QPushButton*>(QStringLiteral("close"))->click();
+    ASSERT_TRUE(WaitFor([&] { return owner.State() == 3; }));
+    owner.UnloadSourceManager();
+    EXPECT_EQ(owner.State(), 1);
+    UseSettingsFileForTesting(previousSettings);
+}
