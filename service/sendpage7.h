@@ -5,8 +5,10 @@
 class CReadyPropertyPage7 : public CSendPage {
     Q_OBJECT
 public:
+    enum : int { IDC_TEXT = 1085 };
     explicit CReadyPropertyPage7(CSendPropertySheet* sheet);
 
+    void OnInitDialog() override;
     void OnSetActive() override;
     // The last page closes at once.
     bool OnQueryCancel() override { return true; }
