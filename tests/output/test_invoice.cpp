@@ -2,6 +2,7 @@
 // caught where they are drawn, and the outputs (PDF, JPG, printer) with their failures.
 #include "output/invoice.h"
 #include "platform/dialogs.h"
+#include "platform/fonts.h"
 #include "platform/jpeg.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
@@ -263,6 +264,28 @@ TEST_F(Invoice, BoxAndFooter) {
     // Nothing runs over the frame on the right.
     for (const auto& i : c.items)
         EXPECT_LE(TextCatcher::RightEnd(i), W - 35) << i.text.toStdString();
+}
+
+// In every language the texts stay inside their places: the box's halves, the page's frame.
+TEST_F(Invoice, TextsFitInEveryLanguage) {
+    for (const LanguageInfo& lang : Languages()) {
+        const QString file = QStringLiteral("DataBase/lang_%1.xml").arg(QLatin1String(lang.code));
+        folder.Write(file, ReadAll(QStringLiteral(PINTAVO_SOURCE_DIR "/data/") + file));
+        WriteSettingInt("SelectedLanguage", lang.settingValue);
+        LoadStringTable();
+        for (int document : {kDocumentInvoice, kDocumentReceipt}) {
+            TextCatcher c;
+            Draw(c, Data({{1, 105, 0, "", true}, {2, 106, 0, "", true}, {3, 6, 0, "", false}}), document);
+            const double boxBottom = 5 * 35 + 7 * 1.2 * QFontMetrics(MakeFont("Arial", 21)).height();
+            for (const auto& i : c.items) {
+                const double right = TextCatcher::RightEnd(i);
+                double limit = W - 35;
+                if (i.baseline > 5 * 35 && i.baseline < boxBottom) limit = i.x < W / 2 ? W / 2 : W - 2 * 35;
+                if (int(i.x) == 6 * 35) limit = W - 6 * 35; // a description ends before the price column
+                EXPECT_LE(right, limit) << lang.code << " " << i.text.toStdString();
+            }
+        }
+    }
 }
 
 QString RunTool(const QString& program, const QStringList& args) {
