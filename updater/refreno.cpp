@@ -128,6 +128,7 @@ int RunRefreno(const RefrenoOptions& options, std::ostream& console) {
     std::vector<std::string> installSet;
     std::vector<std::string> setArchives;
     bool verified = false;
+    AddOwnerWriteBits(updates);
     if (IsRegularFile(updates / kManifestName) || HoldsFiles(updates)) {
         const VerifyReport report =
             VerifyUpdateSet(updates, options.publicKey, -1, InstalledVersion(updates), VerifyOptions{false});

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -78,6 +79,10 @@ std::string TempName() {
 // An empty string on success, else the reason.
 std::string WriteEntry(zip_t* za, zip_uint64_t index, zip_uint64_t size, int dirFd, const std::string& name,
                        mode_t mode, std::vector<char>& buffer) {
+    // An entry that cannot fit costs nothing: it fails before a byte is written.
+    struct statvfs fs {};
+    if (::fstatvfs(dirFd, &fs) == 0 && fs.f_frsize > 0 && size / fs.f_frsize >= fs.f_bavail)
+        return "not enough room on the disk";
     zip_file_t* zf = zip_fopen_index(za, index, 0);
     if (!zf) return zip_strerror(za);
     const std::string temp = TempName();
@@ -224,10 +229,9 @@ bool ExtractZipArchive(const std::filesystem::path& archive, const std::filesyst
     return whole;
 }
 
-ExtractReport ExtractZipFiles(const std::filesystem::path& folder, std::ostream& console) {
-    ExtractReport report;
-    std::error_code ec;
+std::vector<std::string> AddOwnerWriteBits(const std::filesystem::path& folder) {
     std::vector<std::string> archives;
+    std::error_code ec;
     for (auto it = std::filesystem::directory_iterator(folder, ec);
          !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
         struct stat st {};
@@ -237,6 +241,12 @@ ExtractReport ExtractZipFiles(const std::filesystem::path& folder, std::ostream&
         if (S_ISREG(st.st_mode) && IsZipName(name)) archives.push_back(name);
     }
     std::sort(archives.begin(), archives.end());
+    return archives;
+}
+
+ExtractReport ExtractZipFiles(const std::filesystem::path& folder, std::ostream& console) {
+    ExtractReport report;
+    const std::vector<std::string> archives = AddOwnerWriteBits(folder);
     for (const std::string& name : archives) {
         const std::filesystem::path archive = folder / name;
         console << "Extracting: " << archive.string() << "\n";

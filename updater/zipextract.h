@@ -48,6 +48,10 @@ bool ExtractZipArchive(const std::filesystem::path& archive, const std::filesyst
 // otherwise it is kept for a later run. A missing folder does nothing.
 ExtractReport ExtractZipFiles(const std::filesystem::path& folder, std::ostream& console);
 
+// Sets the owner's write bit on every entry of the folder that is not a symlink; the names of
+// its regular "*.zip" files (any case), sorted.
+std::vector<std::string> AddOwnerWriteBits(const std::filesystem::path& folder);
+
 // True for a name ending in ".zip" in any case, with something before it.
 bool IsZipName(std::string_view name);
 

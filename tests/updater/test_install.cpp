@@ -62,7 +62,7 @@ TEST(InstallFiles, StoppedAfterEachRenameRecoversAndInstallsAgain) {
         std::ostringstream console;
         EXPECT_FALSE(InstallFiles(f.source, f.program, f.names, console, InstallHooks{k})) << k;
         ASSERT_TRUE(PendingInstallJournal(f.program)) << k;
-        for (const std::string& name : {"Pintavo", "libArkeva.so", "Refreno"}) {
+        for (const char* name : {"Pintavo", "libArkeva.so", "Refreno"}) {
             const std::string text = ReadFile(f.program / name);
             EXPECT_TRUE(text.rfind("old ", 0) == 0 || text.rfind("new ", 0) == 0)
                 << k << " " << name << ": " << text;

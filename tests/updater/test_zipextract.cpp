@@ -50,7 +50,7 @@ TEST(ZipNames, AnyCase) {
 TEST(ExtractZipFiles, FolderEntryWithTwoFilesAndArchiveDeleted) {
     TempFolder dir;
     const fs::path help = dir / "Help";
-    MakeZip(help / "HELP.ZIP", {{ZipEntry::Folder, "pages/"},
+    MakeZip(help / "HELP.ZIP", {{ZipEntry::Folder, "pages/", ""},
                                 {ZipEntry::File, "pages/one.html", "<p>one</p>"},
                                 {ZipEntry::File, "pages\\two.html", "<p>two</p>"},
                                 {ZipEntry::File, "./index.html", "index", 0755}});
