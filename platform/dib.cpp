@@ -18,6 +18,28 @@ bool Dib::Create(int width, int height, uint8_t fill) {
     return true;
 }
 
+bool Dib::CropInPlace(const QRect& rect) {
+    if (rect.isEmpty() || !QRect(0, 0, m_width, m_height).contains(rect)) return false;
+    const int stride = StrideFor(rect.width());
+    // Stored rows run bottom-up: the crop's bottom row is picture row rect.bottom().
+    // Each row moves to an offset no later than its own (the new stride is not
+    // larger and the row index not higher), so moving in order never overwrites a
+    // row still to be read.
+    const int firstStored = m_height - 1 - rect.bottom();
+    const size_t rowBytes = size_t(rect.width()) * 3;
+    uint8_t* bits = m_bits.data();
+    for (int i = 0; i < rect.height(); ++i) {
+        uint8_t* to = bits + size_t(i) * stride;
+        std::memmove(to, bits + size_t(firstStored + i) * m_stride + size_t(rect.x()) * 3, rowBytes);
+        std::memset(to + rowBytes, 0, size_t(stride) - rowBytes);
+    }
+    m_bits.resize(size_t(stride) * size_t(rect.height()));
+    m_width = rect.width();
+    m_height = rect.height();
+    m_stride = stride;
+    return true;
+}
+
 void Dib::Clear() {
     m_width = m_height = m_stride = 0;
     m_bits.clear();

@@ -4,6 +4,7 @@
 // mask reading index it that way: Row(0) is the bottom row of the picture.
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 #include <QRectF>
 #include <QString>
 #include <cstdint>
@@ -64,6 +65,10 @@ public:
     // pixels its area covers (at least one), so thumbnails keep fine detail without
     // aliasing; enlarging repeats pixels. Empty when this is empty or a size is not positive.
     Dib Resized(int width, int height) const;
+    // Cuts the picture down to `rect` (top-down picture coordinates) within its own
+    // buffer: a large scan is cropped without a second allocation of its size.
+    // False, and nothing changed, when `rect` is empty or not inside the picture.
+    bool CropInPlace(const QRect& rect);
 
     // BMP file bytes of the picture (24-bit, uncompressed) and writing them to a file.
     QByteArray ToBmp() const;

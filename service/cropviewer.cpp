@@ -130,7 +130,8 @@ void CCropViewer::CropToFrame() {
     if (m_cornerCount != 4 || !m_cropEnabled || !HasImage()) return;
     const QRect rect = CropRect(m_corners, m_image.Width(), m_image.Height());
     if (rect.isEmpty()) return;
-    TakePicture(CropDib(m_image, rect));
+    m_image.CropInPlace(rect);
+    SetDib(&m_image);
 }
 
 void CCropViewer::Rotate(int degrees) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 void RestoreFrame(CropCorners& c, int moved) {
     if (moved == 1 || moved == 3) {
@@ -23,13 +22,4 @@ QRect CropRect(const CropCorners& corners, int width, int height) {
     const int h = std::abs(c[0].y() - c[3].y());
     if (w < 1 || h < 1) return QRect();
     return QRect(std::min(c[0].x(), c[1].x()), std::min(c[0].y(), c[3].y()), w, h);
-}
-
-Dib CropDib(const Dib& source, const QRect& rect) {
-    const QRect r = rect.intersected(QRect(0, 0, source.Width(), source.Height()));
-    if (r.isEmpty()) return Dib();
-    Dib cut(r.width(), r.height());
-    for (int y = 0; y < r.height(); ++y)
-        std::memcpy(cut.TopRow(y), source.TopRow(r.y() + y) + size_t(r.x()) * 3, size_t(r.width()) * 3);
-    return cut;
 }

@@ -1,8 +1,6 @@
 #pragma once
 // The crop viewer's frame without the window: four corners in picture pixels
 // kept an axis-parallel rectangle, and the cut they describe.
-#include "platform/dib.h"
-
 #include <QPoint>
 #include <QRect>
 #include <array>
@@ -17,6 +15,3 @@ void RestoreFrame(CropCorners& corners, int moved);
 // into the picture first; the far edge (the larger x and y) is not included.
 // Empty when the frame is less than one pixel wide or high.
 QRect CropRect(const CropCorners& corners, int width, int height);
-
-// The pixels of `rect` (top-down coordinates, inside the picture) as a new picture.
-Dib CropDib(const Dib& source, const QRect& rect);

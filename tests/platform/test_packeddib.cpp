@@ -218,3 +218,31 @@ TEST(PackedDib, A24BitPictureRoundTrips) {
         PackedDibToDib(reinterpret_cast<const uint8_t*>(packed.constData()), size_t(packed.size()), back));
     EXPECT_EQ(back, picture);
 }
+
+// Cropping within the picture's own buffer: rows move down to a narrower stride
+// without overwriting rows still to be read.
+TEST(DibCropInPlace, KeepsExactlyTheRectangle) {
+    auto colour = [](int x, int y) { return int32_t(x | y << 8 | (x ^ y) << 16); };
+    const QRect rects[] = {QRect(0, 0, 7, 5), QRect(2, 1, 3, 2), QRect(0, 4, 7, 1), QRect(6, 0, 1, 5),
+                           QRect(1, 1, 5, 3)};
+    for (const QRect& r : rects) {
+        SCOPED_TRACE(testing::Message() << r.x() << "," << r.y() << " " << r.width() << "x" << r.height());
+        Dib d(7, 5);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 7; ++x)
+                d.SetPixelAt(x, y, colour(x, y));
+        ASSERT_TRUE(d.CropInPlace(r));
+        ASSERT_EQ(d.Width(), r.width());
+        ASSERT_EQ(d.Height(), r.height());
+        EXPECT_EQ(d.Stride(), Dib::StrideFor(r.width()));
+        EXPECT_EQ(d.ByteSize(), size_t(d.Stride()) * size_t(r.height()));
+        for (int y = 0; y < r.height(); ++y)
+            for (int x = 0; x < r.width(); ++x)
+                EXPECT_EQ(d.PixelAt(x, y), colour(r.x() + x, r.y() + y));
+    }
+    Dib d(7, 5, 0x11);
+    for (const QRect& bad : {QRect(), QRect(0, 0, 8, 5), QRect(-1, 0, 2, 2), QRect(3, 3, 2, 3)})
+        EXPECT_FALSE(d.CropInPlace(bad));
+    EXPECT_EQ(d.Width(), 7);
+    EXPECT_EQ(d.Height(), 5);
+}
