@@ -4,6 +4,7 @@
 #include "app/thumbnailtile.h"
 #include "app/viewctrl.h"
 #include "output/projectprint.h"
+#include "output/projectscanner.h"
 #include "output/substitutesdlg.h"
 #include "platform/dlgtemplate.h"
 #include "platform/report.h"
@@ -235,11 +236,24 @@ CProjDetailsView::CProjDetailsView(CProjectView* listView, QWidget* parent)
     sendOnClick(IDC_PROJ_NEWPLAN, WM_PROJ_NEWPLAN);
     sendOnClick(IDC_PROJ_PRODUCTS, WM_PROJ_CHOOSEPRODUCTS);
     sendOnClick(IDC_PROJ_PRINTINFO, WM_PROJ_PRINTINFO);
+    if (auto* b = DlgItemAs<CImageButton>(this, IDC_PROJ_SCAN))
+        connect(b, &CImageButton::clicked, this, &CProjDetailsView::OnScan);
     DataToControls();
 }
 
 CProjDetailsView::~CProjDetailsView() {
     DestroyTiles();
+    m_scanner.reset(); // unloads the source manager
+}
+
+void CProjDetailsView::OnScan() {
+    if (!m_scanner) m_scanner = std::make_unique<CProjScanner>(this);
+    m_scanner->Scan();
+}
+
+bool CProjDetailsView::event(QEvent* e) {
+    if (m_scanner && m_scanner->ProcessMessage(e)) return true;
+    return QWidget::event(e);
 }
 
 void CProjDetailsView::OnInitialUpdate() {

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CCaptionTile;
@@ -22,6 +23,7 @@ class QPrinter;
 class QTreeWidget;
 
 class CProjectView;
+class CProjScanner;
 
 // Control ids of the views.
 enum : int {
@@ -73,9 +75,13 @@ public:
     void Clear();
     void ShowProject(const CProjectData& project);
     void ShowImages(const CProjectData& project);
+    // The scan button's command (the button is hidden, as the page's template has it).
+    void OnScan();
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    // The scanner's messages come first while it is enabled.
+    bool event(QEvent* e) override;
 
 private:
     void DataToControls();
@@ -89,6 +95,7 @@ private:
     std::vector<CCaptionTile*> m_tiles;
     std::vector<int32_t> m_tileImageIds;
     bool m_initialised = false;
+    std::unique_ptr<CProjScanner> m_scanner;
 };
 
 // A plan tab: the plan's name and notes and the project's finished images painted with it.
@@ -106,7 +113,9 @@ public:
     QString PlanName() const { return m_planName; }
     QString Info() const { return m_info; }
     CViewCtrl* Strip() const { return m_strip; }
-    const std::vector<CCaptionTile*>& Tiles() const { return m_tiles; }
+    // The strip's tiles, made when first needed: a page's strip is filled when the page is
+    // first seen, so showing a project of many plans builds only what is looked at.
+    const std::vector<CCaptionTile*>& Tiles();
 
     void ShowPlan(const CPlanData& plan);
     int ShowImages(const CProjectData& project);
@@ -114,12 +123,21 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void DataToControls();
     void ControlsToData();
     void DestroyTiles();
     void Paint();
+    void MakeTiles();
+
+    // A tile still to be made: the image and the pictures it shows.
+    struct PendingTile {
+        int32_t imageId;
+        int32_t jobNumber;
+        QString planThumbnail, plainThumbnail;
+    };
 
     QPointer<CProjectView> m_listView;
     QString m_planName, m_info;
@@ -129,6 +147,7 @@ private:
     int32_t m_selectedImageId = -1;
     CViewCtrl* m_strip = nullptr;
     std::vector<CCaptionTile*> m_tiles;
+    std::vector<PendingTile> m_pending;
 };
 
 // The project list over the tab container.
