@@ -10,7 +10,7 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     update::RefrenoOptions options;
-    options.programFolder = std::filesystem::current_path();
+    options.programFolder = update::GetCurrentFolder();
     if (argc > 1) options.programName = argv[1];
     options.publicKey = std::string(update::BuildUpdatePublicKey());
     const std::string guardName = update::SingleInstanceName("Pintavo.exe");

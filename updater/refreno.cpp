@@ -20,11 +20,6 @@ extern char** environ;
 namespace update {
 namespace {
 
-bool IsRegularFile(const std::filesystem::path& p) {
-    struct stat st {};
-    return ::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 bool ReadSmall(const std::filesystem::path& p, std::string& out) {
     int fd = ::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
@@ -59,6 +54,20 @@ void Remove(const std::filesystem::path& p) {
 }
 
 } // namespace
+
+std::filesystem::path GetCurrentFolder() {
+    std::error_code ec;
+    return std::filesystem::current_path(ec);
+}
+
+bool UpdaterFileExists(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    const bool file = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    return file;
+}
 
 std::string SingleInstanceName(const std::string& key) {
     // The same name as the program's guard: key, user id and desktop (the X display without
@@ -129,7 +138,7 @@ int RunRefreno(const RefrenoOptions& options, std::ostream& console) {
     std::vector<std::string> setArchives;
     bool verified = false;
     AddOwnerWriteBits(updates);
-    if (IsRegularFile(updates / kManifestName) || HoldsFiles(updates)) {
+    if (UpdaterFileExists(updates / kManifestName) || HoldsFiles(updates)) {
         const VerifyReport report =
             VerifyUpdateSet(updates, options.publicKey, -1, InstalledVersion(updates), VerifyOptions{false});
         if (!report.ok()) {
@@ -164,7 +173,7 @@ int RunRefreno(const RefrenoOptions& options, std::ostream& console) {
         if (std::string_view(name) != "UpdateFiles") ExtractZipFiles(folder / name, console);
 
     // A new logo replaces only one that is already installed.
-    const bool logoInstalled = IsRegularFile(folder / kLogoName);
+    const bool logoInstalled = UpdaterFileExists(folder / kLogoName);
     if (!logoInstalled) {
         installSet.erase(std::remove(installSet.begin(), installSet.end(), std::string(kLogoName)),
                          installSet.end());

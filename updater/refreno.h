@@ -34,6 +34,11 @@ struct RefrenoOptions {
 // The whole run; the exit code (always 0).
 int RunRefreno(const RefrenoOptions& options, std::ostream& console);
 
+// The current directory: Refreno's program folder, inherited from the program that started it.
+std::filesystem::path GetCurrentFolder();
+// True when `path` is a file that opens for reading (not a folder, not through a symlink).
+bool UpdaterFileExists(const std::filesystem::path& path);
+
 // The local socket name Pintavo's single-instance guard holds for `key` in this environment.
 std::string SingleInstanceName(const std::string& key);
 // True when something accepts a connection on that name.
