@@ -368,6 +368,14 @@ private:
                                             QString::fromUtf8(d->model ? d->model : ""))
                                        .trimmed();
                 }
+                // Two devices of one model are told apart by their names.
+                const QStringList plain = list.labels;
+                for (int i = 0; i < plain.size(); ++i) {
+                    if (plain[i].isEmpty())
+                        list.labels[i] = list.names[i];
+                    else if (plain.count(plain[i]) > 1)
+                        list.labels[i] = QStringLiteral("%1 (%2)").arg(plain[i], list.names[i]);
+                }
             }
             ToGui([this, list] { DevicesFound(list); });
         });
