@@ -8,7 +8,8 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-webengine-dev qt6-webengine-dev-tools
   libgl-dev libxkbcommon-dev
   libtiff-dev libjpeg62-turbo-dev libhpdf-dev libpugixml-dev libzip-dev zlib1g-dev
-  libsodium-dev libsane-dev sane-utils poppler-utils
+  libsodium-dev poppler-utils
+  libsane-dev libsane1 sane-utils  # the scanner source (headers; libsane and its test backend)
   cups cups-client cups-bsd printer-driver-cups-pdf  # the print test's private CUPS queue
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth x11-apps xdotool
