@@ -51,11 +51,11 @@ struct WaitCursor {
 
 // Text drawn with its cell's top-left corner at (x, y), as the page's positions are given.
 void TextAt(QPainter& p, int x, int y, const QString& text) {
-    p.drawText(x, y + QFontMetrics(p.font()).ascent(), text);
+    p.drawText(x, y + p.fontMetrics().ascent(), text);
 }
 
 int TextWidth(const QPainter& p, const QString& text) {
-    return QFontMetrics(p.font()).horizontalAdvance(text);
+    return p.fontMetrics().horizontalAdvance(text);
 }
 
 void HLine(QPainter& p, int x0, int x1, int y) {
@@ -126,11 +126,13 @@ void DrawInvoice(QPainter& p, const InvoiceData& data, int document, int W, int 
     const QFont titleFont = MakeFont(arial, Trunc(H / 30.0), FW_NORMAL);
     const QFont bodyFont = MakeFont(arial, Trunc(0.0125 * H), FW_NORMAL);
     const QFont boldFont = MakeFont(arial, Trunc(H / 60.0), FW_BOLD);
-    const double J = 1.2 * QFontMetrics(bodyFont).height();
     const int left = 2 * m, right = W - 2 * m;
     const int descColumn = 6 * m, priceColumn = W - 6 * m, alignEdge = W - 4 * m;
 
     p.save();
+    // Measured on the target itself: a printer's metrics are its own.
+    p.setFont(bodyFont);
+    const double J = 1.2 * p.fontMetrics().height();
     p.setBackgroundMode(Qt::TransparentMode);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(Qt::black, 0));

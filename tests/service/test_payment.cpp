@@ -173,6 +173,13 @@ TEST(PaymentDialog, ButtonsAndCancelQuestion) {
         EXPECT_EQ(rec.boxes[0].flags, unsigned(MB_YESNO));
         EXPECT_EQ(dlg.result(), answer == IDYES ? int(QDialog::Rejected) : -1);
     }
+    // Enter (in a bank's form, say) does not end the dialog.
+    dlg.setResult(-1);
+    dlg.show();
+    QTest::keyClick(&dlg, Qt::Key_Return);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), -1);
+    dlg.hide();
     // "app:ok" before any page: not paid.
     dlg.setResult(-1);
     dlg.OnOK();
