@@ -2,6 +2,12 @@
 // that records its arguments and folder.
 #include "updatetestutil.h"
 
+#include "platform/singleinstance.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <chrono>
@@ -49,6 +55,42 @@ TEST(RefrenoProgram, StartsTheDefaultOrTheNamedProgramFromItsFolder) {
         EXPECT_NE(out.find("Done.\nStarting client: " + (dir / c.stub).string() + "\n"), std::string::npos)
             << out;
     }
+}
+
+// Refreno starts the program only once the old one has let go of its single-instance name.
+TEST(RefrenoProgram, WaitsUntilTheOldProgramHasEnded) {
+    TempFolder dir;
+    WriteFile(dir / "Pintavo", kStub, fs::perms(0755));
+    const QString display = QString(":refreno-wait-%1").arg(::getpid());
+    const QByteArray previous = qgetenv("DISPLAY");
+    qputenv("DISPLAY", display.toUtf8());
+    const QString name = SingleInstanceGuard::NameFor(QStringLiteral("Pintavo.exe"));
+    qputenv("DISPLAY", previous);
+    auto server = std::make_unique<QLocalServer>();
+    server->setSocketOptions(QLocalServer::AbstractNamespaceOption);
+    ASSERT_TRUE(server->listen(name));
+    QObject::connect(server.get(), &QLocalServer::newConnection, [&server] {
+        while (QLocalSocket* s = server->nextPendingConnection())
+            s->deleteLater();
+    });
+
+    QProcess p;
+    p.setWorkingDirectory(QString::fromStdString(dir.path().string()));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    p.setProcessEnvironment(env);
+    p.start(REFRENO_PROGRAM, {"Pintavo"});
+    ASSERT_TRUE(p.waitForStarted());
+    QElapsedTimer held;
+    held.start();
+    while (held.elapsed() < 2500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(Exists(dir / "started.txt")); // still waiting while the name answers
+    EXPECT_EQ(p.state(), QProcess::Running);
+    server.reset();
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(WaitForRecord(dir / "started.txt"), "Pintavo args=0 cwd=" + dir.path().string() + "\n");
 }
 
 TEST(RefrenoProgram, InstallsASetSignedWithTheBuildKey) {
