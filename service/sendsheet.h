@@ -11,6 +11,7 @@
 //    SetWizardButtons(kWizFinish) (page 7);
 //  - QueryCancel (every page but page 7 asks it when the user cancels), the sheet's font
 //    (SheetFont) and the main window (MainWindow) for messages to it.
+#include "output/twainsource.h"
 #include "platform/dib.h"
 #include "platform/messages.h"
 #include "service/core/orderdata.h"
@@ -34,6 +35,11 @@ class CSendPropertyPage4;
 class CAddPropertyPage5;
 class CCollectionPropertyPage6;
 class CReadyPropertyPage7;
+
+// Picture buttons carry a round icon at one end of their picture and the caption beside it. A
+// caption longer than the room beside the icon widens the button, with the picture kept at the
+// icon's side, so that the caption never runs over the icon.
+void FitCaptionBesideIcon(CImageButton* button, bool iconOnLeft);
 
 // One page of the wizard. Its controls are built the first time it is shown (OnInitDialog);
 // then the sheet's title becomes "<IDS_OWN_IMAGES> n/7" and every control gets the sheet's font.
@@ -70,7 +76,9 @@ private:
     bool m_created = false;
 };
 
-class CSendPropertySheet : public QDialog {
+// The sheet is also the scanner's owner: from its start to its end the source manager is loaded
+// with the sheet as owner, and the source's events reach it through an event filter on the sheet.
+class CSendPropertySheet : public QDialog, public CTwainSource {
     Q_OBJECT
 public:
     // Sheet buttons (ShowButton, PressButton).
@@ -153,12 +161,19 @@ public:
 
     // The cancel of the button, Escape and the close box: the active page decides.
     void reject() override;
+    // Ends the run: the scanner's source manager is unloaded with the window.
+    void done(int result) override;
 
     // The picture button set-up of the wizard: normal bitmap only, caption and tooltip, the
     // caption aligned by `alignment` (0 left, 1 centre, 2 right) and vertically centred, sized
     // to its content.
     static void SetUpImageButton(CImageButton* button, int bitmapId, const QString& caption,
                                  const QString& tip, int alignment);
+
+protected:
+    // The scanner's events are offered to the source before the sheet handles them.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void ImageAcquired(const uint8_t* dib, size_t size, const TwImageInfo& info) override;
 
 private:
     void OnInitDialog();

@@ -1,0 +1,309 @@
+#include "service/sendsheet.h"
+
+#include "platform/dlgtemplate.h"
+#include "platform/fonts.h"
+#include "platform/report.h"
+#include "platform/stringtable.h"
+#include "service/cropviewer.h"
+#include "service/sendpage1.h"
+#include "service/sendpage2.h"
+#include "service/sendpage3.h"
+#include "service/sendpage4.h"
+#include "service/sendpage5.h"
+#include "service/sendpage6.h"
+#include "service/sendpage7.h"
+#include "ui/backgroundpicture.h"
+#include "ui/controlstyles.h"
+#include "ui/imagebutton.h"
+
+#include <QFontMetrics>
+#include <QStackedWidget>
+
+void FitCaptionBesideIcon(CImageButton* button, bool iconOnLeft) {
+    // The icon with its margin; the caption keeps 6 pixels from each edge of the button.
+    constexpr int kIconRoom = 38;
+    button->SetImageAlign((iconOnLeft ? 0 : CImageButton::ALIGN_RIGHT) | CImageButton::ALIGN_VCENTER);
+    const int need = QFontMetrics(button->font()).horizontalAdvance(button->text()) + 12 + kIconRoom;
+    if (need > button->width()) button->resize(need, button->height());
+}
+
+// --- CSendPage ------------------------------------------------------------------------------------
+
+CSendPage::CSendPage(CSendPropertySheet* sheet, int place) : m_sheet(sheet), m_place(place) {
+    // The pages let the sheet's background picture show through.
+    setAutoFillBackground(false);
+}
+
+void CSendPage::EnsureCreated() {
+    if (m_created) return;
+    m_created = true;
+    m_sheet->setWindowTitle(QStringLiteral("%1 %2/7").arg(LookupString("IDS_OWN_IMAGES")).arg(m_place));
+    OnInitDialog();
+    setFont(m_sheet->SheetFont());
+    for (QWidget* w : findChildren<QWidget*>())
+        w->setFont(m_sheet->SheetFont());
+}
+
+bool CSendPage::OnQueryCancel() {
+    return m_sheet->QueryCancel() == IDYES;
+}
+
+// --- CSendPropertySheet ---------------------------------------------------------------------------
+
+namespace {
+struct ButtonSetUp {
+    int bitmap;
+    const char* captionKey;
+    int alignment; // 0 left, 1 centre, 2 right
+};
+// Back, Next, Cancel, Finish.
+constexpr ButtonSetUp kButtonSetUp[4] = {
+    {270, "BACK", 2}, {272, "NEXT", 0}, {271, "IDS_CANCEL", 0}, {275, "IDS_READY", 0}};
+constexpr int kButtonIds[4] = {0x3023, 0x3024, 2, 0x3025};
+} // namespace
+
+CSendPropertySheet::CSendPropertySheet(QWidget* mainWindow, service::CServerClient* client,
+                                       const service::ServicePrices* prices)
+    : QDialog(mainWindow), CTwainSource(nullptr), m_mainWindow(mainWindow), m_client(client),
+      m_prices(prices) {
+    setModal(true);
+    setFixedSize(kWidth, kHeight);
+    m_font = MakeFont(QStringLiteral("Arial"), 14, FW_NORMAL);
+    m_stack = new QStackedWidget(this);
+    m_stack->setGeometry(0, 0, kWidth, kPageHeight);
+    m_stack->setAutoFillBackground(false);
+    m_page1 = new CInfoPropertyPage1(this);
+    m_page2 = new CGetImagePropertyPage2(this);
+    m_page3 = new CImagePropertyPage3(this);
+    m_page4 = new CSendPropertyPage4(this);
+    m_page5 = new CAddPropertyPage5(this);
+    m_page6 = new CCollectionPropertyPage6(this);
+    m_page7 = new CReadyPropertyPage7(this);
+    m_pages = {m_page1, m_page2, m_page3, m_page4, m_page5, m_page6, m_page7};
+    for (CSendPage* p : m_pages) {
+        m_stack->addWidget(p);
+        // Laid out at their final size before they are first shown: their controls are placed by it.
+        p->setGeometry(0, 0, kWidth, kPageHeight);
+    }
+    OnInitDialog();
+}
+
+CSendPropertySheet::~CSendPropertySheet() {
+    UnloadSourceManager();
+}
+
+void CSendPropertySheet::OnInitDialog() {
+    setFont(m_font);
+    AttachBackgroundPicture(this);
+    // No Help button: the sheet has none.
+    for (int i = 0; i < 4; ++i) {
+        auto* b = new CImageButton(this, BS_PUSHBUTTON);
+        SetDlgItemId(b, kButtonIds[i]);
+        b->setFont(m_font);
+        SetUpImageButton(b, kButtonSetUp[i].bitmap, LookupString(kButtonSetUp[i].captionKey), QString(),
+                         kButtonSetUp[i].alignment);
+        FitCaptionBesideIcon(b, i == kBack);
+        m_buttons[size_t(i)] = b;
+    }
+    connect(m_buttons[kBack], &QAbstractButton::clicked, this, &CSendPropertySheet::OnBack);
+    connect(m_buttons[kNext], &QAbstractButton::clicked, this, &CSendPropertySheet::OnNext);
+    connect(m_buttons[kCancel], &QAbstractButton::clicked, this, &CSendPropertySheet::reject);
+    connect(m_buttons[kFinish], &QAbstractButton::clicked, this, &CSendPropertySheet::OnFinish);
+    LayOutButtons();
+    ShowButton(kFinish, false);
+    // A missing scanner library is no reason to stop: the scanner button says so when pressed.
+    LoadSourceManager(this);
+    installEventFilter(this);
+    if (m_mainWindow) SendAppMessage(m_mainWindow, WM_SEND_WIZARD_OPENED);
+    Activate(0);
+    ShowButton(kBack, false);
+    m_initialised = true;
+}
+
+void CSendPropertySheet::SetUpImageButton(CImageButton* button, int bitmapId, const QString& caption,
+                                          const QString& tip, int alignment) {
+    ::SetUpImageButton(button, bitmapId, 0, 0, tip, caption, alignment, 0xD);
+}
+
+void CSendPropertySheet::LayOutButtons() {
+    // One row 39 pixels above the bottom; the buttons keep their own sizes.
+    const int top = height() - 39;
+    m_buttons[kBack]->move(10, top);
+    m_buttons[kNext]->move(151, top);
+    m_buttons[kFinish]->move(width() - 282, top);
+    m_buttons[kCancel]->move(width() - 141, top);
+}
+
+int CSendPropertySheet::ActiveIndex() const {
+    return m_stack->currentIndex();
+}
+
+CSendPage* CSendPropertySheet::ActivePage() const {
+    return m_pages[size_t(ActiveIndex())];
+}
+
+void CSendPropertySheet::Activate(int index) {
+    if (index < 0 || index >= kPageCount) return;
+    m_stack->setCurrentIndex(index);
+    CSendPage* page = m_pages[size_t(index)];
+    page->EnsureCreated();
+    page->OnSetActive();
+}
+
+void CSendPropertySheet::SetActivePage(int index) {
+    Activate(index);
+}
+
+void CSendPropertySheet::ShowButton(Button b, bool show) {
+    m_buttons[size_t(b)]->setVisible(show);
+}
+
+void CSendPropertySheet::PressButton(Button b) {
+    switch (b) {
+    case kBack:
+        OnBack();
+        break;
+    case kNext:
+        OnNext();
+        break;
+    case kCancel:
+        reject();
+        break;
+    case kFinish:
+        OnFinish();
+        break;
+    }
+}
+
+void CSendPropertySheet::SetWizardButtons(int flags) {
+    if (flags & kWizFinish) ShowButton(kFinish, true);
+}
+
+void CSendPropertySheet::OnBack() {
+    const int index = ActiveIndex();
+    if (index <= 0 || ActivePage()->OnWizardBack() != 0) return;
+    Activate(index - 1);
+}
+
+void CSendPropertySheet::OnNext() {
+    const int index = ActiveIndex();
+    if (index >= kPageCount - 1 || ActivePage()->OnWizardNext() != 0) return;
+    Activate(index + 1);
+}
+
+void CSendPropertySheet::OnFinish() {
+    if (ActivePage()->OnWizardFinish()) accept();
+}
+
+void CSendPropertySheet::reject() {
+    if (ActivePage()->OnQueryCancel()) QDialog::reject();
+}
+
+int CSendPropertySheet::QueryCancel() {
+    if (m_orders.empty() && m_page3->payCodeAccepted != 1) return IDYES;
+    const QString caption = QStringLiteral(" ");
+    return ProgramMessageBox(LookupString("IDS_CANCEL_SENDING"), &caption, MB_YESNO | MB_ICONHAND);
+}
+
+COrderData* CSendPropertySheet::AddOrder() {
+    auto order = std::make_unique<COrderData>();
+    COrderData* o = order.get();
+    m_orders.push_back(std::move(order));
+    o->index = int32_t(m_orders.size());
+    o->email = m_page1->email;
+    o->street = m_page1->street;
+    o->country = m_page1->country;
+    o->city = m_page1->city;
+    o->postalCode = m_page1->postalCode;
+    o->archiveConsent = m_page1->archiveConsent;
+    o->kind = OrderKindWithDelivery(m_page3->kind, m_page3->fastDelivery != 0);
+    o->payCode = m_page3->payCode;
+    if (CCropViewer* v = m_page3->Viewer()) {
+        Dib image = v->Image();
+        FitOrderImage(image);
+        o->image = image;
+    }
+    return o;
+}
+
+void CSendPropertySheet::SetImageFile(const QString& path) {
+    CCropViewer* v = m_page3->Viewer();
+    CCropViewer::LoadError error = CCropViewer::LoadError::None;
+    if (!v->LoadImage(path, &error)) {
+        // A 1-bit picture cannot be masked, whether scanned or from a file.
+        if (error == CCropViewer::LoadError::OneBit)
+            ProgramMessageBox(LookupString("IDS_COLOR_ERROR"), MB_ICONEXCLAMATION);
+        return;
+    }
+    v->Refresh();
+    v->EnableCrop(true);
+}
+
+void CSendPropertySheet::AcquireFromScanner() {
+    if (!IsSourceManagerLoaded()) {
+        ProgramMessageBox(LookupString("IDS_TWAIN_DRV"), MB_ICONEXCLAMATION);
+        return;
+    }
+    // The picture comes later, through ImageAcquired.
+    SelectSource();
+    Acquire(1);
+}
+
+bool CSendPropertySheet::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == this && ProcessMessage(event)) return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+void CSendPropertySheet::ImageAcquired(const uint8_t* dib, size_t size, const TwImageInfo&) {
+    ImageAcquired(dib, size);
+}
+
+void CSendPropertySheet::done(int result) {
+    UnloadSourceManager();
+    QDialog::done(result);
+}
+
+void CSendPropertySheet::ImageAcquired(const uint8_t* packedDib, size_t size) {
+    CCropViewer* v = m_page3->Viewer();
+    CCropViewer::LoadError error = CCropViewer::LoadError::None;
+    if (!v->ConvertTo24Bit(packedDib, size, &error)) {
+        if (error == CCropViewer::LoadError::OneBit)
+            ProgramMessageBox(LookupString("IDS_COLOR_ERROR"), MB_ICONEXCLAMATION);
+        return;
+    }
+    v->Refresh();
+}
+
+bool CSendPropertySheet::ValidatePayCode() {
+    std::vector<QString> earlier;
+    for (const auto& o : m_orders)
+        earlier.push_back(o->payCode);
+    const auto refuse = [this](const QString& text) {
+        ProgramMessageBox(text, MB_ICONEXCLAMATION);
+        return false;
+    };
+    switch (CheckPayCodeRule(m_page3->payCode, m_page3->kind, m_page3->fastDelivery != 0, earlier)) {
+    case PayCodeRule::NoCode:
+        return true;
+    case PayCodeRule::UsedEarlier:
+        return refuse(LookupString("IDS_CODE_FAILED") + LookupString("IDS_SUPPORT"));
+    case PayCodeRule::NotWithFast:
+        // The code stays for the user to take standard delivery instead.
+        return refuse(LookupString("IDS_VALID_STANDARD"));
+    case PayCodeRule::AskServer:
+        break;
+    }
+    if (SubmitPayCode(0) == 0) {
+        m_page3->payCodeAccepted = 1;
+        return true;
+    }
+    refuse(LookupString("IDS_CODE_FAILED") + LookupString("IDS_SUPPORT"));
+    m_page3->payCode.clear();
+    m_page3->UpdateData(false);
+    return false;
+}
+
+int CSendPropertySheet::SubmitPayCode(int mode) {
+    if (!m_client) return -1;
+    return m_client->CheckPayCode(mode, m_page3->payCode);
+}
