@@ -17,11 +17,11 @@ namespace {
 using P = CCollectionPropertyPage6;
 const DlgItemTemplate kPage6[] = {
     {P::IDC_TEXT, CtlClass::Static, QRect(10, 6, 760, 40), "IDS_COLLECTIONPAGE1"},
-    {P::IDC_ROWS, CtlClass::Static, QRect(10, 50, 570, 430), nullptr},
+    {P::IDC_ROWS, CtlClass::Static, QRect(10, 50, 570, 434), nullptr},
     {P::IDC_BANK, CtlClass::RadioButton, QRect(595, 60, 175, 24), "IDS_BANK"},
     {P::IDC_CARD, CtlClass::RadioButton, QRect(595, 88, 175, 24), "IDS_CREDIT_CARD"},
     {P::IDC_INVOICE, CtlClass::RadioButton, QRect(595, 116, 175, 24), "IDS_INVOICE"},
-    {P::IDC_TOTAL, CtlClass::Static, QRect(10, 490, 760, 24), nullptr},
+    {P::IDC_TOTAL, CtlClass::Static, QRect(10, 494, 760, 24), nullptr},
 };
 constexpr int kMethodControls[3] = {P::IDC_BANK, P::IDC_CARD, P::IDC_INVOICE};
 

@@ -1,0 +1,438 @@
+// The order wizard's pages 4 to 7: sending from page 4 against the development server, the
+// state a failed send leaves, page 5, the payment rows and total of page 6, what a row's options
+// tell, and where Next goes from page 6 with every dialog answered by the test.
+#include "platform/dlgtemplate.h"
+#include "platform/messages.h"
+#include "platform/settings.h"
+#include "platform/stringtable.h"
+#include "service/core/orderdata.h"
+#include "service/core/ordersend.h"
+#include "service/core/serverclient.h"
+#include "service/cropviewer.h"
+#include "service/paymentview.h"
+#include "service/sendpage3.h"
+#include "service/sendpage4.h"
+#include "service/sendpage5.h"
+#include "service/sendpage6.h"
+#include "service/sendpage7.h"
+#include "service/sendsheet.h"
+#include "service/wizardoutput.h"
+#include "tests/common/testutil.h"
+#include "tools/devserver/devserver.h"
+#include "ui/animatedpicture.h"
+#include "ui/imagebutton.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace service;
+
+namespace {
+
+// Stands in for the main window: keeps every message the wizard sends it.
+class MainWindowRecorder : public QWidget, public AppMessageTarget {
+public:
+    struct Msg {
+        int msg;
+        intptr_t wParam, lParam;
+        bool operator==(const Msg&) const = default;
+    };
+    std::vector<Msg> messages;
+    intptr_t OnAppMessage(int msg, intptr_t wParam, intptr_t lParam) override {
+        if (msg != WM_SEND_WIZARD_OPENED) messages.push_back({msg, wParam, lParam});
+        return 0;
+    }
+};
+
+void SetTexts() {
+    ClearStringTable();
+    const char* keys[][2] = {
+        {"IDS_IMAGE_SENDING", "Ready to send."},
+        {"IDS_SENDING_IMAGE", "Sending..."},
+        {"IDS_SELECT_IMAGE", "Choose a photograph first."},
+        {"IDS_NO_SERVER", "No service."},
+        {"IDS_SEND_ERROR", "Send failed."},
+        {"IDS_TOTAL_PRICE", "Total"},
+        {"IDS_PRINT_INVOICE", "Invoice how?"},
+        {"IDS_WANT_RECEIPT", "Receipt?"},
+        {"IDS_READYPAGE1", "Paid."},
+        {"IDS_READYPAGE1_INVOICE", "Invoiced."},
+        {"IDS_SEND_MORE", "More?"},
+    };
+    for (const auto& k : keys)
+        SetStringForTesting(QString::fromLatin1(k[0]), QString::fromLatin1(k[1]));
+}
+
+// The wizard looks for scanners when it opens; these tests need none, and every real backend
+// loaded would hold its libraries' resources for the rest of the run.
+void NoScanners() {
+    static QTemporaryDir empty;
+    qputenv("SANE_CONFIG_DIR", empty.path().toLocal8Bit());
+}
+
+bool Shown(const QWidget* w) {
+    return w && !w->isHidden();
+}
+
+struct SendPagesTest : ::testing::Test {
+    ScopedProgramFolder folder;
+    ReportRecorder reports;
+    QTemporaryDir state;
+    std::unique_ptr<devserver::DevServer> server;
+    CServerClient client;
+    ServicePrices prices;
+    MainWindowRecorder mainWindow;
+
+    void SetUp() override {
+        NoScanners();
+        SetTexts();
+        SetUserLocaleForTesting(9, 44); // not Finnish: the quality options
+        devserver::Options opt;
+        opt.stateDir = state.path();
+        server = std::make_unique<devserver::DevServer>(opt);
+        ASSERT_TRUE(server->Start());
+        ASSERT_EQ(client.Connect(server->Port(), QStringLiteral("127.0.0.1")), 1);
+        prices.economyPrice = 40;
+        prices.goodPrice = 50;
+        prices.highPrice = 60;
+        prices.outdoorPrice = 30;
+        prices.fastSurcharge = 20;
+        prices.currency = QStringLiteral("€");
+        prices.currencyDecimals = 2;
+    }
+    void TearDown() override {
+        WizardOutput() = WizardOutputHooks();
+        ResetUserLocale();
+        ClearStringTable();
+        client.Disconnect();
+        server->Stop();
+    }
+    // A photograph in page 3's viewer.
+    void LoadPhoto(CSendPropertySheet& sheet, int w, int h) {
+        const QString path = folder.File(QStringLiteral("photo.jpg"));
+        ASSERT_TRUE(Dib(w, h, 0x70).ToQImage().save(path, "JPG"));
+        sheet.SetImageFile(path);
+        ASSERT_TRUE(sheet.Page3()->Viewer()->HasImage());
+    }
+
+public:
+    // An order as a send leaves it in the list.
+    static void AddSent(CSendPropertySheet& sheet, int32_t job, int32_t kind, const QString& payCode = {}) {
+        auto o = std::make_unique<COrderData>();
+        o->jobNumber = job;
+        o->kind = kind;
+        o->payCode = payCode;
+        o->index = int32_t(sheet.Orders().size() + 1);
+        sheet.Orders().push_back(std::move(o));
+    }
+    bool Logged(const std::string& prefix) {
+        for (int i = 0; i < 200; ++i) {
+            for (const std::string& l : server->Log())
+                if (l.rfind(prefix, 0) == 0) return true;
+            QThread::msleep(10);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(SendPagesTest, Page4SendsAndPage5Follows) {
+    WriteSettingInt(QStringLiteral("ShopId"), 42);
+    CSendPropertySheet sheet(&mainWindow, &client, &prices);
+    for (int i = 0; i < 3; ++i)
+        sheet.PressButton(CSendPropertySheet::kNext);
+    ASSERT_EQ(sheet.ActiveIndex(), 3);
+    CSendPropertyPage4* page4 = sheet.Page4();
+    EXPECT_EQ(GetDlgItemText(page4, CSendPropertyPage4::IDC_STATUS), QStringLiteral("Ready to send."));
+    ASSERT_NE(page4->SendButton(), nullptr);
+    EXPECT_TRUE(page4->Animation()->IsAnimated());
+    EXPECT_TRUE(page4->Animation()->IsRunning());
+
+    // An empty viewer: the message, nothing taken, the buttons as they were.
+    page4->SendButton()->click();
+    ASSERT_EQ(reports.boxes.size(), 1u);
+    EXPECT_EQ(reports.boxes[0].text, QStringLiteral("Choose a photograph first."));
+    EXPECT_TRUE(sheet.Orders().empty());
+    EXPECT_TRUE(Shown(sheet.ButtonOf(CSendPropertySheet::kBack)));
+    EXPECT_TRUE(Shown(sheet.ButtonOf(CSendPropertySheet::kNext)));
+    EXPECT_EQ(server->Connections(), 1);
+
+    LoadPhoto(sheet, 2000, 1000);
+    sheet.Page3()->kind = KIND_GOOD;
+    sheet.Page3()->fastDelivery = 1;
+    page4->SendButton()->click();
+    ASSERT_EQ(sheet.Orders().size(), 1u);
+    const COrderData& order = *sheet.Orders()[0];
+    EXPECT_EQ(order.jobNumber, 1000);
+    EXPECT_EQ(order.kind, 104);
+    EXPECT_EQ(order.index, 1);
+    EXPECT_EQ(QSize(order.image.Width(), order.image.Height()), QSize(1600, 800));
+    EXPECT_EQ(sheet.PaymentReference(), QStringLiteral("10003"));
+    EXPECT_TRUE(Logged("CMD_PAYMENT_REFERENCE job=1000"));
+    bool shop = false;
+    for (const std::string& l : server->Log())
+        shop = shop || l.find(" shop=42 housing=0 product=610 ") != std::string::npos;
+    EXPECT_TRUE(shop);
+    ASSERT_EQ(sheet.SentRecords().size(), 1u);
+    EXPECT_EQ(sheet.SentRecords()[0]->jobNumber, 1000);
+    EXPECT_TRUE(QFileInfo::exists(folder.File(QStringLiteral("Download/1000.tbn"))));
+    EXPECT_EQ(mainWindow.messages, (std::vector<MainWindowRecorder::Msg>{{WM_OWN_IMAGES_CHANGED, 0, 0}}));
+
+    // Page 5 with Next, Back still hidden; page 3 ready for the next photograph.
+    EXPECT_EQ(sheet.ActiveIndex(), 4);
+    EXPECT_TRUE(Shown(sheet.ButtonOf(CSendPropertySheet::kNext)));
+    EXPECT_FALSE(Shown(sheet.ButtonOf(CSendPropertySheet::kBack)));
+    EXPECT_EQ(GetDlgItemText(page4, CSendPropertyPage4::IDC_STATUS), QStringLiteral("Ready to send."));
+    EXPECT_FALSE(sheet.Page3()->Viewer()->HasImage());
+    EXPECT_EQ(sheet.Page3()->kind, KIND_GOOD);
+    EXPECT_EQ(GetDlgItemText(sheet.Page5(), CAddPropertyPage5::IDC_TEXT), QStringLiteral("More?"));
+
+    // More images: page 1 again.
+    sheet.Page5()->MoreButton()->click();
+    EXPECT_EQ(sheet.ActiveIndex(), 0);
+}
+
+TEST_F(SendPagesTest, AFailedSendGivesThePageBack) {
+    CSendPropertySheet sheet(&mainWindow, &client, &prices);
+    sheet.SetActivePage(3);
+    LoadPhoto(sheet, 64, 48);
+    client.Disconnect();
+    sheet.Page4()->SendButton()->click();
+    ASSERT_EQ(reports.boxes.size(), 1u);
+    EXPECT_EQ(reports.boxes[0].text, QStringLiteral("No service."));
+    EXPECT_TRUE(sheet.Orders().empty());
+    EXPECT_TRUE(sheet.PaymentReference().isEmpty());
+    EXPECT_EQ(sheet.ActiveIndex(), 3);
+    EXPECT_TRUE(Shown(sheet.ButtonOf(CSendPropertySheet::kBack)));
+    EXPECT_TRUE(Shown(sheet.ButtonOf(CSendPropertySheet::kNext)));
+    EXPECT_EQ(GetDlgItemText(sheet.Page4(), CSendPropertyPage4::IDC_STATUS),
+              QStringLiteral("Ready to send."));
+    EXPECT_TRUE(sheet.Page3()->Viewer()->HasImage()); // the photograph stays for another try
+    EXPECT_FALSE(QFileInfo::exists(folder.File(QStringLiteral("wdata.dat"))));
+    // Cancelling now closes without a question: nothing was sent.
+    EXPECT_EQ(sheet.QueryCancel(), IDYES);
+
+    // The connection back, the same photograph goes; the list holds exactly that one order.
+    ASSERT_EQ(client.Reconnect(), 0);
+    sheet.Page4()->SendButton()->click();
+    ASSERT_EQ(sheet.Orders().size(), 1u);
+    EXPECT_EQ(sheet.Orders()[0]->index, 1);
+    EXPECT_EQ(sheet.PaymentReference(), MakePaymentReference(sheet.Orders()[0]->jobNumber));
+}
+
+TEST_F(SendPagesTest, Page6RowsAndTotal) {
+    CSendPropertySheet sheet(&mainWindow, &client, &prices);
+    AddSent(sheet, 1000, 3);
+    AddSent(sheet, 1001, 104);
+    sheet.SetActivePage(5);
+    CCollectionPropertyPage6* page6 = sheet.Page6();
+    ASSERT_EQ(page6->Rows().size(), 2u);
+    EXPECT_EQ(GetDlgItemText(page6, CCollectionPropertyPage6::IDC_TOTAL), QStringLiteral("Total: 110.00 €"));
+    EXPECT_EQ(page6->total, 110.0f);
+    EXPECT_EQ(page6->Rows()[1]->kind, 4);
+    EXPECT_EQ(page6->Rows()[1]->fastDelivery, 1);
+    EXPECT_EQ(page6->Rows()[1]->jobNumber, 1001);
+    EXPECT_EQ(page6->Rows()[1]->geometry(), QRect(10, 150, 530, 150));
+
+    // Back to page 5, a third order with a pay code, page 6 again: its row, nothing added.
+    sheet.SetActivePage(4);
+    AddSent(sheet, 1002, 5, QStringLiteral("KSR-1000"));
+    QDir().mkpath(folder.File(QStringLiteral("Download")));
+    ASSERT_TRUE(Dib(120, 90, 0x30).ToQImage().save(folder.File(QStringLiteral("Download/1002.tbn")), "JPG"));
+    sheet.SetActivePage(5);
+    ASSERT_EQ(page6->Rows().size(), 3u);
+    EXPECT_EQ(GetDlgItemText(page6, CCollectionPropertyPage6::IDC_TOTAL), QStringLiteral("Total: 110.00 €"));
+    CPayCtrl* coded = page6->Rows()[2];
+    EXPECT_EQ(GetDlgItemText(coded, CPayCtrl::IDC_PAY_CODE), QStringLiteral("KSR-1000"));
+    EXPECT_TRUE(DlgItemAs<QLineEdit>(coded, CPayCtrl::IDC_PAY_CODE)->isReadOnly());
+    EXPECT_FALSE(DlgItem(coded, CPayCtrl::IDC_FAST_IMAGE)->isEnabled());
+    EXPECT_FALSE(DlgItem(coded, CPayCtrl::IDC_FAST_DELIVERY)->isEnabled());
+    EXPECT_TRUE(DlgItem(page6->Rows()[0], CPayCtrl::IDC_FAST_DELIVERY)->isEnabled());
+    EXPECT_EQ(coded->Thumbnail()->Image().size(), QSize(120, 90));
+    EXPECT_TRUE(page6->Rows()[0]->Thumbnail()->Image().isNull()); // no thumbnail file: empty tile
+    // Three rows scroll over 430 pixels.
+    EXPECT_EQ(page6->RowsView()->Canvas()->height(), 430);
+
+    // Every price at three decimals gives three.
+    prices.currencyDecimals = 3;
+    page6->UpdateTotal();
+    EXPECT_EQ(GetDlgItemText(page6, CCollectionPropertyPage6::IDC_TOTAL), QStringLiteral("Total: 110.000 €"));
+}
+
+TEST_F(SendPagesTest, RowOptionsTellThePageAndTheMainWindow) {
+    CSendPropertySheet sheet(&mainWindow, &client, &prices);
+    AddSent(sheet, 1000, 3);
+    AddSent(sheet, 1001, 1); // outdoor, as a Finnish user would have sent it
+    sheet.SetActivePage(5);
+    CCollectionPropertyPage6* page6 = sheet.Page6();
+    CPayCtrl* economy = page6->Rows()[0];
+    CPayCtrl* outdoor = page6->Rows()[1];
+    EXPECT_EQ(GetDlgItemText(page6, CCollectionPropertyPage6::IDC_TOTAL), QStringLiteral("Total: 70.00 €"));
+
+    // Fast delivery on an outdoor row tells nobody anything.
+    DlgItemAs<QAbstractButton>(outdoor, CPayCtrl::IDC_FAST_DELIVERY)->click();
+    EXPECT_TRUE(mainWindow.messages.empty());
+    EXPECT_EQ(sheet.Orders()[1]->kind, 1);
+
+    // Fast delivery on the economy row: 103 to the page, 600 to the main window.
+    DlgItemAs<QAbstractButton>(economy, CPayCtrl::IDC_FAST_DELIVERY)->click();
+    EXPECT_EQ(mainWindow.messages,
+              (std::vector<MainWindowRecorder::Msg>{{WM_ORDER_TYPE_CHANGED, 1000, 600}}));
+    EXPECT_EQ(sheet.Orders()[0]->kind, 103);
+    EXPECT_EQ(GetDlgItemText(page6, CCollectionPropertyPage6::IDC_TOTAL), QStringLiteral("Total: 90.00 €"));
+
+    // The housing option with fast delivery still on.
+    mainWindow.messages.clear();
+    DlgItemAs<QAbstractButton>(economy, CPayCtrl::IDC_HOUSING)->click();
+    EXPECT_EQ(mainWindow.messages,
+              (std::vector<MainWindowRecorder::Msg>{{WM_ORDER_TYPE_CHANGED, 1000, 630}}));
+    EXPECT_EQ(sheet.Orders()[0]->kind, 106);
+    EXPECT_EQ(economy->kind, 6);
+}
+
+TEST_F(SendPagesTest, NextFromPage6) {
+    enum Method { Bank = 0, Card = 1, Invoice = 2 };
+    const struct {
+        const char* name;
+        bool allCoded;
+        int method;
+        bool choiceOk;                              // the output choice dialog confirmed
+        int output;                                 // what the document output answers
+        bool bankOk;                                // the bank choice confirmed
+        int paid;                                   // what the payment answers
+        int page;                                   // the page after Next (index)
+        std::vector<std::pair<int, int>> documents; // (document, output) put out
+        int payBank;                                // the bank the payment got; -2 not asked
+    } cases[] = {
+        {"all coded", true, Bank, true, 1, true, 1, 6, {}, -2},
+        {"invoice, choice cancelled", false, Invoice, false, 1, true, 1, 5, {}, -2},
+        {"invoice, save cancelled", false, Invoice, true, 0, true, 1, 5, {{kDocumentInvoice, 1}}, -2},
+        {"invoice saved", false, Invoice, true, 1, true, 1, 6, {{kDocumentInvoice, 1}}, -2},
+        {"bank choice cancelled", false, Bank, true, 1, false, 1, 5, {}, -2},
+        {"payment cancelled", false, Bank, true, 1, true, 0, 5, {}, 2},
+        {"paid, no receipt", false, Bank, false, 1, true, 1, 6, {}, 2},
+        {"card, receipt", false, Card, true, 1, true, 1, 6, {{kDocumentReceipt, 1}}, -1},
+        {"card, receipt failed", false, Card, true, 0, true, 1, 6, {{kDocumentReceipt, 1}}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QString> asked;
+        std::vector<std::pair<int, int>> documents;
+        int payBank = -2;
+        WizardOutputHooks& out = WizardOutput();
+        out.askOutputChoice = [&](QWidget*, const QString& text, int& choice) {
+            asked.push_back(text);
+            choice = 1;
+            return c.choiceOk;
+        };
+        out.outputDocument = [&](QWidget*, const InvoiceData& data, int document, int output) {
+            EXPECT_EQ(data.orders.size(), 2u);
+            EXPECT_EQ(data.reference, QStringLiteral("10003"));
+            documents.emplace_back(document, output);
+            return c.output;
+        };
+        out.chooseBank = [&](QWidget*, int& bank) {
+            bank = 2;
+            return c.bankOk;
+        };
+        out.payOnline = [&](CSendPropertySheet&, int bank) {
+            payBank = bank;
+            return c.paid;
+        };
+
+        CSendPropertySheet sheet(&mainWindow, &client, &prices);
+        sheet.PaymentReference() = QStringLiteral("10003");
+        AddSent(sheet, 1000, 3, c.allCoded ? QStringLiteral("KSR-1000") : QString());
+        AddSent(sheet, 1001, 4, c.allCoded ? QStringLiteral("KSR-2000") : QString());
+        sheet.SetActivePage(4);
+        sheet.PressButton(CSendPropertySheet::kNext);
+        ASSERT_EQ(sheet.ActiveIndex(), 5);
+        DlgItemAs<QAbstractButton>(sheet.Page6(), CCollectionPropertyPage6::IDC_BANK + c.method)->click();
+        sheet.PressButton(CSendPropertySheet::kNext);
+
+        EXPECT_EQ(sheet.ActiveIndex(), c.page);
+        EXPECT_EQ(documents, c.documents);
+        EXPECT_EQ(payBank, c.payBank);
+        std::vector<QString> expectAsked;
+        if (!c.allCoded && c.method == Invoice) expectAsked = {QStringLiteral("Invoice how?")};
+        if (!c.allCoded && c.method != Invoice && c.paid && c.bankOk)
+            expectAsked = {QStringLiteral("Receipt?")};
+        EXPECT_EQ(asked, expectAsked);
+        if (c.page == 6) {
+            EXPECT_EQ(GetDlgItemText(sheet.Page7(), CReadyPropertyPage7::IDC_TEXT),
+                      c.method == Invoice ? QStringLiteral("Invoiced.") : QStringLiteral("Paid."));
+            EXPECT_FALSE(Shown(sheet.ButtonOf(CSendPropertySheet::kBack)));
+            EXPECT_FALSE(Shown(sheet.ButtonOf(CSendPropertySheet::kNext)));
+            EXPECT_FALSE(Shown(sheet.ButtonOf(CSendPropertySheet::kCancel)));
+            EXPECT_TRUE(Shown(sheet.ButtonOf(CSendPropertySheet::kFinish)));
+        } else {
+            // Next can be pressed again.
+            EXPECT_TRUE(Shown(sheet.ButtonOf(CSendPropertySheet::kNext)));
+        }
+        WizardOutput() = WizardOutputHooks();
+    }
+}
+
+TEST(SendPaymentTexts, FitPagesFourToSevenAndTheRowsInEveryLanguage) {
+    // Wrapped labels need their lines' height, one-line controls their text's width (an option
+    // with its mark); picture buttons size themselves and must stay on their page.
+    auto check = [](QWidget* page, const QRect& bounds) {
+        for (QWidget* w : page->findChildren<QWidget*>()) {
+            if (w->isHidden() || qobject_cast<QLineEdit*>(w)) continue;
+            const int id = GetDlgItemId(w);
+            if (auto* l = qobject_cast<QLabel*>(w); l && !l->text().isEmpty()) {
+                const QFontMetrics fm(l->font());
+                if (l->wordWrap()) {
+                    const QRect need =
+                        fm.boundingRect(QRect(0, 0, l->width(), 10000), Qt::TextWordWrap, l->text());
+                    EXPECT_LE(need.height(), l->height()) << id << " \"" << l->text().toStdString() << "\"";
+                } else {
+                    EXPECT_LE(fm.horizontalAdvance(l->text()), l->width())
+                        << id << " \"" << l->text().toStdString() << "\"";
+                }
+            } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+                EXPECT_LE(b->sizeHint().width(), b->width())
+                    << id << " \"" << b->text().toStdString() << "\"";
+            }
+            if (w->parentWidget() == page) {
+                EXPECT_TRUE(bounds.contains(w->geometry())) << id;
+            }
+        }
+    };
+    NoScanners();
+    ScopedProgramFolder folder;
+    SetProgramFolder(QStringLiteral(PINTAVO_SOURCE_DIR "/data"));
+    ServicePrices prices;
+    prices.currency = QStringLiteral("€");
+    prices.economyPrice = 1234.5f;
+    for (const LanguageInfo& lang : Languages()) {
+        SCOPED_TRACE(lang.code);
+        WriteSettingInt(QStringLiteral("SelectedLanguage"), lang.settingValue);
+        LoadStringTable();
+        for (int user : {11, 9}) {
+            SetUserLocaleForTesting(user, 358);
+            CSendPropertySheet sheet(nullptr, nullptr, &prices);
+            SendPagesTest::AddSent(sheet, 1000, 3);
+            SendPagesTest::AddSent(sheet, 1001, 104, QStringLiteral("KSR-1000"));
+            for (int i = 3; i < 7; ++i) {
+                sheet.SetActivePage(i);
+                check(sheet.Page(i),
+                      QRect(0, 0, CSendPropertySheet::kWidth, CSendPropertySheet::kPageHeight));
+            }
+            for (CPayCtrl* row : sheet.Page6()->Rows())
+                check(row, QRect(0, 0, CPayCtrl::kWidth, CPayCtrl::kHeight));
+            EXPECT_TRUE(
+                GetDlgItemText(sheet.Page6(), CCollectionPropertyPage6::IDC_TOTAL).endsWith(" 1234.50 €"));
+        }
+    }
+    ResetUserLocale();
+    ClearStringTable();
+}
