@@ -692,6 +692,10 @@ int CServerClient::CheckPayCode(int mode, const QString& payCode) {
 namespace {
 
 const QString kRefrenoName = QStringLiteral("Refreno");
+// rwxr-xr-x
+constexpr QFileDevice::Permissions kExecutableMode =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+    QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
 
 // Copies the updater over the one in the program folder: a copy under a temporary name beside
 // it, mode 0755, renamed into place, so a failure never leaves half a program. False when any
@@ -710,11 +714,7 @@ bool ReplaceUpdater(const QString& source, const QString& target) {
         if (n == 0) break;
         if (out.write(piece.constData(), n) != n) return false;
     }
-    if (!out.flush() ||
-        !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                            QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                            QFileDevice::ExeOther))
-        return false;
+    if (!out.flush() || !out.setPermissions(kExecutableMode)) return false;
     out.close();
     if (out.error() != QFileDevice::NoError || std::rename(QFile::encodeName(out.fileName()).constData(),
                                                            QFile::encodeName(target).constData()) != 0)
@@ -857,9 +857,15 @@ int CServerClient::UpdateProgram() {
         ShowNotice(LookupString("IDS_UPDATE_REFUSED"));
         return 0;
     }
-    // The updater that installs the set comes with it; a failed copy keeps the old one.
+    // The updater that installs the set comes with it; a failed copy keeps the old one. The wire
+    // carries no modes, so the received updater is made executable here: the install copies the
+    // set's plain files with their modes, and an updater installed without its execute bits
+    // could not start the next update.
     const QString newUpdater = dir + QLatin1Char('/') + kRefrenoName;
-    if (QFileInfo(newUpdater).isFile()) ReplaceUpdater(newUpdater, ProgramPath(kRefrenoName));
+    if (QFileInfo(newUpdater).isFile()) {
+        QFile::setPermissions(newUpdater, kExecutableMode);
+        ReplaceUpdater(newUpdater, ProgramPath(kRefrenoName));
+    }
     return 1;
 }
 

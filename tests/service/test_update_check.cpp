@@ -417,6 +417,8 @@ TEST_F(UpdateCheck, AProgramSetIsUsedOnlyWhenItsSignedManifestMatches) {
         EXPECT_FALSE(QFileInfo::exists(folder.File("UpdateFiles/extra.so")));
         EXPECT_EQ(ReadAll(folder.File("Refreno")), c.installed ? "updater 2" : "updater 1");
         EXPECT_EQ(ModeOf(folder.File("Refreno")), 0755u);
+        // The installer copies the set's updater with its mode: it must be able to run next time.
+        if (c.installed) EXPECT_EQ(ModeOf(folder.File("UpdateFiles/Refreno")), 0755u);
         EXPECT_EQ(rec.notices, c.notice ? QStringList{c.notice} : QStringList{});
         // Only a set that was kept is followed by the database set and the updater's start.
         EXPECT_EQ(Posted(), c.installed ? std::vector<int>{WM_DATABASE_UPDATED} : std::vector<int>{});
