@@ -16,8 +16,8 @@
 #include <QPainter>
 
 namespace {
-constexpr int kMargin = 6;
-constexpr int kGap = 3;
+constexpr int kMargin = 4;
+constexpr int kGap = 2;
 } // namespace
 
 COwnImagesCtrl::COwnImagesCtrl() = default;
@@ -51,6 +51,8 @@ void COwnImagesCtrl::OnInitialUpdate() {
     // Normal bitmap only, black text, caption left and centred vertically, flat; the grey of
     // the panel in every state.
     SetUpImageButton(m_send, 264, 0, 0, QString(), QString(), DT_LEFT, 9);
+    // The button is as large as its picture (the panel's set-up does not size it to its content).
+    m_send->resize(m_send->ImageSize() + QSize(6, 6));
     for (int slot :
          {CImageButton::SLOT_NORMAL_BK, CImageButton::SLOT_HOVER_BK, CImageButton::SLOT_PRESSED_BK})
         m_send->SetColor(slot, kPanelColor);

@@ -60,6 +60,8 @@ TEST_F(OwnImagesPanel, IsMadeHiddenInItsPlaceWithTheFormsControls) {
     CImageButton* send = panel->SendButton();
     ASSERT_EQ(DlgItem(panel, 1050), send);
     EXPECT_TRUE(send->ImagesReady());
+    EXPECT_GE(send->width(), send->ImageSize().width());
+    EXPECT_GE(send->height(), send->ImageSize().height());
     EXPECT_EQ(send->text(), LookupString("IDS_SEND_IMAGE"));
     EXPECT_EQ(send->TipText(), LookupString("IDS_SEND_TO_SERVICEL"));
     for (int slot : {0, 2, 4})
