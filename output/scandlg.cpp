@@ -52,6 +52,7 @@ CScanDlg::CScanDlg(QWidget* parent) : QDialog(parent) {
     SetBusy(true);
 
     connect(m_device, &QComboBox::activated, this, [this] {
+        m_device->setToolTip(m_device->currentText());
         if (onDeviceChanged) onDeviceChanged(Device());
     });
     connect(m_scan, &QPushButton::clicked, this, [this] {
@@ -76,6 +77,8 @@ void CScanDlg::SetDevices(const QStringList& names, const QStringList& labels, c
     }
     const int at = m_device->findData(current);
     m_device->setCurrentIndex(at >= 0 ? at : 0);
+    // A long model name is cut off in the box; the whole of it shows as a tooltip.
+    m_device->setToolTip(m_device->currentText());
 }
 
 void CScanDlg::SetOptions(const std::vector<int>& resolutions, bool hasGrey, int preferred) {
