@@ -25,6 +25,7 @@ class Owner : public QWidget, public CTwainSource {
 public:
     Dib picture;
     TwImageInfo info;
+    PackedDibInfo dibInfo;
     int images = 0;
 
     Owner() { installEventFilter(this); }
@@ -39,7 +40,7 @@ protected:
     void ImageAcquired(const uint8_t* dib, size_t size, const TwImageInfo& i) override {
         ++images;
         info = i;
-        EXPECT_TRUE(PackedDibToDib(dib, size, picture));
+        EXPECT_TRUE(PackedDibToDib(dib, size, picture, &dibInfo));
     }
 };
 
@@ -105,8 +106,21 @@ TEST(TwainSane, ColourScanFromTheTestBackend) {
     EXPECT_EQ(owner.info.bitsPerPixel, 24);
     EXPECT_EQ(owner.info.pixelType, 2);
     EXPECT_EQ(owner.picture.PixelAt(10, 10), 0) << "its test picture is solid black";
+    EXPECT_EQ(owner.dibInfo.bitCount, 24);
     EXPECT_EQ(owner.State(), 5) << "the dialog stays open for another scan";
     EXPECT_EQ(GetSettingString(QStringLiteral("ScannerDevice")), QStringLiteral("test:0"));
+
+    // Grey comes as 8 bits with a grey palette.
+    auto* mode = dialog->findChild<QComboBox*>(QStringLiteral("mode"));
+    ASSERT_EQ(mode->count(), 2) << "the backend offers grey";
+    mode->setCurrentIndex(1);
+    ASSERT_TRUE(WaitFor([&] { return scan->isEnabled(); }));
+    scan->click();
+    ASSERT_TRUE(WaitFor([&] { return owner.images == 2; }));
+    EXPECT_EQ(owner.dibInfo.bitCount, 8);
+    EXPECT_EQ(owner.dibInfo.paletteColors, 256);
+    EXPECT_EQ(owner.info.pixelType, 1);
+    EXPECT_EQ(owner.picture.Width(), 314);
 
     // Close asks the owner to close the source; the manager stays open.
     dialog->findChild<QPushButton*>(QStringLiteral("close"))->click();
