@@ -1,5 +1,6 @@
 #include "service/sendpage6.h"
 
+#include "output/outputchoicedlg.h"
 #include "platform/dlgtemplate.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
@@ -25,6 +26,20 @@ const DlgItemTemplate kPage6[] = {
 };
 constexpr int kMethodControls[3] = {P::IDC_BANK, P::IDC_CARD, P::IDC_INVOICE};
 
+bool AskOutputChoice(QWidget* parent, const QString& text, int& choice) {
+    if (WizardOutput().askOutputChoice) return WizardOutput().askOutputChoice(parent, text, choice);
+    COutputChoiceDlg dialog(parent);
+    dialog.text = text;
+    if (dialog.exec() != QDialog::Accepted) return false;
+    choice = dialog.choice;
+    return true;
+}
+
+int PutOutDocument(QWidget* parent, const InvoiceData& data, int document, int output) {
+    if (WizardOutput().outputDocument) return WizardOutput().outputDocument(parent, data, document, output);
+    return OutputDocument(parent, data, document, output);
+}
+
 bool ChooseBank(QWidget* parent, int& bank) {
     if (WizardOutput().chooseBank) return WizardOutput().chooseBank(parent, bank);
     CBankChoiceDlg dialog(parent);
@@ -48,6 +63,7 @@ int PaySheetOnline(CSendPropertySheet& sheet, int method, float total, int bank)
     for (const auto& o : sheet.Orders())
         run.orders.push_back({o->jobNumber, o->payCode});
     run.records = &records;
+    run.runDialog = WizardOutput().runPaymentDialog;
     run.saveImageStatus = [&sheet, &records] {
         sheet.SentRecords().clear();
         for (const ImageStatusRecord& r : records)
@@ -168,14 +184,10 @@ int CCollectionPropertyPage6::OnWizardNext() {
     UpdateData(true);
     // Nothing to pay (every order has a pay code): no payment and no document.
     if (total == 0) return 0;
-    WizardOutputHooks& out = WizardOutput();
     int choice = 0;
     if (paymentMethod == 2) {
-        if (!out.askOutputChoice || !out.askOutputChoice(this, LookupString("IDS_PRINT_INVOICE"), choice))
-            return -1;
-        if (!out.outputDocument || out.outputDocument(this, DocumentData(), kDocumentInvoice, choice) == 0)
-            return -1;
-        return 0;
+        if (!AskOutputChoice(this, LookupString("IDS_PRINT_INVOICE"), choice)) return -1;
+        return PutOutDocument(this, DocumentData(), kDocumentInvoice, choice) == 0 ? -1 : 0;
     }
     int bank = -1;
     if (paymentMethod == 0) {
@@ -183,8 +195,7 @@ int CCollectionPropertyPage6::OnWizardNext() {
         if (!ChooseBank(this, bank)) return -1;
     }
     if (PaySheetOnline(*Sheet(), paymentMethod, total, bank) == 0) return -1;
-    if (out.askOutputChoice && out.askOutputChoice(this, LookupString("IDS_WANT_RECEIPT"), choice) &&
-        out.outputDocument)
-        out.outputDocument(this, DocumentData(), kDocumentReceipt, choice);
+    if (AskOutputChoice(this, LookupString("IDS_WANT_RECEIPT"), choice))
+        PutOutDocument(this, DocumentData(), kDocumentReceipt, choice);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "service/core/ordersend.h"
 #include "service/core/serverclient.h"
 #include "service/cropviewer.h"
+#include "service/payment.h"
 #include "service/paymentview.h"
 #include "service/sendpage3.h"
 #include "service/sendpage4.h"
@@ -379,6 +380,54 @@ TEST_F(SendPagesTest, NextFromPage6) {
         }
         WizardOutput() = WizardOutputHooks();
     }
+}
+
+TEST_F(SendPagesTest, PaidOnlineTheRunsRecordsArePaid) {
+    // Two orders sent through page 4, the second with a pay code the server takes.
+    prices.paymentFactor = 0.5f;
+    CSendPropertySheet sheet(&mainWindow, &client, &prices);
+    sheet.SetActivePage(3);
+    for (const QString& code : {QString(), QStringLiteral("KSR-1000")}) {
+        LoadPhoto(sheet, 64, 48);
+        sheet.Page3()->payCode = code;
+        sheet.Page3()->payCodeAccepted = code.isEmpty() ? 0 : 1;
+        sheet.SetActivePage(3);
+        sheet.Page4()->SendButton()->click();
+        ASSERT_EQ(sheet.ActiveIndex(), 4);
+    }
+    ASSERT_EQ(sheet.Orders().size(), 2u);
+    EXPECT_EQ(sheet.Orders()[1]->payCode, QStringLiteral("KSR-1000"));
+    sheet.PressButton(CSendPropertySheet::kNext);
+    ASSERT_EQ(sheet.ActiveIndex(), 5);
+    EXPECT_EQ(GetDlgItemText(sheet.Page6(), CCollectionPropertyPage6::IDC_TOTAL),
+              QStringLiteral("Total: 60.00 €"));
+
+    float amount = 0;
+    QString reference;
+    WizardOutput().runPaymentDialog = [&](CPaymentDlg& dialog) {
+        amount = dialog.amount;
+        reference = dialog.reference;
+        return int(QDialog::Accepted);
+    };
+    WizardOutput().askOutputChoice = [](QWidget*, const QString&, int&) { return false; };
+    DlgItemAs<QAbstractButton>(sheet.Page6(), CCollectionPropertyPage6::IDC_CARD)->click();
+    sheet.PressButton(CSendPropertySheet::kNext);
+    EXPECT_EQ(sheet.ActiveIndex(), 6);
+    EXPECT_EQ(amount, 30.0f);
+    EXPECT_EQ(reference, QStringLiteral("10003"));
+
+    std::vector<ImageStatusRecord> back;
+    ASSERT_TRUE(ReadOrderRecords(folder.File(QStringLiteral("wdata.dat")), back));
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0].paid, 1);
+    EXPECT_EQ(back[1].paid, 1);
+    // Reported paid online once, the coded order only by its code.
+    ASSERT_TRUE(Logged("CMD_ORDER_PAID job=1000 method=0"));
+    std::vector<std::string> paidLines;
+    for (const std::string& l : server->Log())
+        if (l.rfind("CMD_ORDER_PAID", 0) == 0) paidLines.push_back(l);
+    EXPECT_EQ(paidLines, (std::vector<std::string>{"CMD_ORDER_PAID job=1001 method=1",
+                                                   "CMD_ORDER_PAID job=1000 method=0"}));
 }
 
 TEST(SendPaymentTexts, FitPagesFourToSevenAndTheRowsInEveryLanguage) {
