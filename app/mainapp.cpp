@@ -28,6 +28,9 @@ bool CMainApp::InitInstance() {
     static SingleInstanceGuard guard(QStringLiteral("Pintavo.exe"));
     if (guard.AnotherIsRunning()) return false;
 
+    // An update's install that did not finish is Refreno's to complete first.
+    if (StartPendingInstall(GetProgramFolder(), LaunchDetached)) return false;
+
     // Sockets need no start-up; a peer that goes away must not kill the program.
     std::signal(SIGPIPE, SIG_IGN);
 

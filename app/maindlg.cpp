@@ -17,6 +17,7 @@
 #include "platform/settings.h"
 #include "platform/stringtable.h"
 #include "service/core/orderrecords.h"
+#include "service/core/serverclient.h"
 #include "ui/colorswatch.h"
 #include "ui/imagebutton.h"
 #include "ui/notifystatic.h"
@@ -147,9 +148,21 @@ const ButtonRow kButtons[] = {
 };
 } // namespace
 
-CMainDlg::CMainDlg(QWidget* parent) : QDialog(parent) {
+CMainDlg::CMainDlg(QWidget* parent)
+    : QDialog(parent), m_server(std::make_unique<service::CServerClient>()), m_launcher(LaunchDetached) {
     setObjectName(QStringLiteral("CMainDlg"));
     m_db.SetLogoLink(QString::fromLatin1(kBuiltInLogoLink));
+    // A collected photograph rebuilds the own images at once.
+    m_server->imagesChanged = [this] { UpdateOwnImages(); };
+    m_server->beep = [] { QApplication::beep(); };
+    // The update check compares the versions the colour database declares.
+    m_server->localVersions = [this] {
+        return service::UpdateVersions{m_db.ProgramVersion(), m_db.DatabaseVersion(), m_db.HelpVersion()};
+    };
+    m_server->versionsChanged = [this](const service::UpdateVersions& v) {
+        m_db.SetVersions(v.program, v.database, v.help);
+    };
+    m_server->programName = ProgramFileName();
     OnInitDialog();
 }
 
@@ -189,7 +202,8 @@ bool CMainDlg::OnInitDialog() {
     m_projectView->SetColorDatabase(&m_db);
     m_projectView->OnInitialUpdate();
 
-    // 5. The own-images panel (1265) arrives with the masking service.
+    // 5. The own-images panel (1265).
+    CreateOwnImagesPanel();
 
     // 6. The paint view, bordered, id 1046.
     m_paintView = new CPaintView(m_client);
@@ -417,8 +431,11 @@ void CMainDlg::OnTimer(int timerId) {
     m_startupDone = true;
     SetLanguageTexts();
     UpdateOwnImages();
-    // The server connection follows here once the masking service is part of the
-    // program; until then the program works offline.
+    // Without the server the program goes on; painting needs none.
+    if (!ConnectServer()) {
+        const QString blank = QStringLiteral(" ");
+        ProgramMessageBox(LookupString("IDS_CONNECTION_HELP"), &blank, MB_ICONEXCLAMATION);
+    }
 }
 
 // --- record lists -------------------------------------------------------------------------------

@@ -9,9 +9,16 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QLocale>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <vector>
+
+namespace service {
+class CServerClient;
+struct ServicePrices;
+} // namespace service
 
 class CCaptionTile;
 class CPaintView;
@@ -115,6 +122,27 @@ enum MainControl : int {
     IDC_BASE_SWATCH = 1298,
     IDC_TOP_SWATCH = 1299,
 };
+
+// Control ids of the own-images panel.
+enum OwnPanelControl : int {
+    IDC_SERVICE_PRICES = 1128,
+};
+
+// The price text of the own-images panel: delivery times and prices of the masking service.
+// A Finnish user sees the indoor and outdoor prices (the outdoor one twice) and the fast
+// image price in all three rows of the fast block; everyone else the economy, good and high
+// prices and the fast delivery surcharge. "Euro" is shown as "€", any other currency as the
+// locale's symbol; prices always with two decimals.
+QString ServicePriceText(const service::ServicePrices& prices, const QLocale& locale);
+
+// Starts a program detached, from an argument list (no shell); false when it could not start.
+bool LaunchDetached(const QString& program, const QStringList& arguments);
+// This program's own file name, as Refreno is to start it again.
+QString ProgramFileName();
+// At start: when an install of a program set did not finish in the program folder, starts
+// Refreno through the launcher and answers true (the program then ends).
+bool StartPendingInstall(const QString& programFolder,
+                         const std::function<bool(const QString&, const QStringList&)>& launcher);
 
 // The size of template 102's client area (below the menu): the smallest the window gets.
 inline constexpr int kMainTemplateWidth = 1200;
@@ -228,6 +256,45 @@ public:
     void OnOwnImages();
     const std::vector<CCaptionTile*>& OwnTiles() const { return m_ownTiles; }
 
+    // --- masking service ------------------------------------------------------------------------
+    // The computer's own host name (at most 128 bytes).
+    static QString GetLocalHostName();
+    // Connects (an empty host becomes the local host name), runs the update check and
+    // reconnects once when the check did not end well. 1 when connected, else 0.
+    int ConnectServer();
+    // The database was updated: tells the user, ends the window and starts Refreno with this
+    // program's file name.
+    intptr_t OnDatabaseUpdated(intptr_t wParam, intptr_t lParam);
+    intptr_t OnSendWizardOpened(intptr_t wParam, intptr_t lParam);
+    // The image entries of the order records: Download/<job>.jpg, ids from 1.
+    void LoadOwnImageList();
+    intptr_t OnOwnImagesChanged(intptr_t wParam, intptr_t lParam);
+    // The panel's send button: connect if needed (asking first), then the order wizard.
+    intptr_t OnSendOwnImage(intptr_t wParam, intptr_t lParam);
+    void RunSendWizard();
+    // Asks the server for its prices and shows them in the own-images panel.
+    void ShowServicePrices();
+    void OnMenuSendOwnImage();
+    intptr_t OnOrderTypeChanged(intptr_t job, intptr_t productCode);
+    // lParam: the address of the order date as an OLE date (const double*).
+    intptr_t OnFetchImage(intptr_t job, intptr_t orderDate);
+    // Fetches every order that was still being masked when it started, once each.
+    void FetchPendingImages();
+    intptr_t OnFetchOwnImage(intptr_t wParam, intptr_t job);
+    service::CServerClient& Server() { return *m_server; }
+    // The host the window connects to (the local host name once an empty one was used).
+    const QString& ServerHost() const { return m_serverHost; }
+    QWidget* OwnImagesPanel() const { return m_ownPanel; }
+
+    // Seams. The launcher starts a program detached with an argument list (no shell); the
+    // wizard runner stands in for the order wizard; the user locale decides the price text.
+    using Launcher = std::function<bool(const QString& program, const QStringList& arguments)>;
+    void SetLauncher(Launcher launcher) { m_launcher = std::move(launcher); }
+    void SetSendWizardRunner(std::function<void()> runner) { m_sendWizardRunner = std::move(runner); }
+    void SetUserLocale(const QLocale& locale) { m_userLocale = locale; }
+    // The update check of a connection; stands in for the client's own in tests.
+    void SetUpdateCheck(std::function<int()> check) { m_updateCheck = std::move(check); }
+
     // --- mask editor ----------------------------------------------------------------------------
     // Button 1283: the first press starts editing the selected part, the second ends it,
     // asks for the new part's name, saves the mask into the selected project image and
@@ -295,6 +362,8 @@ protected:
 
 private:
     void BuildTemplate();
+    // The own-images panel (1265) with the price text (1128).
+    void CreateOwnImagesPanel();
     void BuildMenu();
     void SetUpButtons();
     void SetAnchors();
@@ -358,6 +427,14 @@ private:
 
     bool m_editElements = false; // the mask editor is on
     ProjectImageRef m_projectImage;
+
+    std::unique_ptr<service::CServerClient> m_server;
+    QString m_serverHost;
+    QWidget* m_ownPanel = nullptr;
+    Launcher m_launcher;
+    std::function<void()> m_sendWizardRunner;
+    std::function<int()> m_updateCheck;
+    QLocale m_userLocale;
 
     int m_startTimer = 0;
     bool m_startupDone = false;

@@ -235,6 +235,9 @@ void CMainDlg::OnCommand(int id) {
     case IDC_ELEMENTS:
         OnSelectElements();
         break;
+    case ID_SEND_OWN_IMAGE:
+        OnMenuSendOwnImage();
+        break;
     default:
         break; // Ctrl+T, Left and Right: nothing
     }
@@ -259,6 +262,20 @@ intptr_t CMainDlg::OnAppMessage(int msg, intptr_t wParam, intptr_t lParam) {
         return OnRenamePlan(wParam, lParam);
     case WM_DELETE_PLAN:
         return OnDeletePlan(wParam, lParam);
+    case WM_DATABASE_UPDATED:
+        return OnDatabaseUpdated(wParam, lParam);
+    case WM_SEND_WIZARD_OPENED:
+        return OnSendWizardOpened(wParam, lParam);
+    case WM_OWN_IMAGES_CHANGED:
+        return OnOwnImagesChanged(wParam, lParam);
+    case WM_SEND_OWN_IMAGE:
+        return OnSendOwnImage(wParam, lParam);
+    case WM_ORDER_TYPE_CHANGED:
+        return OnOrderTypeChanged(wParam, lParam);
+    case WM_FETCH_IMAGE:
+        return OnFetchImage(wParam, lParam);
+    case WM_FETCH_OWN_IMAGE:
+        return OnFetchOwnImage(wParam, lParam);
     default:
         return 0;
     }

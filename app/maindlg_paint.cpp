@@ -11,10 +11,12 @@
 #include "platform/files.h"
 #include "platform/report.h"
 #include "platform/settings.h"
+#include "service/core/serverclient.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollBar>
@@ -80,11 +82,11 @@ int CMainDlg::OnOpenImage(intptr_t, intptr_t) {
         return 0;
     }
 
-    // Own images are listed by the masking service; only samples can be opened here.
-    if (m_viewMode != 1)
-        LoadSampleImages();
+    const bool ownImage = m_viewMode == 1;
+    if (ownImage)
+        LoadOwnImageList();
     else
-        m_db.ClearImageEntries();
+        LoadSampleImages();
     // Rebuilding the entries forgot the selection; the print page asks for it.
     m_selectedImageIndex = selectedId;
     m_viewMode = 2;
@@ -92,8 +94,11 @@ int CMainDlg::OnOpenImage(intptr_t, intptr_t) {
     {
         WaitCursor wait;
         if (const CImageEntry* entry = m_db.ImageEntryById(selectedId)) {
-            // A sample missing here would come from the server; offline it cannot be opened.
-            if (FileExists(entry->path)) m_paintView->LoadImage(entry->path, 1, 1);
+            // A sample missing here is asked from the server. An own photograph is no sample:
+            // the server would be asked for a sample of its download name, so it is not.
+            bool present = FileExists(entry->path);
+            if (!present && !ownImage) present = m_server->GetSample(QFileInfo(entry->path).fileName()) == 1;
+            if (present) m_paintView->LoadImage(entry->path, 1, 1);
         }
     }
     LoadParts();

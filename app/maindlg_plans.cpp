@@ -1,5 +1,6 @@
 // Colour plans in the main window: saving the painting as a plan, renaming and
-// deleting plans, applying a plan, and the own-images strip that shows them.
+// deleting plans, applying a plan, and the own-images strip that shows the orders
+// and the plans.
 #include "app/core/plans.h"
 #include "app/maindlg.h"
 #include "app/maindlg_controls.h"
@@ -8,7 +9,9 @@
 #include "app/thumbnailtile.h"
 #include "platform/dlgtemplate.h"
 #include "platform/report.h"
+#include "platform/settings.h"
 #include "platform/stringtable.h"
+#include "service/core/orderrecords.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -144,8 +147,27 @@ void CMainDlg::UpdateOwnImages() {
     const int columns = ColumnsForWidth(m_ownStrip->ClientWidth());
     m_ownStrip->SetColumns(columns);
     int n = 0;
-    // The order tiles of the masking service come first here once the service is part
-    // of the program; the plans continue the same grid.
+    // The orders sent to the masking service first, in the order of their records.
+    std::vector<ImageStatusRecord> records;
+    ReadOrderRecords(ProgramPath(QStringLiteral("wdata.dat")), records);
+    for (const ImageStatusRecord& r : records) {
+        auto* tile = new CCaptionTile(m_ownStrip->Canvas());
+        m_ownTiles.push_back(tile);
+        SetDlgItemId(tile, kFirstTileId + n);
+        tile->setGeometry(TileRect(n, columns));
+        tile->SetIndex(n);
+        tile->SetOwnImage(1);
+        tile->SetOrder(r.jobNumber, r.received, r.orderDate);
+        tile->SetBackground(0xFFFFFF);
+        const bool ready = r.received == 1;
+        tile->SetCaptions(QStringLiteral("Id: %1").arg(r.jobNumber),
+                          LookupString(ready ? "IDS_READY" : "IDS_UNDER_MASKING"));
+        tile->SetCaption2Color(ready ? 0x00FF00 : 0xC80000);
+        tile->LoadImage(ProgramPath(QStringLiteral("Download/%1.jpg").arg(r.jobNumber)));
+        tile->show();
+        ++n;
+    }
+    // The saved plans continue the same grid.
     std::vector<CPlanData> plans;
     LoadPlans(plans);
     for (size_t i = 0; i < plans.size(); ++i, ++n) {
@@ -175,5 +197,7 @@ void CMainDlg::OnOwnImages() {
     m_prevBrowseMode = 1;
     m_db.SetImageBrowserMode(1);
     SetViewMode();
-    // Fetching finished orders and showing the service's prices come with the masking service.
+    // Offline both fail quietly: the tiles keep their last known state, the text stays.
+    FetchPendingImages();
+    ShowServicePrices();
 }

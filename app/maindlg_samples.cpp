@@ -5,6 +5,7 @@
 #include "app/thumbnailtile.h"
 #include "platform/dlgtemplate.h"
 #include "platform/stringtable.h"
+#include "service/core/serverclient.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -50,6 +51,9 @@ void CMainDlg::LoadSampleThumbs() {
     m_sampleStrip->SetSelectedIndex(-1);
     const CSampleThumbs thumbs = m_db.LoadSampleThumbs(m_sampleStrip->ClientWidth());
     m_sampleStrip->SetColumns(thumbs.columns);
+    // A thumbnail missing here is asked from the server; after one fetch fails, the rest of
+    // this fill stays without pictures rather than waiting on the server again and again.
+    bool fetchFailed = false;
     for (const CSampleTile& s : thumbs.tiles) {
         auto* tile = new CCaptionTile(m_sampleStrip->Canvas());
         m_sampleTiles.push_back(tile);
@@ -59,8 +63,12 @@ void CMainDlg::LoadSampleThumbs() {
         tile->SetBackground(0xFFFFFF);
         tile->SetCaptions(s.name, s.desc);
         tile->SetCaption2Color(0x323232);
-        // A missing thumbnail would be fetched from the server here; offline the tile stays empty.
-        tile->LoadImage(s.photoPath);
+        if (!tile->LoadImage(s.photoPath) && !fetchFailed) {
+            if (m_server->GetSampleThumb(s.photoPath) == 1)
+                tile->LoadImage(s.photoPath);
+            else
+                fetchFailed = true;
+        }
         tile->show();
     }
     m_sampleStrip->SetScrollSizes(thumbs.scrollSize);

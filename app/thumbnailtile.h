@@ -36,13 +36,16 @@ public:
     void SetId(int id) { m_id = id; }
     int OwnImage() const { return m_ownImage; }
     void SetOwnImage(int flag) { m_ownImage = flag; }
-    // The order this own-image tile stands for: its job number and whether its image arrived.
-    void SetOrder(int jobNumber, int received) {
+    // The order this own-image tile stands for: its job number, whether its image arrived,
+    // and its order date (an OLE date), which the server asks for with the job number.
+    void SetOrder(int jobNumber, int received, double orderDate = 0.0) {
         m_jobNumber = jobNumber;
         m_received = received;
+        m_orderDate = orderDate;
     }
     int JobNumber() const { return m_jobNumber; }
     int Received() const { return m_received; }
+    double OrderDate() const { return m_orderDate; }
     void SetBackground(ColorRef color) { m_background = color; }
 
     // The items the context menu would hold (command ids), in menu order.
@@ -66,6 +69,7 @@ private:
     int m_ownImage = 0;
     int m_jobNumber = 0;
     int m_received = 0;
+    double m_orderDate = 0.0;
     ColorRef m_background = 0xFFFFFF;
 };
 

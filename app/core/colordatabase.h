@@ -195,6 +195,13 @@ public:
     int ProgramVersion() const { return m_programVersion; }
     int DatabaseVersion() const { return m_databaseVersion; }
     int HelpVersion() const { return m_helpVersion; }
+    // The update check lowers the database version after a help or program download, so that
+    // the database follows.
+    void SetVersions(int program, int database, int help) {
+        m_programVersion = program;
+        m_databaseVersion = database;
+        m_helpVersion = help;
+    }
     // Logo pictures: 1 and 2 for the main window, 1 and 3 for the print page. Null until one loaded;
     // a picture that fails to load keeps the one before.
     const QImage& Logo1() const { return m_logo1; }

@@ -2,7 +2,8 @@
 // A small program folder for the main window's tests: a colour database with
 // two categories, four samples (4 x 3 BMP photographs of grey 150 with a mask of
 // three parts), two colour cards, one combination card, a pattern texture, and
-// English and Finnish language files.
+// English and Finnish language files; and the development server in-process,
+// which the database names as the service, so the window connects at start-up.
 #include "app/maindlg.h"
 #include "app/paintview.h"
 #include "app/thumbnailtile.h"
@@ -10,12 +11,14 @@
 #include "platform/settings.h"
 #include "platform/stringtable.h"
 #include "tests/common/testutil.h"
+#include "tools/devserver/devserver.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace fixture {
@@ -29,10 +32,12 @@ inline QByteArray Xml(const QByteArray& body) {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + body;
 }
 
-inline QByteArray Database(const char* firstSampleName = "House 1") {
+// `serverSettings`: the service's elements of the settings (serverip, serverport).
+inline QByteArray Database(const char* firstSampleName = "House 1", const QByteArray& serverSettings = {}) {
     return Xml(QByteArray(R"(<db>
   <versions><software>1.5</software><database>2.0049</database><help>1.0</help></versions>
-  <settings><feedback>https://feedback.example.org/survey</feedback></settings>
+  <settings><feedback>https://feedback.example.org/survey</feedback>)") +
+               serverSettings + R"(</settings>
   <parts>
     <outdoor>
       <p R="200" G="0" B="0" name="Wall"><c t="">1</c><c t="">2</c></p>
@@ -45,7 +50,7 @@ inline QByteArray Database(const char* firstSampleName = "House 1") {
   <Kestora>
     <cat><m name="Houses"><s>Wooden</s><s>Stone</s></m><!-- rooms follow --><m name="Rooms"><s>Kitchens</s></m></cat>
     <samples>
-      <s main="1" sub="1"><path>h1.bmp</path><name>)") +
+      <s main="1" sub="1"><path>h1.bmp</path><name>)" +
                firstSampleName + R"(</name><desc>Wooden</desc></s>
       <s main="1" sub="2"><path>h2.bmp</path><name>House 2</name><desc>Stone</desc></s>
       <s main="1" sub="2"><path>h3.bmp</path><name>House 3</name><desc>Stone</desc></s>
@@ -89,8 +94,13 @@ inline Dib Texture() {
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder.Write("DataBase/Kantavo_eng.xml", Database());
-        folder.Write("DataBase/Kantavo_fin.xml", Database("Talo 1"));
+        devserver::Options opt;
+        opt.samplesDir = folder.File("ServerSamples");
+        opt.stateDir = serverState.path();
+        server = std::make_unique<devserver::DevServer>(opt);
+        ASSERT_TRUE(server->Start());
+        folder.Write("DataBase/Kantavo_eng.xml", Database("House 1", ServerSettings()));
+        folder.Write("DataBase/Kantavo_fin.xml", Database("Talo 1", ServerSettings()));
         folder.Write("DataBase/facade.xml", Xml(R"(<palette><d>Whites</d>
             <c R="255" G="255" B="255">KSR 1001 White</c>
             <c R="200" G="100" B="50">KSR 1234 Brick</c></palette>)"));
@@ -129,6 +139,18 @@ protected:
         dlg.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ClearStringTable();
+        if (server) server->Stop();
+    }
+    QByteArray ServerSettings() const {
+        return "<serverip>127.0.0.1</serverip><serverport>" + QByteArray::number(server->Port()) +
+               "</serverport>";
+    }
+    // How many lines of the server's log begin with `prefix`.
+    int Logged(const std::string& prefix) const {
+        int n = 0;
+        for (const std::string& line : server->Log())
+            n += line.rfind(prefix, 0) == 0;
+        return n;
     }
 
     QWidget* Item(int id) const { return DlgItem(dlg->Client(), id); }
@@ -144,6 +166,8 @@ protected:
 
     ScopedProgramFolder folder;
     ReportRecorder rec;
+    QTemporaryDir serverState;
+    std::unique_ptr<devserver::DevServer> server;
     std::unique_ptr<CMainDlg> dlg;
 };
 

@@ -1,0 +1,194 @@
+// The main window's side of the masking and update service: the connection at
+// start, the restart through Refreno after a database download, the own images
+// built from the order records, collecting finished photographs, the price text
+// and the way to the order wizard.
+#include "app/maindlg.h"
+#include "app/thumbnailtile.h"
+#include "platform/dlgtemplate.h"
+#include "platform/report.h"
+#include "platform/settings.h"
+#include "platform/stringtable.h"
+#include "service/core/orderrecords.h"
+#include "service/core/serverclient.h"
+#include "updater/core/updatemanifest.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+#include <unistd.h>
+
+namespace {
+QString Price(float value, const QString& currency) {
+    return QString::number(double(value), 'f', 2) + QLatin1Char(' ') + currency;
+}
+QString Duration(int hours, int minutes) {
+    return QStringLiteral("%1 h %2 min").arg(hours).arg(minutes);
+}
+} // namespace
+
+QString ServicePriceText(const service::ServicePrices& prices, const QLocale& locale) {
+    const QString currency = prices.currency == QLatin1String("Euro")
+                                 ? QStringLiteral("\u20AC")
+                                 : locale.currencySymbol(QLocale::CurrencySymbol).left(12);
+    QString text = QStringLiteral("\n\n") + Duration(prices.normalHours, prices.normalMinutes);
+    if (locale.language() == QLocale::Finnish) {
+        for (float p : {prices.indoorPrice, prices.outdoorPrice, prices.outdoorPrice})
+            text += QLatin1Char('\n') + Price(p, currency);
+        text += QStringLiteral("\n\n") + Duration(prices.fastHours, prices.fastMinutes);
+        for (int i = 0; i < 3; ++i)
+            text += QLatin1Char('\n') + Price(prices.fastImagePrice, currency);
+    } else {
+        for (float p : {prices.economyPrice, prices.goodPrice, prices.highPrice})
+            text += QLatin1Char('\n') + Price(p, currency);
+        text += QStringLiteral("\n\n") + Duration(prices.fastHours, prices.fastMinutes);
+        text += QLatin1Char('\n') + Price(prices.fastSurcharge, currency);
+    }
+    return text;
+}
+
+bool LaunchDetached(const QString& program, const QStringList& arguments) {
+    // An argument list, never a command line: no shell sees the names.
+    return QProcess::startDetached(program, arguments, GetProgramFolder());
+}
+
+QString ProgramFileName() {
+    return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+}
+
+bool StartPendingInstall(const QString& programFolder,
+                         const std::function<bool(const QString&, const QStringList&)>& launcher) {
+    if (!update::PendingInstallJournal(programFolder.toStdString())) return false;
+    // An install stopped half-way: Refreno puts the kept files back and installs again,
+    // then starts this program anew.
+    launcher(programFolder + QStringLiteral("/Refreno"), {ProgramFileName()});
+    return true;
+}
+
+void CMainDlg::CreateOwnImagesPanel() {
+    // A bare panel that holds the price text until the own-images panel takes its place.
+    auto* panel = new QWidget(m_client);
+    SetDlgItemId(panel, IDC_OWN_PANEL);
+    panel->setGeometry(QRect(QPoint(12, 125), QPoint(264 - 1, 546 - 1)));
+    auto* prices = new QLabel(panel);
+    SetDlgItemId(prices, IDC_SERVICE_PRICES);
+    prices->setGeometry(8, 8, panel->width() - 16, panel->height() - 16);
+    prices->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    panel->hide();
+    m_ownPanel = panel;
+}
+
+QString CMainDlg::GetLocalHostName() {
+    char name[129] = {};
+    if (gethostname(name, 128) != 0) return QString();
+    name[128] = '\0';
+    return QString::fromLocal8Bit(name);
+}
+
+int CMainDlg::ConnectServer() {
+    m_serverHost = m_db.ServerAddress();
+    if (m_serverHost.isEmpty()) m_serverHost = GetLocalHostName();
+    if (!m_server->Connect(m_db.ServerPort(), m_serverHost, this)) return 0;
+    const int checked = m_updateCheck ? m_updateCheck() : m_server->CheckUpdates();
+    if (checked == 1) return 1;
+    // The check failed or was refused: the connection may be broken or mid-reply, so
+    // it is made again, without a second check.
+    return m_server->Reconnect() == 0 ? 1 : 0;
+}
+
+intptr_t CMainDlg::OnDatabaseUpdated(intptr_t, intptr_t) {
+    ProgramMessageBox(LookupString("IDS_SW_STARTUP"), MB_ICONEXCLAMATION);
+    const QString refreno = ProgramPath(QStringLiteral("Refreno"));
+    const QStringList arguments{ProgramFileName()};
+    // The window ends first; Refreno waits until this program has gone.
+    accept();
+    if (m_launcher) m_launcher(refreno, arguments);
+    return 0;
+}
+
+intptr_t CMainDlg::OnSendWizardOpened(intptr_t, intptr_t) {
+    return 0;
+}
+
+void CMainDlg::LoadOwnImageList() {
+    ClearImageEntries();
+    std::vector<ImageStatusRecord> records;
+    ReadOrderRecords(ProgramPath(QStringLiteral("wdata.dat")), records);
+    int id = 0;
+    for (const ImageStatusRecord& r : records) {
+        CImageEntry entry;
+        entry.path = ProgramPath(QStringLiteral("Download/%1.jpg").arg(r.jobNumber));
+        entry.id = ++id;
+        m_db.AddImageEntry(entry);
+    }
+}
+
+intptr_t CMainDlg::OnOwnImagesChanged(intptr_t, intptr_t) {
+    UpdateOwnImages();
+    return 0;
+}
+
+intptr_t CMainDlg::OnSendOwnImage(intptr_t, intptr_t) {
+    if (m_server->IsConnected()) {
+        RunSendWizard();
+        return 0;
+    }
+    const QString blank = QStringLiteral(" ");
+    if (ProgramMessageBox(LookupString("IDS_MAKE_CONNECTION"), &blank, MB_YESNO) != IDYES) return 0;
+    if (ConnectServer()) {
+        ShowServicePrices();
+        RunSendWizard();
+    } else {
+        ProgramMessageBox(LookupString("IDS_NO_SERVER"), MB_ICONEXCLAMATION);
+    }
+    return 0;
+}
+
+void CMainDlg::RunSendWizard() {
+    if (m_sendWizardRunner) m_sendWizardRunner();
+}
+
+void CMainDlg::ShowServicePrices() {
+    service::ServicePrices prices;
+    if (!m_server->GetPrices(prices, m_userLocale)) return;
+    if (!m_ownPanel) return;
+    SetDlgItemText(m_ownPanel, IDC_SERVICE_PRICES, ServicePriceText(prices, m_userLocale));
+    if (QWidget* w = DlgItem(m_ownPanel, IDC_SERVICE_PRICES)) w->update();
+}
+
+void CMainDlg::OnMenuSendOwnImage() {
+    OnOwnImages();
+    OnImages();
+    // The panel's send button does the rest (it reaches OnSendOwnImage).
+    if (auto* send = DlgItemAs<QAbstractButton>(m_ownPanel, ID_SEND_OWN_IMAGE)) send->click();
+}
+
+intptr_t CMainDlg::OnOrderTypeChanged(intptr_t job, intptr_t productCode) {
+    return m_server->ChangeOrderType(int32_t(job), int32_t(productCode));
+}
+
+intptr_t CMainDlg::OnFetchImage(intptr_t job, intptr_t orderDate) {
+    const auto* date = reinterpret_cast<const double*>(orderDate);
+    if (!date) return 0;
+    return m_server->FetchImage(int32_t(job), OleDateToDateTime(*date));
+}
+
+void CMainDlg::FetchPendingImages() {
+    // Every fetch that succeeds rebuilds the view and its tiles, so the orders to fetch
+    // are taken from the tiles before the first one.
+    std::vector<std::pair<int32_t, double>> pending;
+    for (const CCaptionTile* t : m_ownTiles)
+        if (t->OwnImage() == 1 && t->Received() == 0) pending.emplace_back(t->JobNumber(), t->OrderDate());
+    for (const auto& [job, date] : pending)
+        m_server->FetchImage(job, OleDateToDateTime(date));
+}
+
+intptr_t CMainDlg::OnFetchOwnImage(intptr_t, intptr_t job) {
+    for (const CCaptionTile* t : m_ownTiles) {
+        if (t->OwnImage() != 1 || t->JobNumber() != job) continue;
+        const double date = t->OrderDate();
+        return m_server->FetchImage(int32_t(job), OleDateToDateTime(date));
+    }
+    return 0;
+}

@@ -1,0 +1,422 @@
+// The main window against the development server: the connection at start, the own
+// images made from the order records and the plans, collecting finished photographs,
+// the price text, the way to the order wizard, the restart through Refreno, and the
+// sample thumbnails and photographs fetched when they are missing.
+#include "app/core/plans.h"
+#include "app/viewctrl.h"
+#include "platform/dlgtemplate.h"
+#include "platform/jpeg.h"
+#include "service/core/orderrecords.h"
+#include "service/core/protocol.h"
+#include "service/core/serverclient.h"
+#include "tests/app/test_maindlg_fixture.h"
+#include "updater/core/updatemanifest.h"
+
+#include <QFileInfo>
+#include <QLabel>
+
+using namespace fixture;
+
+namespace {
+
+ImageStatusRecord Order(int32_t job, int32_t received) {
+    ImageStatusRecord r;
+    r.jobNumber = job;
+    r.path = u"/home/user/house.jpg";
+    r.productCode = 100;
+    r.received = received;
+    r.orderDate = 46000.5; // 2025-12-09 12:00
+    r.dateStatus = kDateValid;
+    return r;
+}
+
+class ServiceWindowTest : public MainWindowTest {
+protected:
+    void WriteOrders(const std::vector<ImageStatusRecord>& records) {
+        ASSERT_TRUE(WriteOrderRecords(folder.File("wdata.dat"), records));
+    }
+    // An order the server holds, ready to be fetched: a 40 x 30 photograph and its mask.
+    void ServerHoldsOrder(int32_t job) {
+        QByteArray jpeg;
+        ASSERT_TRUE(EncodeJpeg(Dib(40, 30, 120), 90, jpeg).ok);
+        const QString base = serverState.filePath(QStringLiteral("orders/%1").arg(job));
+        WriteAll(base + ".jpg", jpeg);
+        WriteAll(base + ".msk", Mask().ToBmp());
+        WriteAll(base + ".txt", "0\n100\n"); // ordered at the epoch: long ready
+    }
+    void SavePlans(const QStringList& names) {
+        std::vector<CPlanData> plans;
+        for (int i = 0; i < names.size(); ++i) {
+            CPlanData p;
+            p.name = names[i];
+            p.path = folder.File("Samples/h1.bmp");
+            p.id = i + 1;
+            plans.push_back(p);
+        }
+        ASSERT_TRUE(SavePlansFile(PlansFilePath(), plans));
+    }
+    // The own-images strip shown and made exactly `width` pixels wide inside.
+    void SetOwnStripWidth(int width) {
+        dlg->OnImages();
+        dlg->SetViewMode(1);
+        QApplication::processEvents();
+        CViewCtrl* strip = dlg->OwnStrip();
+        strip->resize(strip->width() + width - strip->ClientWidth(), strip->height());
+        ASSERT_EQ(strip->ClientWidth(), width);
+    }
+    QString PriceText() const {
+        auto* label = qobject_cast<QLabel*>(DlgItem(dlg->OwnImagesPanel(), IDC_SERVICE_PRICES));
+        return label ? label->text() : QStringLiteral("<no price control>");
+    }
+};
+
+TEST_F(ServiceWindowTest, StartupConnectsAndChecksOnceWithoutAQuestion) {
+    dlg->OnTimer(0);
+    EXPECT_TRUE(dlg->Server().IsConnected());
+    EXPECT_EQ(server->Connections(), 1);
+    EXPECT_EQ(Logged("CMD_CHECK_VERSIONS"), 1);
+    EXPECT_TRUE(rec.boxes.empty());
+}
+
+TEST_F(ServiceWindowTest, NoServerAtStartIsExplainedAndPaintingGoesOn) {
+    server->Stop();
+    OpenFirstHouse();
+    ASSERT_EQ(rec.boxes.size(), 1u);
+    EXPECT_EQ(rec.boxes[0].text, QStringLiteral("IDS_CONNECTION_HELP"));
+    EXPECT_TRUE(rec.boxes[0].hasCaption);
+    EXPECT_EQ(rec.boxes[0].caption, QStringLiteral(" "));
+    EXPECT_EQ(rec.boxes[0].flags & MB_ICONMASK, unsigned(MB_ICONEXCLAMATION));
+    EXPECT_FALSE(dlg->Server().IsConnected());
+    PaintWallBrick();
+    // Own images without the server: the fetch and the price query fail quietly.
+    WriteOrders({Order(1001, 0)});
+    dlg->UpdateOwnImages();
+    dlg->OnOwnImages();
+    EXPECT_EQ(rec.boxes.size(), 1u);
+    EXPECT_TRUE(PriceText().isEmpty());
+    EXPECT_EQ(dlg->OwnTiles()[0]->Caption2(), QStringLiteral("IDS_UNDER_MASKING"));
+}
+
+TEST_F(ServiceWindowTest, AFailedCheckIsFollowedByOneHandshakeAndNoSecondCheck) {
+    server->SetFault(devserver::Fault::RandomBytes, service::CMD_CHECK_VERSIONS);
+    dlg->OnTimer(0);
+    EXPECT_TRUE(dlg->Server().IsConnected());
+    EXPECT_EQ(server->Connections(), 2);
+    EXPECT_EQ(Logged("CMD_CHECK_VERSIONS"), 1);
+    EXPECT_EQ(Logged("hello "), 2);
+    // The check's failure is the client's to report; the start-up adds no help text.
+    for (const auto& box : rec.boxes)
+        EXPECT_NE(box.text, QStringLiteral("IDS_CONNECTION_HELP"));
+}
+
+TEST_F(ServiceWindowTest, AnEmptyHostIsTheLocalHostName) {
+    dlg.reset();
+    server->Stop();
+    devserver::Options opt;
+    opt.host = "0.0.0.0"; // the local host name may stand for any of the machine's addresses
+    server = std::make_unique<devserver::DevServer>(opt);
+    ASSERT_TRUE(server->Start());
+    folder.Write("DataBase/Kantavo_eng.xml",
+                 Database("House 1", "<serverport>" + QByteArray::number(server->Port()) + "</serverport>"));
+    dlg = std::make_unique<CMainDlg>();
+    ASSERT_FALSE(CMainDlg::GetLocalHostName().isEmpty());
+    EXPECT_EQ(dlg->ConnectServer(), 1);
+    EXPECT_EQ(dlg->ServerHost(), CMainDlg::GetLocalHostName());
+    EXPECT_EQ(dlg->Server().Host(), CMainDlg::GetLocalHostName());
+    EXPECT_EQ(server->Connections(), 1);
+}
+
+TEST_F(ServiceWindowTest, OwnImagesShowOrdersFirstThenPlansInTheStripsColumns) {
+    WriteOrders({Order(1001, 0), Order(1002, 1), Order(1003, 0), Order(1004, 1)});
+    SavePlans({"Blue house", "Red door"});
+    SetOwnStripWidth(400);
+    dlg->UpdateOwnImages();
+    const auto& tiles = dlg->OwnTiles();
+    ASSERT_EQ(tiles.size(), 6u);
+    EXPECT_EQ(dlg->OwnStrip()->Columns(), 3);
+    struct Expected {
+        QPoint topLeft;
+        QString caption1, caption2;
+        ColorRef color2;
+        int ownImage, id;
+    };
+    const Expected expected[] = {
+        {{10, 10}, "Id: 1001", "IDS_UNDER_MASKING", 0xC80000, 1, -1},
+        {{142, 10}, "Id: 1002", "IDS_READY", 0x00FF00, 1, -1},
+        {{274, 10}, "Id: 1003", "IDS_UNDER_MASKING", 0xC80000, 1, -1},
+        {{10, 142}, "Id: 1004", "IDS_READY", 0x00FF00, 1, -1},
+        {{142, 142}, "Blue house", "", 0xFFFFFF, 0, 0},
+        {{274, 142}, "Red door", "", 0xFFFFFF, 0, 1},
+    };
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(tiles[i]->geometry(), QRect(expected[i].topLeft, QSize(122, 122)));
+        EXPECT_EQ(GetDlgItemId(tiles[i]), kFirstTileId + int(i));
+        EXPECT_EQ(tiles[i]->Index(), int(i));
+        EXPECT_EQ(tiles[i]->Caption1(), expected[i].caption1);
+        EXPECT_EQ(tiles[i]->Caption2(), expected[i].caption2);
+        EXPECT_EQ(tiles[i]->Caption2Color(), expected[i].color2);
+        EXPECT_EQ(tiles[i]->OwnImage(), expected[i].ownImage);
+        EXPECT_EQ(tiles[i]->Id(), expected[i].id);
+    }
+    EXPECT_DOUBLE_EQ(tiles[2]->OrderDate(), 46000.5);
+    EXPECT_EQ(dlg->OwnStrip()->ScrollSize(), QSize(3 * 132 + 10, 2 * 132 + 10));
+
+    // Opening an order's tile opens its photograph from Download, named by its job.
+    dlg->LoadOwnImageList();
+    const auto& entries = dlg->Database().ImageEntries();
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[3].id, 4);
+    EXPECT_EQ(entries[3].path, folder.File("Download/1004.jpg"));
+}
+
+TEST_F(ServiceWindowTest, NoOrdersAndNoPlansLeaveAnEmptyStripTenHigh) {
+    SetOwnStripWidth(300);
+    dlg->UpdateOwnImages();
+    EXPECT_TRUE(dlg->OwnTiles().empty());
+    EXPECT_EQ(dlg->OwnStrip()->ScrollSize(), QSize(2 * 132 + 10, 10));
+    dlg->LoadOwnImageList();
+    EXPECT_TRUE(dlg->Database().ImageEntries().empty());
+}
+
+TEST_F(ServiceWindowTest, OpeningOwnImagesFetchesEachPendingOrderOnceAndShowsItReady) {
+    dlg->OnTimer(0);
+    for (int32_t job : {2001, 2002, 2004})
+        ServerHoldsOrder(job);
+    WriteOrders({Order(2001, 0), Order(2002, 0), Order(2003, 1), Order(2004, 0)});
+    dlg->UpdateOwnImages();
+    dlg->OnOwnImages();
+    for (int32_t job : {2001, 2002, 2004})
+        EXPECT_EQ(Logged("CMD_FETCH_IMAGE job=" + std::to_string(job) + " "), 1) << job;
+    EXPECT_EQ(Logged("CMD_FETCH_IMAGE"), 3); // the received order is not asked for
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto& tiles = dlg->OwnTiles();
+    ASSERT_EQ(tiles.size(), 4u);
+    for (CCaptionTile* t : tiles) {
+        SCOPED_TRACE(t->JobNumber());
+        EXPECT_EQ(t->Received(), 1);
+        EXPECT_EQ(t->Caption2(), QStringLiteral("IDS_READY"));
+        EXPECT_EQ(t->Caption2Color(), ColorRef(0x00FF00));
+    }
+    for (int32_t job : {2001, 2002, 2004}) {
+        EXPECT_TRUE(tiles[size_t(job == 2004 ? 3 : job - 2001)]->HasPicture()) << job;
+        EXPECT_TRUE(QFileInfo::exists(folder.File(QStringLiteral("Download/%1.jpg").arg(job))));
+    }
+    std::vector<ImageStatusRecord> records;
+    ASSERT_TRUE(ReadOrderRecords(folder.File("wdata.dat"), records));
+    for (const ImageStatusRecord& r : records)
+        EXPECT_EQ(r.received, 1) << r.jobNumber;
+    // The server was sent the date of the order, as the record keeps it.
+    EXPECT_EQ(Logged("CMD_FETCH_IMAGE job=2001 date=\"2025-12-09 12:00:00\""), 1);
+}
+
+TEST_F(ServiceWindowTest, ATileAndTheProjectViewFetchTheirOrder) {
+    dlg->OnTimer(0);
+    ServerHoldsOrder(3001);
+    WriteOrders({Order(3001, 0), Order(3002, 0)});
+    dlg->UpdateOwnImages();
+    // A job without a tile is not asked for.
+    EXPECT_EQ(SendAppMessage(dlg.get(), WM_FETCH_OWN_IMAGE, 0, 3999), 0);
+    EXPECT_EQ(Logged("CMD_FETCH_IMAGE"), 0);
+    // The tile's double-click reaches the window through the strip.
+    DoubleClick(dlg->OwnTiles()[0], QPoint(20, 20));
+    EXPECT_EQ(Logged("CMD_FETCH_IMAGE job=3001 date=\"2025-12-09 12:00:00\""), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(dlg->OwnTiles()[0]->Caption2(), QStringLiteral("IDS_READY"));
+    // The project view names the order date by its address.
+    const double date = 46001.25;
+    EXPECT_EQ(SendAppMessage(dlg.get(), WM_FETCH_IMAGE, 3002, reinterpret_cast<intptr_t>(&date)), 0);
+    EXPECT_EQ(Logged("CMD_FETCH_IMAGE job=3002 date=\"2025-12-10 06:00:00\" -> not ready"), 1);
+}
+
+TEST_F(ServiceWindowTest, OrderTypeChangeGoesToTheServer) {
+    dlg->OnTimer(0);
+    EXPECT_EQ(SendAppMessage(dlg.get(), WM_ORDER_TYPE_CHANGED, 4001, 210), 0);
+    // The change has no reply: the next request's reply shows the server has read it.
+    dlg->ShowServicePrices();
+    EXPECT_EQ(Logged("CMD_CHANGE_ORDER_TYPE job=4001 product=210"), 1);
+    dlg->Server().Disconnect();
+    EXPECT_EQ(SendAppMessage(dlg.get(), WM_ORDER_TYPE_CHANGED, 4001, 220), -1);
+}
+
+TEST(ServicePriceText, ByLanguageAndCurrency) {
+    service::ServicePrices p;
+    p.normalHours = 48;
+    p.normalMinutes = 5;
+    p.fastHours = 4;
+    p.fastMinutes = 30;
+    p.indoorPrice = 19.9f;
+    p.outdoorPrice = 24.5f;
+    p.fastImagePrice = 9.0f;
+    p.economyPrice = 9.9f;
+    p.goodPrice = 19.9f;
+    p.highPrice = 29.95f;
+    p.fastSurcharge = 5.0f;
+    const QLocale finnish(QLocale::Finnish, QLocale::Finland),
+        english(QLocale::English, QLocale::UnitedKingdom), swedish(QLocale::Swedish, QLocale::Sweden),
+        hungarian(QLocale::Hungarian, QLocale::Hungary);
+    struct Case {
+        const char* currency;
+        QLocale locale;
+        QString expected;
+    };
+    const Case cases[] = {
+        // Finnish: indoor, outdoor twice; the fast image price three times.
+        {"Euro", finnish,
+         QString::fromUtf8(
+             "\n\n48 h 5 min\n19.90 €\n24.50 €\n24.50 €\n\n4 h 30 min\n9.00 €\n9.00 €\n9.00 €")},
+        // Everyone else: economy, good, high; the fast surcharge once.
+        {"Euro", english,
+         QString::fromUtf8("\n\n48 h 5 min\n9.90 €\n19.90 €\n29.95 €\n\n4 h 30 min\n5.00 €")},
+        // Another currency takes the locale's symbol; still two decimals and a point.
+        {"Swedish Krona", swedish, "\n\n48 h 5 min\n9.90 kr\n19.90 kr\n29.95 kr\n\n4 h 30 min\n5.00 kr"},
+        {"Hungarian Forint", hungarian, "\n\n48 h 5 min\n9.90 Ft\n19.90 Ft\n29.95 Ft\n\n4 h 30 min\n5.00 Ft"},
+        {"Pound", english,
+         QString::fromUtf8("\n\n48 h 5 min\n9.90 £\n19.90 £\n29.95 £\n\n4 h 30 min\n5.00 £")},
+    };
+    for (const Case& c : cases) {
+        p.currency = QString::fromLatin1(c.currency);
+        EXPECT_EQ(ServicePriceText(p, c.locale), c.expected) << c.currency;
+    }
+}
+
+TEST_F(ServiceWindowTest, OwnImagesShowTheServersPricesForTheUsersLanguage) {
+    dlg->OnTimer(0);
+    dlg->SetUserLocale(QLocale(QLocale::Finnish, QLocale::Finland));
+    dlg->OnImages();
+    dlg->OnOwnImages();
+    EXPECT_EQ(Logged("CMD_GET_PRICES currency=\"Euro\""), 1);
+    EXPECT_TRUE(Shown(IDC_OWN_PANEL));
+    // The development server's list: 48 h, indoor 19.90, outdoor 24.90, fast 4 h 30 min, 9.90 "EUR",
+    // which is no "Euro", so the user's currency symbol stands for it.
+    EXPECT_EQ(PriceText(), QString::fromUtf8("\n\n48 h 0 min\n19.90 €\n24.90 €\n24.90 €\n\n4 h 30 min\n9.90 €"
+                                             "\n9.90 €\n9.90 €"));
+    dlg->SetUserLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    dlg->OnOwnImages();
+    EXPECT_EQ(PriceText(),
+              QString::fromUtf8("\n\n48 h 0 min\n9.90 £\n19.90 £\n29.90 £\n\n4 h 30 min\n5.00 £"));
+    EXPECT_TRUE(rec.boxes.empty());
+}
+
+TEST_F(ServiceWindowTest, SendingAnOwnImageConnectsWhenAskedAndThenRunsTheWizard) {
+    int wizards = 0;
+    dlg->SetSendWizardRunner([&] { ++wizards; });
+    dlg->OnTimer(0);
+    const int pricesAtStart = Logged("CMD_GET_PRICES");
+
+    // Connected: the wizard at once, no question, no new price query.
+    SendAppMessage(dlg.get(), WM_SEND_OWN_IMAGE);
+    EXPECT_EQ(wizards, 1);
+    EXPECT_TRUE(rec.boxes.empty());
+    EXPECT_EQ(Logged("CMD_GET_PRICES"), pricesAtStart);
+
+    // Not connected, No: nothing more.
+    dlg->Server().Disconnect();
+    rec.answer = IDNO;
+    SendAppMessage(dlg.get(), WM_SEND_OWN_IMAGE);
+    ASSERT_EQ(rec.boxes.size(), 1u);
+    EXPECT_EQ(rec.boxes[0].text, QStringLiteral("IDS_MAKE_CONNECTION"));
+    EXPECT_EQ(rec.boxes[0].caption, QStringLiteral(" "));
+    EXPECT_EQ(rec.boxes[0].flags & 0xF, unsigned(MB_YESNO));
+    EXPECT_EQ(wizards, 1);
+    EXPECT_EQ(server->Connections(), 1);
+
+    // Yes: connect (with its check), the prices, then the wizard.
+    rec.answer = IDYES;
+    SendAppMessage(dlg.get(), WM_SEND_OWN_IMAGE);
+    EXPECT_EQ(rec.boxes.size(), 2u);
+    EXPECT_EQ(server->Connections(), 2);
+    EXPECT_EQ(Logged("CMD_CHECK_VERSIONS"), 2);
+    EXPECT_EQ(Logged("CMD_GET_PRICES"), pricesAtStart + 1);
+    EXPECT_FALSE(PriceText().isEmpty());
+    EXPECT_EQ(wizards, 2);
+
+    // Yes, but the server is gone: "IDS_NO_SERVER", no wizard.
+    dlg->Server().Disconnect();
+    server->Stop();
+    SendAppMessage(dlg.get(), WM_SEND_OWN_IMAGE);
+    ASSERT_EQ(rec.boxes.size(), 4u);
+    EXPECT_EQ(rec.boxes[3].text, QStringLiteral("IDS_NO_SERVER"));
+    EXPECT_FALSE(rec.boxes[3].hasCaption);
+    EXPECT_EQ(rec.boxes[3].flags & MB_ICONMASK, unsigned(MB_ICONEXCLAMATION));
+    EXPECT_EQ(wizards, 2);
+}
+
+TEST_F(ServiceWindowTest, TheSendCommandWaitsForTheWizard) {
+    EXPECT_FALSE(dlg->MenuAction(ID_SEND_OWN_IMAGE)->isEnabled());
+    dlg->OnTimer(0);
+    dlg->OnImages();
+    dlg->OnOwnImages();
+    EXPECT_FALSE(dlg->MenuAction(ID_SEND_OWN_IMAGE)->isEnabled());
+}
+
+TEST_F(ServiceWindowTest, ADatabaseUpdateRestartsThroughRefrenoWithThisProgramsName) {
+    std::vector<std::pair<QString, QStringList>> launched;
+    bool endedFirst = false;
+    dlg->SetLauncher([&](const QString& program, const QStringList& arguments) {
+        launched.emplace_back(program, arguments);
+        endedFirst = dlg->isHidden() && dlg->result() == QDialog::Accepted;
+        return true;
+    });
+    EXPECT_EQ(SendAppMessage(dlg.get(), WM_DATABASE_UPDATED), 0);
+    ASSERT_EQ(rec.boxes.size(), 1u);
+    EXPECT_EQ(rec.boxes[0].text, QStringLiteral("IDS_SW_STARTUP"));
+    EXPECT_FALSE(rec.boxes[0].hasCaption);
+    EXPECT_EQ(rec.boxes[0].flags & MB_ICONMASK, unsigned(MB_ICONEXCLAMATION));
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_EQ(launched[0].first, folder.File("Refreno"));
+    EXPECT_EQ(launched[0].second, QStringList{QFileInfo(QCoreApplication::applicationFilePath()).fileName()});
+    EXPECT_TRUE(endedFirst);
+}
+
+TEST_F(ServiceWindowTest, MissingSampleThumbnailsAndPhotographsComeFromTheServer) {
+    // The samples of this database are photographs the server holds and this folder lacks.
+    const QString samples = QStringLiteral(PINTAVO_SOURCE_DIR "/data/Samples");
+    dlg.reset();
+    server->Stop();
+    devserver::Options opt;
+    opt.samplesDir = samples;
+    server = std::make_unique<devserver::DevServer>(opt);
+    ASSERT_TRUE(server->Start());
+    QByteArray db = Database("House 1", ServerSettings());
+    db.replace("h1.bmp", "bathroom.jpg")
+        .replace("h2.bmp", "bedroom.jpg")
+        .replace("h3.bmp", "brick_house.jpg");
+    folder.Write("DataBase/Kantavo_eng.xml", db);
+    dlg = std::make_unique<CMainDlg>();
+    dlg->show();
+    OpenFirstHouse();
+    EXPECT_EQ(Logged("CMD_GET_SAMPLE_THUMB"), 3);
+    for (const char* name : {"bathroom.tbn", "bedroom.tbn", "brick_house.tbn"})
+        EXPECT_TRUE(QFileInfo::exists(folder.File(QStringLiteral("Samples/") + name))) << name;
+    for (CCaptionTile* t : dlg->SampleTiles())
+        EXPECT_TRUE(t->HasPicture()) << t->Caption1().toStdString();
+    // The first house was opened from the photograph the server sent, with its mask.
+    EXPECT_EQ(Logged("CMD_GET_SAMPLE name=\"bathroom.jpg\""), 1);
+    EXPECT_TRUE(dlg->PaintView()->HasImage());
+    EXPECT_EQ(QFileInfo(dlg->PaintView()->FilePath()).fileName(), QStringLiteral("bathroom.jpg"));
+    EXPECT_FALSE(dlg->PaintView()->Mask().IsEmpty());
+    // Present now: the next fill asks for nothing.
+    dlg->OnImages();
+    ClickRow(qobject_cast<QListWidget*>(Item(IDC_CATEGORY_LIST)), 1);
+    ClickRow(qobject_cast<QListWidget*>(Item(IDC_CATEGORY_LIST)), 0);
+    EXPECT_EQ(Logged("CMD_GET_SAMPLE_THUMB"), 3);
+}
+
+TEST(StartPendingInstall, AnUnfinishedInstallStartsRefrenoInsteadOfTheProgram) {
+    ScopedProgramFolder folder;
+    std::vector<std::pair<QString, QStringList>> launched;
+    auto launcher = [&](const QString& program, const QStringList& arguments) {
+        launched.emplace_back(program, arguments);
+        return true;
+    };
+    EXPECT_FALSE(StartPendingInstall(folder.Path(), launcher));
+    EXPECT_TRUE(launched.empty());
+    folder.Write(QString::fromLatin1(update::kJournalName.data(), int(update::kJournalName.size())), "x");
+    EXPECT_TRUE(StartPendingInstall(folder.Path(), launcher));
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_EQ(launched[0].first, folder.File("Refreno"));
+    EXPECT_EQ(launched[0].second, QStringList{QFileInfo(QCoreApplication::applicationFilePath()).fileName()});
+}
+
+} // namespace
