@@ -10,6 +10,7 @@
 #include "ui/colorlabel.h"
 #include "ui/imageradiobutton.h"
 
+#include <QImageReader>
 #include <QLineEdit>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -43,6 +44,8 @@ const DlgItemTemplate kRow[] = {
 constexpr int kKindControls[kOrderKindCount] = {R::IDC_INDOOR,  R::IDC_OUTDOOR, R::IDC_FAST_IMAGE,
                                                 R::IDC_ECONOMY, R::IDC_GOOD,    R::IDC_HIGH,
                                                 R::IDC_HOUSING};
+// A thumbnail is small; a file that declares more pixels than this is not read.
+constexpr int64_t kMaxThumbnailPixels = 1024 * 1024;
 
 } // namespace
 
@@ -53,7 +56,11 @@ CPayThumbnail::CPayThumbnail(QWidget* parent) : QWidget(parent) {
 }
 
 bool CPayThumbnail::LoadImage(const QString& path) {
-    m_image = QImage(path);
+    m_image = QImage();
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    if (size.isValid() && int64_t(size.width()) * size.height() <= kMaxThumbnailPixels)
+        m_image = reader.read();
     update();
     return !m_image.isNull();
 }

@@ -259,6 +259,13 @@ TEST_F(SendPagesTest, Page6RowsAndTotal) {
     EXPECT_TRUE(DlgItem(page6->Rows()[0], CPayCtrl::IDC_FAST_DELIVERY)->isEnabled());
     EXPECT_EQ(coded->Thumbnail()->Image().size(), QSize(120, 90));
     EXPECT_TRUE(page6->Rows()[0]->Thumbnail()->Image().isNull()); // no thumbnail file: empty tile
+    // A thumbnail file that declares a huge picture is not read.
+    Dib wide(1100, 1000, 0x20);
+    ASSERT_TRUE(wide.SaveBmp(folder.File(QStringLiteral("Download/1001.tbn"))));
+    sheet.SetActivePage(4);
+    sheet.SetActivePage(5);
+    EXPECT_TRUE(page6->Rows()[1]->Thumbnail()->Image().isNull());
+    EXPECT_EQ(page6->Rows()[2]->Thumbnail()->Image().size(), QSize(120, 90));
     // Three rows scroll over 430 pixels.
     EXPECT_EQ(page6->RowsView()->Canvas()->height(), 430);
 
