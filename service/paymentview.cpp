@@ -155,6 +155,7 @@ void CPayCtrl::SetPayCode(const QString& code) {
         // The code pays for standard delivery only.
         DlgItem(this, IDC_FAST_IMAGE)->setEnabled(false);
         DlgItem(this, IDC_FAST_DELIVERY)->setEnabled(false);
+        DlgItem(this, IDC_FAST_LABEL)->setEnabled(false);
     }
     UpdateData(false);
 }
