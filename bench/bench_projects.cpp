@@ -75,6 +75,8 @@ void BM_ShowProject(benchmark::State& state) {
     for (auto _ : state) {
         f.view.ShowSelectedProject(false);
         QApplication::processEvents();
+        // What the event loop does between two user actions: objects let go are deleted.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
@@ -92,6 +94,8 @@ void BM_BuildPagesUnfilled(benchmark::State& state) {
             page->OnInitialUpdate();
         }
         QApplication::processEvents();
+        // What the event loop does between two user actions: objects let go are deleted.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
@@ -121,8 +125,9 @@ void BM_DrawPhotographsAlone(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_ShowProject)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuildPagesUnfilled)->Unit(benchmark::kMillisecond);
+// A loaded machine makes single runs vary widely: the ratios take the medians of five.
+BENCHMARK(BM_ShowProject)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BuildPagesUnfilled)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PrintProject)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DrawPhotographsAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
@@ -139,8 +144,8 @@ int main(int argc, char** argv) {
         if (t(a) > 0 && t(b) > 0) std::printf("%s: %.2fx\n", label, t(a) / t(b));
     };
     std::printf("\n");
-    ratio("Showing a project of 20 plans and 50 images / building its pages unfilled", "BM_ShowProject",
-          "BM_BuildPagesUnfilled");
+    ratio("Showing a project of 20 plans and 50 images / building its pages unfilled",
+          "BM_ShowProject_median", "BM_BuildPagesUnfilled_median");
     ratio("Printing it to PDF / drawing its photographs alone", "BM_PrintProject", "BM_DrawPhotographsAlone");
     benchmark::Shutdown();
     return 0;

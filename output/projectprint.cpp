@@ -16,26 +16,34 @@
 
 namespace {
 
-Dib ResourceDib(int id) {
+ProjectFramePicture Picture(Dib dib) {
+    ProjectFramePicture pic;
+    pic.image = dib.ToQImage();
+    pic.dib = std::move(dib);
+    return pic;
+}
+
+ProjectFramePicture ResourcePicture(int id) {
     const QImage image = LoadResourceBitmap(id);
-    return image.isNull() ? Dib() : Dib::FromQImage(image);
+    return Picture(image.isNull() ? Dib() : Dib::FromQImage(image));
 }
 
-// A bitmap resource fitted to the rectangle's width: anchor 1 stands it on the bottom edge.
-int DrawResourceBitmapFitted(QPainter& p, QRect rect, int id, int anchor) {
-    const Dib dib = ResourceDib(id);
-    if (dib.IsEmpty()) return 0;
-    const int rw = rect.width();
-    const int h = int(double(rw) * dib.Height() / dib.Width());
-    if (anchor == 1)
-        rect.setTop(rect.bottom() - h + 1);
-    else
-        rect.setHeight(h);
-    return DrawDibInRect(p, rect, dib);
+// A picture fitted to the rectangle's width: anchor 1 stands it on the bottom edge. Answers its height.
+int DrawFitted(QPainter& p, const QRect& rect, const ProjectFramePicture& pic, int anchor) {
+    if (pic.dib.IsEmpty()) return 0;
+    const QRect r = FitWidthRect(rect, pic.dib, anchor);
+    p.drawImage(QRectF(r), pic.image);
+    return r.height();
 }
 
-int DrawResourceBitmap(QPainter& p, int x, int y, int id, int mode, double scale) {
-    return DrawDibScaled(p, x, y, ResourceDib(id), mode, scale);
+// A picture at a scale with its bottom on the baseline, centred on the page (mode 0) or from
+// trunc(0.06 W) (mode 1). Answers its width.
+int DrawScaled(QPainter& p, int pageWidth, int baseline, const ProjectFramePicture& pic, int mode,
+               double scale) {
+    if (pic.dib.IsEmpty()) return 0;
+    const QRect r = ScaledRect(pageWidth, baseline, pic.dib, mode, scale);
+    p.drawImage(QRectF(r), pic.image);
+    return r.width();
 }
 
 QFont PrintFont(int height) {
@@ -70,7 +78,24 @@ ProjectPrintMetrics::ProjectPrintMetrics(int width, int height, double dpiY) : W
     gap = 18.0 * dpiY / 600.0;
 }
 
-ProjectFrameResult DrawProjectFrame(QPainter& p, const ProjectPrintMetrics& pm) {
+ProjectFramePictures ProjectFramePictures::Load() {
+    ProjectFramePictures f;
+    f.header = ResourcePicture(141);
+    const int chain = GetSettingInt(QStringLiteral("Keskusliike"), -1);
+    f.chain = ResourcePicture(chain == 1 ? 161 : chain == 2 ? 159 : 139);
+    f.maker = ResourcePicture(139);
+    f.badge = ResourcePicture(163);
+    f.logo = Picture(ShopLogo());
+    return f;
+}
+
+ProjectFrameResult DrawProjectFrame(QPainter& p, const ProjectPrintMetrics& pm,
+                                    const ProjectFramePictures* pictures) {
+    ProjectFramePictures loaded;
+    if (!pictures) {
+        loaded = ProjectFramePictures::Load();
+        pictures = &loaded;
+    }
     ProjectFrameResult r;
     const int W = pm.W, H = pm.H, m = pm.m;
     p.save();
@@ -85,17 +110,16 @@ ProjectFrameResult DrawProjectFrame(QPainter& p, const ProjectPrintMetrics& pm) 
     TextAt(p, right - p.fontMetrics().horizontalAdvance(title), int(2.5 * m), title);
 
     r.headerHeight =
-        DrawResourceBitmapFitted(p, QRect(QPoint(2 * m, 2 * m), QPoint(8 * m - 1, 2 * m)), 141, 0);
+        DrawFitted(p, QRect(QPoint(2 * m, 2 * m), QPoint(8 * m - 1, 2 * m)), pictures->header, 0);
 
     p.setFont(PrintFont(int(0.0125 * H)));
     r.th = p.fontMetrics().height();
     const int L = int(r.th + pm.gap);
 
-    const Dib logo = ShopLogo();
-    if (!logo.IsEmpty()) {
+    if (!pictures->logo.dib.IsEmpty()) {
         const int bottom = int(H - 1.5 * m);
-        QRect area(QPoint(int(1.5 * m), bottom), QPoint(int(4.5 * m) - 1, bottom));
-        r.logoDrawn = DrawDibFitWidth(p, area, logo, 1) > 0;
+        const QRect area(QPoint(int(1.5 * m), bottom), QPoint(int(4.5 * m) - 1, bottom));
+        r.logoDrawn = DrawFitted(p, area, pictures->logo, 1) > 0;
     }
 
     const int x = int(5.0 * m);
@@ -113,12 +137,11 @@ ProjectFrameResult DrawProjectFrame(QPainter& p, const ProjectPrintMetrics& pm) 
     TextAt(p, x, y3, GetSettingString(QStringLiteral("Liike")));
 
     // The chain's picture, then the maker's picture over it at the same place.
-    const int chain = GetSettingInt(QStringLiteral("Keskusliike"), -1);
     const int bottom = H - int(1.5 * m);
-    DrawResourceBitmap(p, W, bottom, chain == 1 ? 161 : chain == 2 ? 159 : 139, 0, pm.s);
-    DrawResourceBitmap(p, W, int(H - 1.5 * m), 139, 0, pm.s);
-    DrawResourceBitmapFitted(p, QRect(QPoint(W - int(6.0 * m), bottom), QPoint(W - int(1.5 * m) - 1, bottom)),
-                             163, 1);
+    DrawScaled(p, W, bottom, pictures->chain, 0, pm.s);
+    DrawScaled(p, W, int(H - 1.5 * m), pictures->maker, 0, pm.s);
+    DrawFitted(p, QRect(QPoint(W - int(6.0 * m), bottom), QPoint(W - int(1.5 * m) - 1, bottom)),
+               pictures->badge, 1);
 
     // The credit rises upwards along the right edge.
     const QFont small = p.font();
@@ -158,8 +181,9 @@ std::vector<ProjectInfoRow> ProjectInfoRows(const CProjectData& pr, int y, int L
     return rows;
 }
 
-void DrawProjectInfoPage(QPainter& p, const ProjectPrintMetrics& pm, const CProjectData& project) {
-    const ProjectFrameResult frame = DrawProjectFrame(p, pm);
+void DrawProjectInfoPage(QPainter& p, const ProjectPrintMetrics& pm, const CProjectData& project,
+                         const ProjectFramePictures* pictures) {
+    const ProjectFrameResult frame = DrawProjectFrame(p, pm, pictures);
     const int L = int(frame.th + pm.gap);
     const int m = pm.m;
     p.save();
@@ -199,8 +223,9 @@ QRect ProjectImageRect(const ProjectPrintMetrics& pm, int pw, int ph) {
     return QRect(x, inset, boxW - inset, boxH - inset);
 }
 
-void DrawProjectImagePage(QPainter& p, const ProjectPrintMetrics& pm, const QString& photoPath) {
-    DrawProjectFrame(p, pm);
+void DrawProjectImagePage(QPainter& p, const ProjectPrintMetrics& pm, const QString& photoPath,
+                          const ProjectFramePictures* pictures) {
+    DrawProjectFrame(p, pm, pictures);
     Dib photo;
     if (JpgOpen(photoPath, photo) != 1 || photo.IsEmpty()) return;
     const QRect r = ProjectImageRect(pm, photo.Width(), photo.Height());
@@ -221,10 +246,11 @@ bool PrintProject(const CProjectData& project, QWidget* parent) {
     }
     const ProjectPrintMetrics pm(p.device()->width(), p.device()->height(), p.device()->logicalDpiY());
     p.setBackgroundMode(Qt::TransparentMode);
-    DrawProjectInfoPage(p, pm, project);
+    const ProjectFramePictures pictures = ProjectFramePictures::Load();
+    DrawProjectInfoPage(p, pm, project, &pictures);
     for (const CProjImageData& image : project.images) {
         printer.newPage();
-        DrawProjectImagePage(p, pm, ProjectImagePath(project.id, image.imageId, "jpg"));
+        DrawProjectImagePage(p, pm, ProjectImagePath(project.id, image.imageId, "jpg"), &pictures);
     }
     p.end();
     QApplication::restoreOverrideCursor();

@@ -5,6 +5,9 @@
 // Every measure is in device pixels of the page.
 #include "output/projectstore.h"
 
+#include "platform/dib.h"
+
+#include <QImage>
 #include <QString>
 
 class QPainter;
@@ -20,6 +23,17 @@ struct ProjectPrintMetrics {
     ProjectPrintMetrics(int width, int height, double dpiY);
 };
 
+// The frame's pictures, read once for a whole print job: every page draws the very same
+// pictures, so a PDF holds each of them once.
+struct ProjectFramePicture {
+    Dib dib;      // for the measures the print page's rectangle helpers take
+    QImage image; // drawn; the same picture on every page
+};
+struct ProjectFramePictures {
+    ProjectFramePicture header, chain, maker, badge, logo;
+    static ProjectFramePictures Load();
+};
+
 // What the frame left behind for the page drawn in it.
 struct ProjectFrameResult {
     int th = 0; // height of "T" in the small font
@@ -27,7 +41,8 @@ struct ProjectFrameResult {
     bool logoDrawn = false;
 };
 
-ProjectFrameResult DrawProjectFrame(QPainter& p, const ProjectPrintMetrics& m);
+ProjectFrameResult DrawProjectFrame(QPainter& p, const ProjectPrintMetrics& m,
+                                    const ProjectFramePictures* pictures = nullptr);
 // The information page's rows that are printed, as (label key, value), with their tops.
 struct ProjectInfoRow {
     const char* labelKey;
@@ -36,10 +51,12 @@ struct ProjectInfoRow {
 };
 std::vector<ProjectInfoRow> ProjectInfoRows(const CProjectData& project, int firstY, int lineHeight,
                                             int* notesY);
-void DrawProjectInfoPage(QPainter& p, const ProjectPrintMetrics& m, const CProjectData& project);
+void DrawProjectInfoPage(QPainter& p, const ProjectPrintMetrics& m, const CProjectData& project,
+                         const ProjectFramePictures* pictures = nullptr);
 // The photograph's rectangle on an image page; empty for an empty picture size.
 QRect ProjectImageRect(const ProjectPrintMetrics& m, int pw, int ph);
-void DrawProjectImagePage(QPainter& p, const ProjectPrintMetrics& m, const QString& photoPath);
+void DrawProjectImagePage(QPainter& p, const ProjectPrintMetrics& m, const QString& photoPath,
+                          const ProjectFramePictures* pictures = nullptr);
 
 // The whole job: the print dialog (through the dialog seam), then the information page and one
 // page per image. False when cancelled or when the printer could not start ("IDS_PRINT_FAILED").
