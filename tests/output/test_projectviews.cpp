@@ -425,3 +425,79 @@ TEST(ProjectViewTexts, FitInEveryLanguage) {
     }
     ClearStringTable();
 }
+
+namespace {
+// The window the project view sits in: records what reaches it and answers the fetch.
+class OwnerWindow : public QWidget, public AppMessageTarget {
+public:
+    std::vector<std::pair<int, intptr_t>> got; // message and lParam
+    intptr_t fetchAnswer = 0;
+    std::function<void()> onFetch;
+    intptr_t OnAppMessage(int msg, intptr_t, intptr_t lParam) override {
+        got.emplace_back(msg, lParam);
+        if (msg == WM_FETCH_IMAGE && onFetch) onFetch();
+        return msg == WM_FETCH_IMAGE ? fetchAnswer : 0;
+    }
+};
+} // namespace
+
+TEST(ProjectViewOwner, ImageStatusAndPaintRequestsReachTheWindow) {
+    ScopedProgramFolder folder;
+    ReportRecorder reports;
+    ClearStringTable();
+    OwnerWindow owner;
+    auto* view = new CProjectView(&owner);
+    view->resize(900, 800);
+    view->OnInitialUpdate();
+    view->OnNewProject();
+    CProjectData& p = *view->Store().Current();
+    ImageStatusRecord r;
+    r.jobNumber = 500;
+    view->Store().AddImage(p, 6, r);
+    view->ShowSelectedProject(false);
+    ASSERT_EQ(view->DetailsPage()->Tiles().size(), 1u);
+
+    // The window cannot fetch (answer 0): nothing changes and nothing is shown.
+    SendAppMessage(view->DetailsPage(), WM_FETCH_OWN_IMAGE, 0);
+    ASSERT_EQ(owner.got.size(), 1u);
+    EXPECT_EQ(owner.got[0].first, WM_FETCH_IMAGE);
+    EXPECT_EQ(p.images[0].record.received, 0);
+    EXPECT_TRUE(reports.boxes.empty());
+    EXPECT_EQ(view->CurrentImageId(), 6);
+
+    // It fetched and the order records say received: the strips show it ready, and the user is told.
+    owner.fetchAnswer = 1;
+    owner.onFetch = [&] {
+        ImageStatusRecord done = p.images[0].record;
+        done.received = 1;
+        WriteAll(ProjectStatusPath(p.id), SerializeOrderRecords({done}));
+    };
+    SendAppMessage(view->DetailsPage(), WM_FETCH_OWN_IMAGE, 0);
+    EXPECT_EQ(p.images[0].record.received, 1);
+    ASSERT_EQ(reports.boxes.size(), 1u);
+    EXPECT_EQ(reports.boxes[0].text, QStringLiteral("IDS_IMAGE_READY2"));
+    ASSERT_EQ(view->DetailsPage()->Tiles().size(), 1u);
+    EXPECT_EQ(view->DetailsPage()->Tiles()[0]->Caption2(), QStringLiteral("IDS_READY"));
+
+    // Printing a plan's picture writes the substitutes and asks the window to paint it (lParam 1).
+    view->OnNewPlan();
+    SendAppMessage(view->PlanPage(1), WM_TILE_CLICKED, 0, 6);
+    EXPECT_EQ(view->CurrentImageId(), 6);
+    owner.got.clear();
+    SendAppMessage(view, WM_PROJ_PRINTIMAGE);
+    EXPECT_TRUE(QFile::exists(ProjectSubstitutesPath(p.id)));
+    ASSERT_EQ(owner.got.size(), 1u);
+    EXPECT_EQ(owner.got[0], std::make_pair(int(WM_PROJ_PAINTIMAGE), intptr_t(1)));
+}
+
+TEST_F(Views, AClearedPageStoresTheDayAtNoon) {
+    view.OnNewProject();
+    CProjectData* p = view.Store().Current();
+    p->readyDate = QDateTime(QDate(2030, 1, 2), QTime(8, 15)).toSecsSinceEpoch();
+    SendAppMessage(view.DetailsPage(), WM_PROJ_CLEARDETAILS);
+    EXPECT_EQ(Edit(IDC_PROJ_HOUR)->text(), QStringLiteral("12"));
+    EXPECT_EQ(Edit(IDC_PROJ_MINUTE)->text(), QStringLiteral("00"));
+    EXPECT_EQ(p->readyDate, QDateTime(QDate(2030, 1, 2), QTime(8, 15)).toSecsSinceEpoch()); // no edit yet
+    Edit(1138)->setText(QStringLiteral("x"));
+    EXPECT_EQ(p->readyDate, QDateTime(QDate::currentDate(), QTime(12, 0)).toSecsSinceEpoch());
+}
