@@ -54,6 +54,11 @@ void Type(QWidget* page, int id, const QString& text) {
 TEST(ProjectViewsOnScreen, AShopWorksThroughAProject) {
     ScopedProgramFolder folder;
     SetProgramFolder(QStringLiteral(PINTAVO_SOURCE_DIR "/data"));
+    // PINTAVO_SHOT_LANGUAGE picks the language to look at (its setting value; English by default).
+    WriteSettingInt(QStringLiteral("SelectedLanguage"),
+                    qEnvironmentVariableIntValue("PINTAVO_SHOT_LANGUAGE") > 0
+                        ? qEnvironmentVariableIntValue("PINTAVO_SHOT_LANGUAGE")
+                        : 9);
     LoadStringTable();
     SetProgramFolder(folder.Path());
     ReportRecorder reports(IDYES);
