@@ -19,6 +19,9 @@
 
 namespace {
 
+// A dialog still open after this long is closed as failed.
+constexpr int kGiveUpMs = 60000;
+
 struct PaymentInBrowser : ::testing::Test {
     ScopedProgramFolder folder;
     devserver::PaySite site{devserver::PaySiteOptions{}};
@@ -36,7 +39,10 @@ struct PaymentInBrowser : ::testing::Test {
     static void Click(CPaymentDlg& dlg, const char* id) {
         auto* view = qobject_cast<QWebEngineView*>(dlg.Browser()->View());
         ASSERT_NE(view, nullptr);
-        view->page()->runJavaScript(QStringLiteral("document.getElementById('%1').click()").arg(id));
+        // The element is clicked as soon as the shown document has it.
+        view->page()->runJavaScript(QStringLiteral("(function f() { const e = document.getElementById('%1');"
+                                                   " if (e) e.click(); else setTimeout(f, 50); })()")
+                                        .arg(id));
     }
     // Runs the dialog; `step` is called after each finished page with its address and the
     // number of pages so far. A dialog still open after 60 s is closed as failed.
@@ -46,7 +52,7 @@ struct PaymentInBrowser : ::testing::Test {
                              loaded.push_back(url);
                              step(url, int(loaded.size()));
                          });
-        QTimer::singleShot(60000, &dlg, [&] { dlg.done(-5); });
+        QTimer::singleShot(kGiveUpMs, &dlg, [&] { dlg.done(-5); });
         return dlg.exec();
     }
     int Payments() const {
@@ -114,6 +120,29 @@ TEST_F(PaymentInBrowser, CloseAwayFromTheSuccessPageIsNotPaid) {
     EXPECT_EQ(result, QDialog::Rejected);
     ASSERT_EQ(loaded.size(), 2u);
     EXPECT_TRUE(loaded[1].contains("/v2/success.php.x"));
+}
+
+// A link that asks for a new window opens in the payment dialog's own view.
+TEST_F(PaymentInBrowser, NewWindowsOpenInTheSameView) {
+    const QString page = folder.File("popup.html");
+    WriteAll(page, QStringLiteral("<html><body><a id=\"popup\" target=\"_blank\" "
+                                  "href=\"http://127.0.0.1:%1/v2/success.php?v=1\">open</a></body></html>")
+                       .arg(site.Port())
+                       .toUtf8());
+    CPaymentDlg dlg;
+    dlg.method = kPayInvoice; // no payment page: the dialog starts blank
+    const int result = Run(dlg, [&](const QString& url, int) {
+        if (url == "about:blank")
+            dlg.Browser()->Navigate(page);
+        else if (url.endsWith("popup.html"))
+            Click(dlg, "popup");
+        else if (url.contains("/v2/success.php"))
+            Click(dlg, "close");
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_TRUE(dlg.StartAddress().isEmpty());
+    ASSERT_EQ(loaded.size(), 3u);
+    EXPECT_TRUE(loaded[2].contains("/v2/success.php"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // control, so the engine and everything it pulls in stay out of the start.
 #include "ui/web/webenginemodule.h"
 
+#include <QPointer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestJob>
@@ -46,6 +47,34 @@ QWebEngineProfile* BrowserProfile() {
     return profile;
 }
 
+// Stands in for a window a page asks for: it loads nothing itself and hands the first
+// address it is sent to over to the page that asked, then goes.
+class RelayPage : public QWebEnginePage {
+public:
+    explicit RelayPage(QWebEnginePage* target)
+        : QWebEnginePage(target->profile(), target), m_target(target) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+        if (!m_done) {
+            m_done = true;
+            QPointer<QWebEnginePage> target = m_target;
+            QMetaObject::invokeMethod(
+                m_target,
+                [target, url] {
+                    if (target) target->setUrl(url);
+                },
+                Qt::QueuedConnection);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWebEnginePage* m_target;
+    bool m_done = false;
+};
+
 // The page asks its control before it follows a link.
 class HookedPage : public QWebEnginePage {
 public:
@@ -56,10 +85,10 @@ protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
         return !m_hooks->acceptNavigation || m_hooks->acceptNavigation(url.toString());
     }
-    // A link or script that asks for a new window opens in this same view: a payment page
-    // never escapes into a window of its own. Certificate errors are left to the engine's
-    // default, which refuses the page.
-    QWebEnginePage* createWindow(WebWindowType) override { return this; }
+    // A link or script that asks for a new window opens in this same view, through this page
+    // and its checks: a payment page never escapes into a window of its own. Certificate
+    // errors are left to the engine's default, which refuses the page.
+    QWebEnginePage* createWindow(WebWindowType) override { return new RelayPage(this); }
 
 private:
     const WebEngineHooks* m_hooks;
