@@ -186,6 +186,27 @@ TEST(PaymentDialog, ButtonsAndCancelQuestion) {
     EXPECT_EQ(dlg.result(), int(QDialog::Rejected));
 }
 
+// The fixed bank captions and the translated Cancel fit their controls.
+TEST(PaymentDialog, TextsFit) {
+    CBankChoiceDlg bank;
+    for (int id : {1254, 1238, 1239, 1240}) {
+        auto* r = DlgItemAs<QRadioButton>(&bank, id);
+        EXPECT_LE(r->fontMetrics().horizontalAdvance(r->text()) + 24, r->width()) << r->text().toStdString();
+    }
+    ScopedProgramFolder folder;
+    CPaymentDlg dlg;
+    auto* cancel = DlgItemAs<QPushButton>(&dlg, 2);
+    for (const LanguageInfo& lang : Languages()) {
+        const QString file = QStringLiteral("DataBase/lang_%1.xml").arg(QLatin1String(lang.code));
+        folder.Write(file, ReadAll(QStringLiteral(PINTAVO_SOURCE_DIR "/data/") + file));
+        WriteSettingInt("SelectedLanguage", lang.settingValue);
+        LoadStringTable();
+        const QString text = LookupString("IDS_CANCEL");
+        EXPECT_NE(text, "IDS_CANCEL") << lang.code;
+        EXPECT_LE(cancel->fontMetrics().horizontalAdvance(text) + 12, cancel->width()) << lang.code;
+    }
+}
+
 struct PayOnlineTest : ::testing::Test {
     ScopedProgramFolder folder;
     QTemporaryDir state;
