@@ -1,4 +1,6 @@
-# make run   - install what is missing, build, stage build/run and start Pintavo in it
+# make run   - install what is missing, build, stage build/run and start Pintavo in it, with the
+#              development server in the background unless something listens on 127.0.0.1:21000
+#              (OFFLINE=1: no server; UPDATES=1: the server offers updates)
 # make server - the development server on 127.0.0.1:21000 in the foreground (Ctrl+C stops it)
 # make test  - install what is missing, build and run every test
 # make asan-test - the sanitizer build (clang, AddressSanitizer + UndefinedBehaviorSanitizer) in
@@ -26,7 +28,7 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	cd $(BUILD)/run && ./Pintavo
+	OFFLINE=$(OFFLINE) UPDATES=$(UPDATES) bash scripts/run.sh $(BUILD)
 
 server: configure
 	cmake --build $(BUILD) -j $(JOBS) --target pintavo-devserver

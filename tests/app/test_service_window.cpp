@@ -287,14 +287,15 @@ TEST_F(ServiceWindowTest, OwnImagesShowTheServersPricesForTheUsersLanguage) {
     dlg->OnOwnImages();
     EXPECT_EQ(Logged("CMD_GET_PRICES currency=\"Euro\""), 1);
     EXPECT_TRUE(Shown(IDC_OWN_PANEL));
-    // The development server's list: 48 h, indoor 19.90, outdoor 24.90, fast 4 h 30 min, 9.90 "EUR",
-    // which is no "Euro", so the user's currency symbol stands for it.
+    // The development server's list in "Euro": 48 h, indoor 19.90, outdoor 24.90, fast 4 h 30 min,
+    // the fast image 9.90; economy 9.90, good 19.90, high 29.90, the fast surcharge 5.00.
     EXPECT_EQ(PriceText(), QString::fromUtf8("\n\n48 h 0 min\n19.90 €\n24.90 €\n24.90 €\n\n4 h 30 min\n9.90 €"
                                              "\n9.90 €\n9.90 €"));
+    // A British user: the other rows, and the euro sign although the locale's own is "£".
     dlg->SetUserLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
     dlg->OnOwnImages();
     EXPECT_EQ(PriceText(),
-              QString::fromUtf8("\n\n48 h 0 min\n9.90 £\n19.90 £\n29.90 £\n\n4 h 30 min\n5.00 £"));
+              QString::fromUtf8("\n\n48 h 0 min\n9.90 €\n19.90 €\n29.90 €\n\n4 h 30 min\n5.00 €"));
     EXPECT_TRUE(rec.boxes.empty());
 }
 

@@ -82,7 +82,7 @@ TEST_F(ClientWithServer, SamplesAndPrices) {
     EXPECT_EQ(prices.normalHours, 48);
     EXPECT_EQ(prices.fastMinutes, 30);
     EXPECT_FLOAT_EQ(prices.indoorPrice, 19.90f);
-    EXPECT_EQ(prices.currency, "EUR");
+    EXPECT_EQ(prices.currency, "Euro");
     EXPECT_FLOAT_EQ(prices.fastSurcharge, 5.0f);
     EXPECT_TRUE(rec.boxes.empty());
 }

@@ -284,7 +284,7 @@ TEST_F(ServerFixture, AnswersEveryCommandAndLogsItsFields) {
     EXPECT_EQ(w.RecvStr8(), "19.90");
     EXPECT_EQ(w.RecvStr8(), "24.90");
     EXPECT_EQ(w.RecvStr8(), "9.90");
-    EXPECT_EQ(w.RecvStr8(), "EUR");
+    EXPECT_EQ(w.RecvStr8(), "Euro");
     for (const char* n : {"24", "1", "14.90", "0", "9.90", "19.90", "29.90", "5.00"})
         EXPECT_EQ(w.RecvStr8(), n);
 
@@ -508,6 +508,26 @@ TEST_F(ServerFixture, FaultModesBehave) {
     ASSERT_EQ(w.Handshake(), kHelloAnswer);
     w.Int(CMD_CHECK_VERSIONS);
     EXPECT_EQ(w.RecvInt(), 1000);
+}
+
+TEST(DevServerLife, AConnectedClientKeepsTheServerUpHoweverLongItIsSilent) {
+    devserver::Options opt;
+    opt.idleExitMs = 200;
+    DevServer server(opt);
+    ASSERT_TRUE(server.Start());
+    {
+        Wire w(server.Port());
+        ASSERT_EQ(w.Handshake(), kHelloAnswer);
+        // Silent for longer than the idle exit: the client is still served.
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        w.Int(CMD_CHECK_VERSIONS);
+        EXPECT_EQ(w.RecvInt(), 1000);
+    }
+    // Its leaving starts the idle time.
+    const auto t0 = std::chrono::steady_clock::now();
+    server.Wait();
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+    EXPECT_EQ(server.Log().back(), "idle: stopping");
 }
 
 TEST(DevServerLife, StopsWhenIdleAndWhenAsked) {

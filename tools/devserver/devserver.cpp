@@ -545,6 +545,9 @@ void DevServer::HandleConnection(int fd) {
         if (hello != QByteArray(kHelloText)) throw Abort{};
 
         for (;;) {
+            // Between requests a client may stay silent as long as it likes: the program keeps
+            // its connection for the whole of its run. Only a stop or the client's leaving ends it.
+            if (WaitFor(fd, POLLIN, -1) <= 0) throw Abort{};
             const int32_t cmd = c.ReadInt();
             std::ostringstream log;
             auto files = [&](const QString& set) {

@@ -48,7 +48,7 @@ constexpr int kHandshake = -2;
 struct Prices {
     int32_t normalHours = 48, normalMinutes = 0, fastHours = 4, fastMinutes = 30;
     std::string indoor = "19.90", outdoor = "24.90", fastImage = "9.90";
-    std::string currency = "EUR";
+    std::string currency = "Euro"; // the currency's English name, as the maker's server gives it
     std::string vatPercent = "24", conversion = "1", housing = "14.90", unused = "0";
     std::string economy = "9.90", good = "19.90", high = "29.90", fastSurcharge = "5.00";
 };

@@ -5,6 +5,7 @@
 #include "tools/devserver/updatesets.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +25,8 @@ void Usage() {
     std::fprintf(
         stderr,
         "usage: pintavo-devserver [--host A] [--port N] [--samples DIR] [--updates DIR] [--state DIR]\n"
-        "       [--delay MS] [--until-idle] [--fault NAME [--fault-command N] [--fault-after BYTES]\n"
+        "       [--delay MS] [--until-idle [--idle-exit MS]] [--fault NAME [--fault-command N] "
+        "[--fault-after BYTES]\n"
         "       [--fault-name NAME]] [--offer-updates --program-dir DIR --devkey DIR [--data DIR]]\n"
         "faults: wrong-answer absurd-greeting stall drop-file huge-string negative-file-size\n"
         "        random-bytes other-job slow-int bad-signature bad-hash bad-list bad-names\n"
@@ -70,6 +72,8 @@ int main(int argc, char** argv) {
             opt.readyDelayMs = std::atoi(next().c_str());
         else if (a == "--until-idle")
             opt.idleExitMs = 10000;
+        else if (a == "--idle-exit") // the time --until-idle waits after the last client left
+            opt.idleExitMs = std::max(0, std::atoi(next().c_str()));
         else if (a == "--pay-port")
             pay.port = std::atoi(next().c_str());
         else if (a == "--pay-fault")
