@@ -1,5 +1,6 @@
-// The details page's scan command: a picture from the scanner source saved as JPEG, and
-// the scanning program of the settings when there is no source manager.
+// The details page's scan command: a picture from the scanner source saved as JPEG (a
+// scripted source, and SANE's "test" backend where it is installed), and the scanning
+// program of the settings when there is no source manager.
 #include "app/core/fileservices.h"
 #include "output/faketwain.h"
 #include "output/projectscan.h"
@@ -11,7 +12,16 @@
 #include "tests/common/testutil.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -82,4 +92,80 @@ TEST_F(DetailsScan, WithoutASourceManagerTheScanningProgramStarts) {
     view.DetailsPage()->OnScan();
     EXPECT_EQ(launched, QStringList{QStringLiteral("/usr/bin/true")});
     EXPECT_TRUE(reports.boxes.empty());
+}
+
+namespace {
+// Runs the event loop until `done` holds; the scanner's worker answers through it. The minute
+// guards against a hung backend; it measures nothing.
+template <class F> bool WaitFor(F done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 60000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return done();
+}
+
+bool HaveSaneTestBackend() {
+    void* sane = dlopen("libsane.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (!sane) return false;
+    dlclose(sane);
+    return QFile::exists(QStringLiteral("/etc/sane.d/test.conf")) &&
+           (QFile::exists(QStringLiteral("/usr/lib/x86_64-linux-gnu/sane/libsane-test.so.1")) ||
+            QFile::exists(QStringLiteral("/usr/lib/sane/libsane-test.so.1")));
+}
+} // namespace
+
+TEST_F(DetailsScan, ARealScanFromSanesTestBackendIsSaved) {
+    if (!HaveSaneTestBackend()) GTEST_SKIP() << "libsane or its test backend is not installed";
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    WriteAll(config.filePath(QStringLiteral("dll.conf")), "test\n");
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral("/etc/sane.d/test.conf"), config.filePath(QStringLiteral("test.conf"))));
+    qputenv("SANE_CONFIG_DIR", config.path().toLocal8Bit());
+    const QString previousSettings = UseSettingsFileForTesting(folder.File(QStringLiteral("settings.ini")));
+    const QString path = folder.File(QStringLiteral("sane.jpg"));
+    Dialogs().saveFile = [&](QWidget*, const QString&, const QString&, const QString&) { return path; };
+
+    // The choice of scanner: the test device once the search has found it.
+    QTimer chooser;
+    chooser.setInterval(20);
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != QStringLiteral("ScannerChoice")) return;
+        auto* list = dialog->findChild<QListWidget*>();
+        for (int i = 0; list && i < list->count(); ++i) {
+            if (list->item(i)->data(Qt::UserRole).toString() == QStringLiteral("test:0")) {
+                list->setCurrentRow(i);
+                dialog->accept();
+                chooser.stop();
+                return;
+            }
+        }
+    });
+    chooser.start();
+
+    view.show();
+    CProjDetailsView* page = view.DetailsPage();
+    page->OnScan();
+    chooser.stop();
+    QPushButton* scan = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        scan = view.findChild<QPushButton*>(QStringLiteral("scan"));
+        return scan && scan->isEnabled();
+    }));
+    if (auto* resolution = view.findChild<QComboBox*>(QStringLiteral("resolution"))) {
+        const int at100 = resolution->findData(100);
+        if (at100 >= 0) resolution->setCurrentIndex(at100);
+    }
+    scan->click();
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(path); }));
+    Dib saved;
+    ASSERT_EQ(JpgOpen(path, saved), 1);
+    EXPECT_EQ(saved.Width(), 314); // the backend's 80 mm at 100 dpi
+    EXPECT_EQ(saved.Height(), 393);
+    EXPECT_TRUE(reports.notices.isEmpty());
+    UseSettingsFileForTesting(previousSettings);
 }
