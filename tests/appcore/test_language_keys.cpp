@@ -31,7 +31,8 @@ QMap<QString, QString> KeysInSources() {
     static const QRegularExpression lookup(QStringLiteral("LookupString\\(\\s*\"([A-Za-z0-9_]+)\"\\s*\\)"));
     for (const char* folder : {"platform", "app", "ui", "output", "service", "pdf"}) {
         QDirIterator it(QStringLiteral(PINTAVO_SOURCE_DIR "/") + QLatin1String(folder),
-                        {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+                        {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                        QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
             QFile f(path);
@@ -57,7 +58,8 @@ TEST(LanguageKeys, EveryKeyTheSourcesUseHasAnEnglishText) {
     // The start-up code alone looks up several keys, so an empty scan means the scan is broken.
     ASSERT_FALSE(used.isEmpty());
     for (auto it = used.cbegin(); it != used.cend(); ++it)
-        EXPECT_TRUE(english.contains(it.key())) << it.key().toStdString() << " used in " << it.value().toStdString();
+        EXPECT_TRUE(english.contains(it.key()))
+            << it.key().toStdString() << " used in " << it.value().toStdString();
 }
 
 TEST(LanguageKeys, EnglishFileHasTheWizardButtonsAndNoEmptyTexts) {
@@ -99,20 +101,22 @@ TEST(LanguageKeys, EveryLanguageFileHasEveryEnglishKey) {
     }
 }
 
-TEST(LanguageKeys, SettingsNoticeFitsTheNoticeInEveryLanguage) {
+TEST(LanguageKeys, NoticesFitTheNoticeInEveryLanguage) {
     // The notice is 200 x 100 with a 2-pixel frame; its text is Arial of cell height 14, wrapped.
     const QRect area(0, 0, 196, 96);
     const QFontMetrics fm(MakeFont(QStringLiteral("Arial"), 14));
-    const QString english = TextsOf(QStringLiteral("eng")).value(QStringLiteral("IDS_SETTINGS_NOT_SAVED"));
-    for (const LanguageInfo& lang : Languages()) {
-        const QString text =
-            TextsOf(QLatin1String(lang.code)).value(QStringLiteral("IDS_SETTINGS_NOT_SAVED"));
-        ASSERT_FALSE(text.isEmpty()) << lang.code;
-        if (QLatin1String(lang.code) != QLatin1String("eng"))
-            EXPECT_NE(text, english) << lang.code << " is not translated";
-        const QRect used = fm.boundingRect(QRect(0, 0, area.width(), INT_MAX / 4),
-                                           Qt::AlignHCenter | Qt::TextWordWrap, text);
-        EXPECT_LE(used.height(), area.height()) << lang.code;
-        EXPECT_LE(used.width(), area.width()) << lang.code;
+    const QMap<QString, QString> englishTexts = TextsOf(QStringLiteral("eng"));
+    for (const char* key : {"IDS_SETTINGS_NOT_SAVED", "IDS_UPDATE_REFUSED", "IDS_UPDATE_NO_KEY"}) {
+        const QString english = englishTexts.value(QLatin1String(key));
+        for (const LanguageInfo& lang : Languages()) {
+            const QString text = TextsOf(QLatin1String(lang.code)).value(QLatin1String(key));
+            ASSERT_FALSE(text.isEmpty()) << key << " " << lang.code;
+            if (QLatin1String(lang.code) != QLatin1String("eng"))
+                EXPECT_NE(text, english) << key << " " << lang.code << " is not translated";
+            const QRect used = fm.boundingRect(QRect(0, 0, area.width(), INT_MAX / 4),
+                                               Qt::AlignHCenter | Qt::TextWordWrap, text);
+            EXPECT_LE(used.height(), area.height()) << key << " " << lang.code;
+            EXPECT_LE(used.width(), area.width()) << key << " " << lang.code;
+        }
     }
 }
