@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <memory>
 
 namespace {
 constexpr int kPlans = 20;
@@ -34,6 +35,9 @@ struct Fixture {
         SetMessageBoxHandler([](const QString&, const QString*, unsigned) { return int(IDYES); });
         view.resize(1000, 800);
         view.OnInitialUpdate();
+        // Shown, so that what a user would see is painted: the list, the details page and the
+        // thumbnails in sight.
+        view.show();
         view.OnNewProject();
         CProjectData& p = *view.Store().Current();
         for (int i = 0; i < kPlans; ++i)
@@ -65,9 +69,11 @@ struct Fixture {
     }
 };
 
+// Made at first use and ended by main while the application still exists.
+std::unique_ptr<Fixture> g_fixture;
 Fixture& F() {
-    static Fixture f;
-    return f;
+    if (!g_fixture) g_fixture = std::make_unique<Fixture>();
+    return *g_fixture;
 }
 
 void BM_ShowProject(benchmark::State& state) {
@@ -84,7 +90,9 @@ void BM_ShowProject(benchmark::State& state) {
 void BM_BuildPagesUnfilled(benchmark::State& state) {
     Fixture& f = F();
     for (auto _ : state) {
-        CTabContainer tabs;
+        // In the same place as the view's own tab container, shown and painted like it.
+        CTabContainer tabs(&f.view);
+        tabs.setGeometry(f.view.Tabs()->geometry());
         auto* details = new CProjDetailsView(&f.view);
         tabs.addTab(details, QString());
         details->OnInitialUpdate();
@@ -93,6 +101,8 @@ void BM_BuildPagesUnfilled(benchmark::State& state) {
             tabs.addTab(page, QString());
             page->OnInitialUpdate();
         }
+        tabs.show();
+        tabs.raise();
         QApplication::processEvents();
         // What the event loop does between two user actions: objects let go are deleted.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -147,6 +157,8 @@ int main(int argc, char** argv) {
     ratio("Showing a project of 20 plans and 50 images / building its pages unfilled",
           "BM_ShowProject_median", "BM_BuildPagesUnfilled_median");
     ratio("Printing it to PDF / drawing its photographs alone", "BM_PrintProject", "BM_DrawPhotographsAlone");
+    std::fflush(stdout);
+    g_fixture.reset();
     benchmark::Shutdown();
     return 0;
 }

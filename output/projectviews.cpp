@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
+#include <utility>
 
 namespace {
 
@@ -158,9 +159,28 @@ const DlgItemTemplate kPlanTemplate[] = {
     {IDC_PROJ_NOTES, CtlClass::MultiEdit, DluRect(185, 126, 262, 131), nullptr},
 };
 
+// A project image's tile reads its thumbnail when it is first painted: a strip of many
+// images reads only the ones scrolled into sight.
+class CProjImageTile : public CCaptionTile {
+public:
+    using CCaptionTile::CCaptionTile;
+    // The thumbnails to try, in order; the first that loads is shown.
+    void SetThumbnails(const QStringList& paths) { m_thumbnails = paths; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        for (const QString& path : std::exchange(m_thumbnails, {}))
+            if (LoadImage(path)) break;
+        CCaptionTile::paintEvent(e);
+    }
+
+private:
+    QStringList m_thumbnails;
+};
+
 // One project image tile of a strip at position k.
-CCaptionTile* MakeImageTile(CViewCtrl* strip, int k, int32_t imageId) {
-    auto* tile = new CCaptionTile(strip->Canvas());
+CProjImageTile* MakeImageTile(CViewCtrl* strip, int k, int32_t imageId) {
+    auto* tile = new CProjImageTile(strip->Canvas());
     tile->setGeometry(QRect(QPoint(10 + 132 * k, 10), QPoint(131 + 132 * k, 131)));
     SetDlgItemId(tile, kFirstTileId + k);
     tile->SetIndex(k);
@@ -355,7 +375,7 @@ void CProjDetailsView::ShowImages(const CProjectData& project) {
     if (!m_strip) return;
     int k = 0;
     for (const CProjImageData& image : project.images) {
-        CCaptionTile* tile = MakeImageTile(m_strip, k, image.imageId);
+        CProjImageTile* tile = MakeImageTile(m_strip, k, image.imageId);
         // A double-click asks for the image's status: the tile reports it as an order to fetch.
         tile->SetOwnImage(1);
         tile->SetOrder(image.record.jobNumber, 0);
@@ -363,7 +383,7 @@ void CProjDetailsView::ShowImages(const CProjectData& project) {
         tile->SetCaptions(QStringLiteral("Id: %1").arg(image.record.jobNumber),
                           LookupString(ready ? "IDS_READY" : "IDS_UNDER_MASKING"));
         tile->SetCaption2Color(ready ? 0x00FF00 : 0xC80000);
-        tile->LoadImage(ProjectImagePath(project.id, image.imageId, "tbn"));
+        tile->SetThumbnails({ProjectImagePath(project.id, image.imageId, "tbn")});
         m_tiles.push_back(tile);
         m_tileImageIds.push_back(image.imageId);
         ++k;
@@ -513,9 +533,9 @@ void CProjPlanView::MakeTiles() {
     if (m_pending.empty() || !m_strip) return;
     int k = int(m_tiles.size());
     for (const PendingTile& t : m_pending) {
-        CCaptionTile* tile = MakeImageTile(m_strip, k++, t.imageId);
+        CProjImageTile* tile = MakeImageTile(m_strip, k++, t.imageId);
         tile->SetCaptions(QStringLiteral("Id: %1").arg(t.jobNumber), QString());
-        if (!tile->LoadImage(t.planThumbnail)) tile->LoadImage(t.plainThumbnail);
+        tile->SetThumbnails({t.planThumbnail, t.plainThumbnail});
         m_tiles.push_back(tile);
     }
     m_pending.clear();
@@ -719,7 +739,8 @@ void CProjectView::OnNewProject() {
     m_tabs->setCurrentIndex(0);
     SendAppMessage(DetailsPage(), WM_PROJ_CLEARDETAILS);
     auto* item = new QTreeWidgetItem();
-    item->setIcon(0, QIcon(QPixmap::fromImage(LoadResourceBitmap(315).copy(0, 0, 10, 10))));
+    const QImage rows = LoadResourceBitmap(315); // row images 10 pixels wide; every row shows the first
+    if (!rows.isNull()) item->setIcon(0, QIcon(QPixmap::fromImage(rows.copy(0, 0, 10, rows.height()))));
     {
         const QSignalBlocker block(m_list);
         m_list->addTopLevelItem(item);

@@ -157,6 +157,10 @@ TEST_F(Views, StripsShowTheProjectImages) {
     EXPECT_EQ(tiles[1]->Caption2(), QStringLiteral("UNDER_MASKING"));
     EXPECT_EQ(tiles[1]->Caption2Color(), 0xC80000);
     EXPECT_EQ(view.DetailsPage()->Strip()->ScrollSize(), QSize(132 * 3 + 10, 10));
+    tiles[0]->grab();
+    tiles[1]->grab();
+    EXPECT_GT(GetBValue(tiles[0]->Picture().PixelAt(4, 4)), 200); // Img_1.tbn
+    EXPECT_FALSE(tiles[1]->HasPicture());                          // no thumbnail yet
 
     // The plan page: received images only, painted thumbnail first, the plain one otherwise.
     CProjPlanView* page = view.PlanPage(1);
@@ -165,6 +169,10 @@ TEST_F(Views, StripsShowTheProjectImages) {
     ASSERT_EQ(planTiles.size(), 2u);
     EXPECT_EQ(planTiles[0]->Id(), 1);
     EXPECT_EQ(planTiles[1]->Id(), 3);
+    // A tile reads its thumbnail when it is painted.
+    EXPECT_FALSE(planTiles[0]->HasPicture());
+    planTiles[0]->grab();
+    planTiles[1]->grab();
     ASSERT_TRUE(planTiles[0]->HasPicture());
     ASSERT_TRUE(planTiles[1]->HasPicture());
     EXPECT_GT(GetRValue(planTiles[0]->Picture().PixelAt(4, 4)), 200);
