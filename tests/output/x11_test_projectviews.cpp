@@ -4,6 +4,7 @@
 // PINTAVO_SHOT_DIR set, pictures of the list, both pages, the dialog and the print-out
 // are left there to look at.
 #include "app/core/fileservices.h"
+#include "app/thumbnailtile.h"
 #include "output/projectviews.h"
 #include "output/substitutesdlg.h"
 #include "platform/dialogs.h"
@@ -94,7 +95,25 @@ TEST(ProjectViewsOnScreen, AShopWorksThroughAProject) {
     EXPECT_EQ(p->contact, QStringLiteral("Anna Berg"));
     EXPECT_EQ(view->List()->topLevelItem(0)->text(1), QStringLiteral("Lakeside villa"));
     EXPECT_TRUE(view->List()->topLevelItem(0)->text(4).endsWith(QStringLiteral("09:00")));
+    // Two images entered through the store (no command does it), one of them back from masking;
+    // showing the project again puts them in the strip with their thumbnails.
+    for (int id : {1, 2}) {
+        ImageStatusRecord r;
+        r.jobNumber = 4100 + id;
+        r.received = id == 1;
+        view->Store().AddImage(*view->Store().Current(), id, r);
+        Dib thumb(120, 90);
+        for (int y = 0; y < 90; ++y)
+            for (int x = 0; x < 120; ++x)
+                thumb.SetPixelAt(x, y, id == 1 ? MakeRgb(200, 120, 60) : MakeRgb(90, 140, 200));
+        ASSERT_EQ(SaveAsJpeg(thumb, ProjectImagePath(p->id, id, "tbn"), 90), 1);
+    }
+    QTest::mouseClick(view->List()->viewport(), Qt::LeftButton, {},
+                      view->List()->visualItemRect(view->List()->topLevelItem(0)).center());
+    ASSERT_EQ(details->Tiles().size(), 2u);
     QTest::qWait(50);
+    EXPECT_TRUE(details->Tiles()[0]->HasPicture()); // painted, so its thumbnail was read
+    EXPECT_EQ(details->Tiles()[1]->Caption2Color(), 0xC80000);
     Shot(&window, "projects-details");
 
     // Two plans from the details page and the plan page, one copied, one renamed, one deleted.
