@@ -39,3 +39,13 @@ void CSendPropertyPage4::OnInitDialog() {
 void CSendPropertyPage4::OnSendImage() {
     Sheet()->SendOrder();
 }
+
+void CSendPropertyPage4::showEvent(QShowEvent* event) {
+    CSendPage::showEvent(event);
+    if (m_animation && !m_animation->IsRunning()) m_animation->StartDisplay();
+}
+
+void CSendPropertyPage4::hideEvent(QHideEvent* event) {
+    CSendPage::hideEvent(event);
+    if (m_animation) m_animation->Stop();
+}

@@ -22,6 +22,11 @@ public:
     CImageButton* SendButton() const { return m_send; }
     CAnimatedPicture* Animation() const { return m_animation; }
 
+protected:
+    // The animation runs only while the page shows: a hidden page wakes nobody.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     CImageButton* m_send = nullptr;
     CAnimatedPicture* m_animation = nullptr;

@@ -201,6 +201,18 @@ TEST_F(SendPagesTest, Page4SendsAndPage5Follows) {
     EXPECT_EQ(sheet.ActiveIndex(), 0);
 }
 
+TEST_F(SendPagesTest, Page4AnimatesOnlyWhileItShows) {
+    CSendPropertySheet sheet(&mainWindow, &client, &prices);
+    sheet.show();
+    sheet.SetActivePage(3);
+    CAnimatedPicture* animation = sheet.Page4()->Animation();
+    EXPECT_TRUE(animation->IsRunning());
+    sheet.SetActivePage(4);
+    EXPECT_FALSE(animation->IsRunning());
+    sheet.SetActivePage(3);
+    EXPECT_TRUE(animation->IsRunning());
+}
+
 TEST_F(SendPagesTest, AFailedSendGivesThePageBack) {
     CSendPropertySheet sheet(&mainWindow, &client, &prices);
     sheet.SetActivePage(3);
