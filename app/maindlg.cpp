@@ -173,7 +173,9 @@ CMainDlg::~CMainDlg() {
     ClearImageEntries();
 }
 
-void CMainDlg::UpgradeWData() { UpgradeOrderRecords(GetProgramFolder()); }
+void CMainDlg::UpgradeWData() {
+    UpgradeOrderRecords(GetProgramFolder());
+}
 
 bool CMainDlg::OnInitDialog() {
     // 1. The controls of template 102; the members that hold them are bound here too.
@@ -590,6 +592,8 @@ void CMainDlg::ConnectControls() {
     for (QAbstractButton* b : m_client->findChildren<QAbstractButton*>()) {
         const int id = GetDlgItemId(b);
         if (id == IDC_BASE_RADIO || id == IDC_TOP_RADIO || !id) continue;
+        // The own-images panel's send button tells the window itself (WM_SEND_OWN_IMAGE).
+        if (m_ownPanel && m_ownPanel->isAncestorOf(b)) continue;
         connect(b, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
     }
     for (int id : {IDC_PART_LIST, IDC_COLOR_LIST, IDC_CATEGORY_LIST}) {

@@ -4,17 +4,18 @@
 #include "app/aboutdlg.h"
 #include "app/core/fileservices.h"
 #include "app/maindlg.h"
-#include "output/projectviews.h"
 #include "app/maindlg_controls.h"
 #include "app/namedlg.h"
 #include "app/paintview.h"
 #include "app/thumbnailtile.h"
+#include "output/projectviews.h"
 #include "output/shopinfodlg.h"
 #include "platform/dlgtemplate.h"
 #include "platform/files.h"
 #include "platform/report.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
+#include "service/ownimagesctrl.h"
 #include "ui/imagebutton.h"
 
 #include <QAction>
@@ -354,7 +355,8 @@ void CMainDlg::SetLanguageTexts() {
         SetDlgItemText(m_client, t.id, QString());
         SetButtonTip(t.id, LookupString(t.key));
     }
-    // 7. The own-images panel's texts arrive with the panel.
+    // 7. The own-images panel's texts.
+    if (auto* panel = qobject_cast<COwnImagesCtrl*>(m_ownPanel)) panel->SetLanguageTexts();
     // 8. The maker's own logo links to the address of its language.
     if (m_db.FirmName() == QLatin1String("Kestora"))
         m_db.SetLogoLink(QStringLiteral("http://") + LookupString("IDS_LOGO_LINK"));

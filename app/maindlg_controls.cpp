@@ -314,13 +314,9 @@ int AcceleratorCommand(QKeyCombination key) {
     return 0;
 }
 
-bool CommandAvailable(int command) {
-    switch (command) {
-    case ID_SEND_OWN_IMAGE: // the masking service
-        return false;
-    default:
-        return true;
-    }
+bool CommandAvailable(int) {
+    // Every command of the menu has its window now.
+    return true;
 }
 
 std::unique_ptr<CResizeCtrl> MakeResizeCtrl(QWidget* window, const std::vector<ResizeAnchor>& anchors) {

@@ -30,8 +30,8 @@ void SetUpMainButton(CMainDlg* dlg, int id, int normal, int pressed, int disable
 
 // The command of an accelerator key, or 0.
 int AcceleratorCommand(QKeyCombination key);
-// False for the commands whose windows are not part of this build yet (print page,
-// plans, own images and the masking service): their menu items and buttons stay grey.
+// False for a command whose window is not part of this build; its menu item and button
+// stay grey. Every command has its window now.
 bool CommandAvailable(int command);
 
 struct ResizeAnchor {

@@ -10,6 +10,8 @@
 #include "platform/stringtable.h"
 #include "service/core/orderrecords.h"
 #include "service/core/serverclient.h"
+#include "service/ownimagesctrl.h"
+#include "service/sendsheet.h"
 #include "updater/core/updatemanifest.h"
 
 #include <QAbstractButton>
@@ -67,15 +69,10 @@ bool StartPendingInstall(const QString& programFolder,
 }
 
 void CMainDlg::CreateOwnImagesPanel() {
-    // A bare panel that holds the price text until the own-images panel takes its place.
-    auto* panel = new QWidget(m_client);
-    SetDlgItemId(panel, IDC_OWN_PANEL);
-    panel->setGeometry(QRect(QPoint(12, 125), QPoint(264 - 1, 546 - 1)));
-    auto* prices = new QLabel(panel);
-    SetDlgItemId(prices, IDC_SERVICE_PRICES);
-    prices->setGeometry(8, 8, panel->width() - 16, panel->height() - 16);
-    prices->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    panel->hide();
+    // The own-images panel, hidden until the own-images view shows it; its label 1128 carries
+    // the price text.
+    auto* panel = new COwnImagesCtrl;
+    panel->Create(QRect(QPoint(12, 125), QPoint(264 - 1, 546 - 1)), m_client, IDC_OWN_PANEL);
     m_ownPanel = panel;
 }
 
@@ -146,7 +143,15 @@ intptr_t CMainDlg::OnSendOwnImage(intptr_t, intptr_t) {
 }
 
 void CMainDlg::RunSendWizard() {
-    if (m_sendWizardRunner) m_sendWizardRunner();
+    if (m_sendWizardRunner) {
+        m_sendWizardRunner();
+        return;
+    }
+    // The payment page prices the run's orders with the service's prices of this moment.
+    service::ServicePrices prices;
+    const bool priced = m_server->GetPrices(prices, m_userLocale) != 0;
+    CSendPropertySheet sheet(this, m_server.get(), priced ? &prices : nullptr);
+    sheet.exec();
 }
 
 void CMainDlg::ShowServicePrices() {

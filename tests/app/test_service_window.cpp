@@ -4,16 +4,21 @@
 // sample thumbnails and photographs fetched when they are missing.
 #include "app/core/plans.h"
 #include "app/viewctrl.h"
+#include "output/faketwain.h"
 #include "platform/dlgtemplate.h"
 #include "platform/jpeg.h"
 #include "service/core/orderrecords.h"
 #include "service/core/protocol.h"
 #include "service/core/serverclient.h"
+#include "service/ownimagesctrl.h"
+#include "service/sendsheet.h"
 #include "tests/app/test_maindlg_fixture.h"
+#include "ui/imagebutton.h"
 #include "updater/core/updatemanifest.h"
 
 #include <QFileInfo>
 #include <QLabel>
+#include <QTimer>
 
 using namespace fixture;
 
@@ -343,12 +348,44 @@ TEST_F(ServiceWindowTest, SendingAnOwnImageConnectsWhenAskedAndThenRunsTheWizard
     EXPECT_EQ(wizards, 2);
 }
 
-TEST_F(ServiceWindowTest, TheSendCommandWaitsForTheWizard) {
-    EXPECT_FALSE(dlg->MenuAction(ID_SEND_OWN_IMAGE)->isEnabled());
+TEST_F(ServiceWindowTest, TheSendButtonAndTheMenuCommandEachRunTheWizardOnce) {
+    int wizards = 0;
+    dlg->SetSendWizardRunner([&] { ++wizards; });
     dlg->OnTimer(0);
     dlg->OnImages();
     dlg->OnOwnImages();
-    EXPECT_FALSE(dlg->MenuAction(ID_SEND_OWN_IMAGE)->isEnabled());
+    auto* panel = qobject_cast<COwnImagesCtrl*>(dlg->OwnImagesPanel());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(Shown(IDC_OWN_PANEL));
+    panel->SendButton()->click();
+    EXPECT_EQ(wizards, 1);
+    QAction* send = dlg->MenuAction(ID_SEND_OWN_IMAGE);
+    ASSERT_TRUE(send->isEnabled());
+    send->trigger();
+    EXPECT_EQ(wizards, 2);
+    EXPECT_TRUE(rec.boxes.empty());
+}
+
+TEST_F(ServiceWindowTest, TheWizardRunsModallyOverTheWindowWithItsConnection) {
+    // A scripted scanner manager: the wizard does not load the system's scanners here.
+    SetTwainManagerFactoryForTesting([] { return std::make_unique<FakeTwainManager>(); });
+    dlg->OnTimer(0);
+    const int pricesBefore = Logged("CMD_GET_PRICES");
+    QString title;
+    bool connected = false;
+    QTimer::singleShot(0, [&] {
+        auto* sheet = qobject_cast<CSendPropertySheet*>(QApplication::activeModalWidget());
+        if (!sheet) return;
+        title = sheet->windowTitle();
+        connected = sheet->Client() == &dlg->Server() && sheet->Prices() != nullptr;
+        sheet->reject(); // a fresh run closes without a question
+    });
+    SendAppMessage(dlg.get(), WM_SEND_OWN_IMAGE);
+    EXPECT_EQ(title, QStringLiteral("IDS_OWN_IMAGES 1/7"));
+    EXPECT_TRUE(connected);
+    EXPECT_EQ(Logged("CMD_GET_PRICES"), pricesBefore + 1);
+    EXPECT_TRUE(rec.boxes.empty());
+    SetTwainManagerFactoryForTesting(nullptr);
 }
 
 TEST_F(ServiceWindowTest, ADatabaseUpdateRestartsThroughRefrenoWithThisProgramsName) {
@@ -402,6 +439,38 @@ TEST_F(ServiceWindowTest, MissingSampleThumbnailsAndPhotographsComeFromTheServer
     ClickRow(qobject_cast<QListWidget*>(Item(IDC_CATEGORY_LIST)), 1);
     ClickRow(qobject_cast<QListWidget*>(Item(IDC_CATEGORY_LIST)), 0);
     EXPECT_EQ(Logged("CMD_GET_SAMPLE_THUMB"), 3);
+}
+
+TEST_F(ServiceWindowTest, AfterOneFailedThumbnailFetchTheFillAsksForNoMore) {
+    // The server holds every thumbnail; the first one cannot be written here (a folder stands
+    // in its place), which fails that fetch but leaves the connection working.
+    QByteArray jpeg;
+    ASSERT_TRUE(EncodeJpeg(Dib(12, 9, 90), 90, jpeg).ok);
+    for (const char* name : {"h1.tbn", "h2.tbn", "h3.tbn"})
+        WriteAll(folder.File(QStringLiteral("ServerSamples/") + name), jpeg);
+    ASSERT_TRUE(QDir().mkpath(folder.File("Samples/h1.tbn")));
+    dlg.reset();
+    QByteArray db = Database("House 1", ServerSettings());
+    db.replace("h1.bmp", "h1.jpg").replace("h2.bmp", "h2.jpg").replace("h3.bmp", "h3.jpg");
+    folder.Write("DataBase/Kantavo_eng.xml", db);
+    dlg = std::make_unique<CMainDlg>();
+    dlg->show();
+    dlg->OnTimer(0);
+    dlg->OnImages();
+    auto* categories = qobject_cast<QListWidget*>(Item(IDC_CATEGORY_LIST));
+    ClickRow(categories, 0);
+    ASSERT_EQ(dlg->SampleTiles().size(), 3u);
+    EXPECT_EQ(Logged("CMD_GET_SAMPLE_THUMB"), 1);
+    for (CCaptionTile* t : dlg->SampleTiles())
+        EXPECT_FALSE(t->HasPicture());
+    EXPECT_TRUE(dlg->Server().IsConnected());
+    // The next fill tries again; with the first thumbnail possible now, all three come.
+    ASSERT_TRUE(QDir().rmdir(folder.File("Samples/h1.tbn")));
+    ClickRow(categories, 3);
+    ClickRow(categories, 0);
+    EXPECT_EQ(Logged("CMD_GET_SAMPLE_THUMB"), 4);
+    for (CCaptionTile* t : dlg->SampleTiles())
+        EXPECT_TRUE(t->HasPicture()) << t->Caption1().toStdString();
 }
 
 TEST(StartPendingInstall, AnUnfinishedInstallStartsRefrenoInsteadOfTheProgram) {
