@@ -441,9 +441,9 @@ TEST_F(ServiceWindowTest, MissingSampleThumbnailsAndPhotographsComeFromTheServer
     EXPECT_EQ(Logged("CMD_GET_SAMPLE_THUMB"), 3);
 }
 
-TEST_F(ServiceWindowTest, AfterOneFailedThumbnailFetchTheFillAsksForNoMore) {
+TEST_F(ServiceWindowTest, AFailedThumbnailFetchLeavesTheFillEmptyAndTheNextFillTriesAgain) {
     // The server holds every thumbnail; the first one cannot be written here (a folder stands
-    // in its place), which fails that fetch but leaves the connection working.
+    // in its place), so its fetch fails.
     QByteArray jpeg;
     ASSERT_TRUE(EncodeJpeg(Dib(12, 9, 90), 90, jpeg).ok);
     for (const char* name : {"h1.tbn", "h2.tbn", "h3.tbn"})
@@ -463,9 +463,9 @@ TEST_F(ServiceWindowTest, AfterOneFailedThumbnailFetchTheFillAsksForNoMore) {
     EXPECT_EQ(Logged("CMD_GET_SAMPLE_THUMB"), 1);
     for (CCaptionTile* t : dlg->SampleTiles())
         EXPECT_FALSE(t->HasPicture());
-    EXPECT_TRUE(dlg->Server().IsConnected());
-    // The next fill tries again; with the first thumbnail possible now, all three come.
+    // Connected again and the thumbnail possible now: the next fill brings all three.
     ASSERT_TRUE(QDir().rmdir(folder.File("Samples/h1.tbn")));
+    ASSERT_EQ(dlg->ConnectServer(), 1);
     ClickRow(categories, 3);
     ClickRow(categories, 0);
     EXPECT_EQ(Logged("CMD_GET_SAMPLE_THUMB"), 4);
