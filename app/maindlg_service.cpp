@@ -71,8 +71,12 @@ bool StartPendingInstall(const QString& programFolder,
 void CMainDlg::CreateOwnImagesPanel() {
     // The own-images panel, hidden until the own-images view shows it; its label 1128 carries
     // the price text.
+    // Its place is (12, 125)-(264, 546), but it starts below the browse buttons, which this
+    // window's template makes taller than that top allows, so that they stay whole.
+    int top = 125;
+    if (QWidget* browse = Item(IDC_BROWSE_OWN)) top = std::max(top, browse->geometry().bottom() + 1 + 4);
     auto* panel = new COwnImagesCtrl;
-    panel->Create(QRect(QPoint(12, 125), QPoint(264 - 1, 546 - 1)), m_client, IDC_OWN_PANEL);
+    panel->Create(QRect(QPoint(12, top), QPoint(264 - 1, 546 - 1)), m_client, IDC_OWN_PANEL);
     m_ownPanel = panel;
 }
 

@@ -17,7 +17,7 @@
 
 namespace {
 constexpr int kMargin = 4;
-constexpr int kGap = 2;
+constexpr int kGap = 1;
 } // namespace
 
 COwnImagesCtrl::COwnImagesCtrl() = default;
@@ -109,8 +109,12 @@ void COwnImagesCtrl::LayOut() {
         y += h + kGap;
     }
     m_send->move((width() - m_send->width()) / 2, y);
-    y += m_send->height() + kGap;
+    // The price text starts with two empty lines: they lie behind the button, and the prices
+    // begin under it.
+    const int blankLines = 2 * QFontMetrics(m_prices->font()).lineSpacing();
+    y = std::max(y, y + m_send->height() - blankLines);
     m_prices->setGeometry(kMargin, y, w, std::max(0, height() - kMargin - y));
+    m_send->raise();
 }
 
 void COwnImagesCtrl::resizeEvent(QResizeEvent* event) {

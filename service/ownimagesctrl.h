@@ -44,7 +44,8 @@ protected:
 private:
     void OnInitialUpdate();
     // Stacks the picture, the help texts and the button from the top, each text as tall as it
-    // needs in the current language; the price text takes the rest.
+    // needs in the current language; the price text takes the rest, its two leading empty
+    // lines behind the button.
     void LayOut();
 
     CImageButton* m_send = nullptr;

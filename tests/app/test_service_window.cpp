@@ -357,6 +357,9 @@ TEST_F(ServiceWindowTest, TheSendButtonAndTheMenuCommandEachRunTheWizardOnce) {
     auto* panel = qobject_cast<COwnImagesCtrl*>(dlg->OwnImagesPanel());
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(Shown(IDC_OWN_PANEL));
+    // The panel leaves the browse buttons above it whole.
+    for (int id : {IDC_BROWSE_SAMPLES, IDC_BROWSE_OWN})
+        EXPECT_FALSE(panel->geometry().intersects(Item(id)->geometry())) << id;
     panel->SendButton()->click();
     EXPECT_EQ(wizards, 1);
     QAction* send = dlg->MenuAction(ID_SEND_OWN_IMAGE);

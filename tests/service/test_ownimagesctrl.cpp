@@ -43,9 +43,10 @@ struct OwnImagesPanel : ::testing::Test {
         WriteSettingInt(QStringLiteral("SelectedLanguage"), value);
         LoadStringTable();
     }
-    void Make() {
+    // The main window places the panel's top below its browse buttons.
+    void Make(int top = 125) {
         panel = new COwnImagesCtrl;
-        panel->Create(QRect(QPoint(12, 125), QPoint(263, 545)), &window, COwnImagesCtrl::kId);
+        panel->Create(QRect(QPoint(12, top), QPoint(263, 545)), &window, COwnImagesCtrl::kId);
     }
 };
 
@@ -119,7 +120,7 @@ TEST_F(OwnImagesPanel, TextsFitThePanelInEveryLanguage) {
         for (int user : {9, 11}) {
             SetUserLocaleForTesting(user, 0);
             SelectLanguage(lang.settingValue);
-            Make();
+            Make(164);
             for (int id : {1086, 1087, 1129}) {
                 CColorLabel* l = panel->Label(id);
                 const QRect need = QFontMetrics(l->font()).boundingRect(QRect(0, 0, l->width(), 10000),
@@ -131,8 +132,12 @@ TEST_F(OwnImagesPanel, TextsFitThePanelInEveryLanguage) {
             CImageButton* send = panel->SendButton();
             EXPECT_LE(QFontMetrics(send->font()).horizontalAdvance(send->text()) + 12 + 38, send->width());
             EXPECT_TRUE(panel->rect().contains(send->geometry()));
+            // The price text's two empty lines may lie behind the button, its prices not.
             CColorLabel* prices = panel->Label(1128);
-            EXPECT_GE(prices->height(), (user == 11 ? 11 : 9) * QFontMetrics(prices->font()).lineSpacing());
+            const int line = QFontMetrics(prices->font()).lineSpacing();
+            EXPECT_GE(prices->y() + 2 * line, send->geometry().bottom() + 1);
+            EXPECT_GE(prices->height(), (user == 11 ? 11 : 9) * line);
+            EXPECT_TRUE(panel->rect().contains(prices->geometry()));
             delete panel;
         }
     }
