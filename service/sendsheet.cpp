@@ -274,6 +274,13 @@ void CSendPropertySheet::ImageAcquired(const uint8_t* packedDib, size_t size) {
     v->Refresh();
 }
 
+QString PayCodeRefusedText() {
+    // The two sentences with a space between them: the language files' texts are read trimmed.
+    QString text = LookupString("IDS_CODE_FAILED");
+    if (!text.isEmpty() && !text.back().isSpace()) text += QLatin1Char(' ');
+    return text + LookupString("IDS_SUPPORT");
+}
+
 bool CSendPropertySheet::ValidatePayCode() {
     std::vector<QString> earlier;
     for (const auto& o : m_orders)
@@ -286,7 +293,7 @@ bool CSendPropertySheet::ValidatePayCode() {
     case PayCodeRule::NoCode:
         return true;
     case PayCodeRule::UsedEarlier:
-        return refuse(LookupString("IDS_CODE_FAILED") + LookupString("IDS_SUPPORT"));
+        return refuse(PayCodeRefusedText());
     case PayCodeRule::NotWithFast:
         // The code stays for the user to take standard delivery instead.
         return refuse(LookupString("IDS_VALID_STANDARD"));
@@ -297,7 +304,7 @@ bool CSendPropertySheet::ValidatePayCode() {
         m_page3->payCodeAccepted = 1;
         return true;
     }
-    refuse(LookupString("IDS_CODE_FAILED") + LookupString("IDS_SUPPORT"));
+    refuse(PayCodeRefusedText());
     m_page3->payCode.clear();
     m_page3->UpdateData(false);
     return false;

@@ -380,7 +380,10 @@ struct PayCodeTest : SendSheetTest {
 } // namespace
 
 TEST_F(PayCodeTest, LeavingThePicturePageChecksThePayCode) {
-    const QString refused = LookupString("IDS_CODE_FAILED") + LookupString("IDS_SUPPORT");
+    const QString refused =
+        QStringLiteral("The pay code was not accepted. If the problem persists, please contact "
+                       "customer support.");
+    ASSERT_EQ(PayCodeRefusedText(), refused);
     const QString standardOnly = LookupString("IDS_VALID_STANDARD");
     const struct {
         const char* what;
