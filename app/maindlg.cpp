@@ -18,6 +18,7 @@
 #include "platform/stringtable.h"
 #include "service/core/orderrecords.h"
 #include "service/core/serverclient.h"
+#include "service/progressdlg.h"
 #include "ui/colorswatch.h"
 #include "ui/imagebutton.h"
 #include "ui/notifystatic.h"
@@ -163,6 +164,8 @@ CMainDlg::CMainDlg(QWidget* parent)
         m_db.SetVersions(v.program, v.database, v.help);
     };
     m_server->programName = ProgramFileName();
+    // Downloads, uploads and fetches show the progress dialog over the main window.
+    InstallProgressDialog(*m_server, this);
     OnInitDialog();
 }
 

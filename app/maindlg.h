@@ -133,7 +133,7 @@ enum OwnPanelControl : int {
 // image price in all three rows of the fast block; everyone else the economy, good and high
 // prices and the fast delivery surcharge. "Euro" is shown as "€", any other currency as the
 // locale's symbol; prices always with two decimals.
-QString ServicePriceText(const service::ServicePrices& prices, const QLocale& locale);
+QString ServicePriceText(service::ServicePrices prices, const QLocale& locale);
 
 // Starts a program detached, from an argument list (no shell); false when it could not start.
 bool LaunchDetached(const QString& program, const QStringList& arguments);

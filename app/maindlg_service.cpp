@@ -30,10 +30,9 @@ QString Duration(int hours, int minutes) {
 }
 } // namespace
 
-QString ServicePriceText(const service::ServicePrices& prices, const QLocale& locale) {
-    const QString currency = prices.currency == QLatin1String("Euro")
-                                 ? QStringLiteral("\u20AC")
-                                 : locale.currencySymbol(QLocale::CurrencySymbol).left(12);
+QString ServicePriceText(service::ServicePrices prices, const QLocale& locale) {
+    service::UseCurrencySymbol(prices, locale);
+    const QString currency = prices.currency;
     QString text = QStringLiteral("\n\n") + Duration(prices.normalHours, prices.normalMinutes);
     if (locale.language() == QLocale::Finnish) {
         for (float p : {prices.indoorPrice, prices.outdoorPrice, prices.outdoorPrice})
@@ -154,6 +153,7 @@ void CMainDlg::RunSendWizard() {
     // The payment page prices the run's orders with the service's prices of this moment.
     service::ServicePrices prices;
     const bool priced = m_server->GetPrices(prices, m_userLocale) != 0;
+    if (priced) service::UseCurrencySymbol(prices, m_userLocale);
     CSendPropertySheet sheet(this, m_server.get(), priced ? &prices : nullptr);
     sheet.exec();
 }

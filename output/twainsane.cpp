@@ -214,24 +214,43 @@ std::vector<uint8_t> MakePackedDib(const SANE_Parameters& p, int lines, const st
     return dib;
 }
 
+// libsane and its backends stay loaded and initialised for the rest of the process once a
+// manager has loaded them: each sane_exit/dlclose cycle leaks thread-local keys inside the
+// backends' USB layer, and after a few dozen wizard runs the next load aborts. One lock keeps
+// the managers' workers from calling into SANE at the same time.
+struct SaneProcess {
+    std::mutex lock;
+    SaneApi api;
+    bool inited = false;
+};
+SaneProcess& Sane() {
+    static SaneProcess* process = new SaneProcess; // never destroyed: the library outlives us
+    return *process;
+}
+
 class SaneTwainManager : public TwainManager {
 public:
     ~SaneTwainManager() override { Unload(); }
 
     bool Load() override {
-        if (m_api.library) return true;
-        return m_api.Load();
+        if (m_loaded) return true;
+        SaneProcess& sane = Sane();
+        std::lock_guard<std::mutex> lock(sane.lock);
+        if (!sane.api.library && !sane.api.Load()) return false;
+        m_api = sane.api;
+        m_loaded = true;
+        return true;
     }
 
     void Unload() override {
         StopWorker();
         delete m_dialog.data();
-        m_api.Unload();
+        m_loaded = false;
     }
 
     uint16_t Entry(TwIdentity*, TwIdentity* destination, uint32_t group, uint16_t dataType, uint16_t message,
                    void* data) override {
-        if (!m_api.library) return Fail(TWCC_BUMMER);
+        if (!m_loaded) return Fail(TWCC_BUMMER);
         if (group == DG_CONTROL && dataType == DAT_STATUS) {
             static_cast<TwStatus*>(data)->conditionCode = m_condition;
             return TWRC_SUCCESS;
@@ -305,6 +324,7 @@ private:
                     job = std::move(m_jobs.front());
                     m_jobs.pop_front();
                 }
+                std::lock_guard<std::mutex> sane(Sane().lock);
                 job();
             }
         });
@@ -312,11 +332,7 @@ private:
     void StopWorker() {
         if (!m_worker.joinable()) return;
         m_cancel = true;
-        Post([this] {
-            CloseDevice();
-            if (m_inited) m_api.exit();
-            m_inited = false;
-        });
+        Post([this] { CloseDevice(); });
         {
             std::lock_guard<std::mutex> lock(m_lock);
             m_quit = true;
@@ -355,8 +371,12 @@ private:
         m_context = std::make_unique<QObject>();
         StartWorker();
         Post([this] {
-            SANE_Int version = 0;
-            m_inited = m_api.init(&version, nullptr) == SANE_STATUS_GOOD;
+            SaneProcess& sane = Sane(); // the worker holds its lock while a job runs
+            if (!sane.inited) {
+                SANE_Int version = 0;
+                sane.inited = m_api.init(&version, nullptr) == SANE_STATUS_GOOD;
+            }
+            m_inited = sane.inited;
             DeviceList list;
             const SANE_Device** devices = nullptr;
             if (m_inited && m_api.getDevices(&devices, SANE_TRUE) == SANE_STATUS_GOOD && devices) {
@@ -622,7 +642,8 @@ private:
         return true;
     }
 
-    SaneApi m_api;
+    SaneApi m_api; // a copy of the process's entry points
+    bool m_loaded = false;
     uint16_t m_condition = TWCC_SUCCESS;
     QPointer<QWidget> m_owner;
     std::unique_ptr<QObject> m_context; // queued results die with it

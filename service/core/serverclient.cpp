@@ -94,6 +94,15 @@ QString Windows1252ToUnicode(const QByteArray& bytes) {
     return out;
 }
 
+void UseCurrencySymbol(ServicePrices& prices, const QLocale& locale) {
+    if (prices.currency == QLatin1String("Euro")) {
+        prices.currency = QStringLiteral("\u20AC");
+        prices.currencyDecimals = 2;
+    } else {
+        prices.currency = locale.currencySymbol(QLocale::CurrencySymbol).left(12);
+    }
+}
+
 CurrencyInfo CurrencyForLocale(const QLocale& locale) {
     CurrencyInfo info;
     const QString iso = locale.currencySymbol(QLocale::CurrencyIsoCode);

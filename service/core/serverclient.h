@@ -50,6 +50,10 @@ struct CurrencyInfo {
 };
 CurrencyInfo CurrencyForLocale(const QLocale& locale);
 
+// The prices as the user sees them: a server's "Euro" becomes "€" with two decimals, any other
+// currency the user locale's symbol (at most 12 characters).
+void UseCurrencySymbol(ServicePrices& prices, const QLocale& locale);
+
 // Windows-1252 bytes to UTF-16; the five unassigned bytes keep their code.
 QString Windows1252ToUnicode(const QByteArray& bytes);
 

@@ -129,3 +129,51 @@ TEST(TwainSane, ColourScanFromTheTestBackend) {
     EXPECT_EQ(owner.State(), 1);
     UseSettingsFileForTesting(previousSettings);
 }
+
+// The wizard opens the manager at each run: loading, searching and unloading many times in one
+// process must leave SANE usable (each unload of the backends used to leak the USB layer's
+// thread keys until a load aborted), and the last round still scans.
+TEST(TwainSane, ManyRunsInOneProcess) {
+    if (!HaveTestBackend()) GTEST_SKIP() << "libsane or its test backend is not installed";
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    // The system's backends load too (the USB ones bring libusb in), all but the network
+    // searches, which would only make the test slow.
+    QByteArray backends("test\n");
+    QFile system(QStringLiteral("/etc/sane.d/dll.conf"));
+    if (system.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& raw : system.readAll().split('\n')) {
+            const QByteArray name = raw.trimmed();
+            if (name.isEmpty() || name.startsWith('#') || name == "net" || name == "escl") continue;
+            backends += name + '\n';
+        }
+    }
+    WriteAll(config.filePath(QStringLiteral("dll.conf")), backends);
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral("/etc/sane.d/test.conf"), config.filePath(QStringLiteral("test.conf"))));
+    qputenv("SANE_CONFIG_DIR", config.path().toLocal8Bit());
+    ScopedProgramFolder folder;
+    const QString previousSettings = UseSettingsFileForTesting(folder.File(QStringLiteral("settings.ini")));
+
+    for (int run = 0; run < 40; ++run) {
+        Owner owner;
+        ASSERT_TRUE(owner.LoadSourceManager(&owner)) << "run " << run;
+        ASSERT_TRUE(owner.Acquire(1)) << "run " << run;
+        CScanDlg* dialog = owner.findChild<CScanDlg*>();
+        ASSERT_TRUE(dialog);
+        auto* scan = dialog->findChild<QPushButton*>(QStringLiteral("scan"));
+        ASSERT_TRUE(WaitFor([&] { return scan->isEnabled(); })) << "run " << run;
+        auto* device = dialog->findChild<QComboBox*>(QStringLiteral("device"));
+        ASSERT_EQ(device->currentData().toString(), QStringLiteral("test:0")) << "run " << run;
+        if (run == 39) {
+            auto* resolution = dialog->findChild<QComboBox*>(QStringLiteral("resolution"));
+            resolution->setCurrentIndex(resolution->findData(100));
+            scan->click();
+            ASSERT_TRUE(WaitFor([&] { return owner.images == 1; }));
+            EXPECT_EQ(owner.picture.Width(), 314);
+        }
+        owner.UnloadSourceManager();
+        EXPECT_EQ(owner.State(), 1);
+    }
+    UseSettingsFileForTesting(previousSettings);
+}
