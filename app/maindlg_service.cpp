@@ -74,8 +74,11 @@ void CMainDlg::CreateOwnImagesPanel() {
     // window's template makes taller than that top allows, so that they stay whole.
     int top = 125;
     if (QWidget* browse = Item(IDC_BROWSE_OWN)) top = std::max(top, browse->geometry().bottom() + 1 + 4);
+    // Its right edge stays inside the left pane's frame, which this template draws at 262.
+    int right = 264 - 1;
+    if (QWidget* pane = Item(IDC_LEFT_PANEL)) right = std::min(right, pane->geometry().right() - 1);
     auto* panel = new COwnImagesCtrl;
-    panel->Create(QRect(QPoint(12, top), QPoint(264 - 1, 546 - 1)), m_client, IDC_OWN_PANEL);
+    panel->Create(QRect(QPoint(12, top), QPoint(right, 546 - 1)), m_client, IDC_OWN_PANEL);
     m_ownPanel = panel;
 }
 

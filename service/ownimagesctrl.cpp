@@ -102,19 +102,26 @@ void COwnImagesCtrl::LayOut() {
         picture->setGeometry(kMargin, y, w, 70);
         y += 70 + kGap;
     }
-    for (CColorLabel* l : {m_help1, m_help2, m_help3}) {
+    for (CColorLabel* l : {m_help1, m_help3}) {
         const int h =
             QFontMetrics(l->font()).boundingRect(QRect(0, 0, w, 10000), Qt::TextWordWrap, l->text()).height();
         l->setGeometry(kMargin, y, w, h);
         y += h + kGap;
     }
     m_send->move((width() - m_send->width()) / 2, y);
-    // The price text starts with two empty lines: they lie behind the button, and the prices
-    // begin under it.
-    const int blankLines = 2 * QFontMetrics(m_prices->font()).lineSpacing();
-    y = std::max(y, y + m_send->height() - blankLines);
-    m_prices->setGeometry(kMargin, y, w, std::max(0, height() - kMargin - y));
-    m_send->raise();
+    y += m_send->height() + 2 * kGap;
+    // The second help text names the rows of the price text line by line (its lines follow the
+    // same locale rule as the prices), so the two stand side by side: names on the left, the
+    // prices right-aligned in a column of their own.
+    const int column = PriceColumnWidth();
+    m_help2->setGeometry(kMargin, y, std::max(0, w - column - kGap), std::max(0, height() - kMargin - y));
+    m_prices->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    m_prices->setGeometry(kMargin + w - column, y, column, std::max(0, height() - kMargin - y));
+}
+
+int COwnImagesCtrl::PriceColumnWidth() const {
+    // Room for a delivery time or an amount with a currency symbol of a few letters.
+    return QFontMetrics(m_prices->font()).horizontalAdvance(QStringLiteral("8888.88 MMM")) + 2;
 }
 
 void COwnImagesCtrl::resizeEvent(QResizeEvent* event) {

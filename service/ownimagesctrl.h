@@ -36,6 +36,8 @@ public:
 
     CImageButton* SendButton() const { return m_send; }
     CColorLabel* Label(int id) const;
+    // Width of the price column beside the row names.
+    int PriceColumnWidth() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -360,6 +360,8 @@ TEST_F(ServiceWindowTest, TheSendButtonAndTheMenuCommandEachRunTheWizardOnce) {
     // The panel leaves the browse buttons above it whole.
     for (int id : {IDC_BROWSE_SAMPLES, IDC_BROWSE_OWN})
         EXPECT_FALSE(panel->geometry().intersects(Item(id)->geometry())) << id;
+    // and the left pane's frame beside it.
+    EXPECT_LT(panel->geometry().right(), Item(IDC_LEFT_PANEL)->geometry().right());
     panel->SendButton()->click();
     EXPECT_EQ(wizards, 1);
     QAction* send = dlg->MenuAction(ID_SEND_OWN_IMAGE);

@@ -113,15 +113,18 @@ TEST_F(OwnImagesPanel, SendButtonSendsOneMessageToTheMainWindow) {
 }
 
 TEST_F(OwnImagesPanel, TextsFitThePanelInEveryLanguage) {
-    // The help texts wrap within the panel; the button's caption stays on the button, and the
-    // price text below keeps room for its lines: eleven for a Finnish user, nine for others.
+    // The help texts wrap within the panel and the button's caption stays on the button. The
+    // second help text names the price text's rows: one name per line, as many lines as the
+    // prices have (eleven for a Finnish user, nine for others), none wrapped, beside a price
+    // column that takes a delivery time and an amount.
     for (const LanguageInfo& lang : Languages()) {
         SCOPED_TRACE(lang.code);
         for (int user : {9, 11}) {
+            SCOPED_TRACE(user);
             SetUserLocaleForTesting(user, 0);
             SelectLanguage(lang.settingValue);
             Make(164);
-            for (int id : {1086, 1087, 1129}) {
+            for (int id : {1086, 1129}) {
                 CColorLabel* l = panel->Label(id);
                 const QRect need = QFontMetrics(l->font()).boundingRect(QRect(0, 0, l->width(), 10000),
                                                                         Qt::TextWordWrap, l->text());
@@ -132,11 +135,24 @@ TEST_F(OwnImagesPanel, TextsFitThePanelInEveryLanguage) {
             CImageButton* send = panel->SendButton();
             EXPECT_LE(QFontMetrics(send->font()).horizontalAdvance(send->text()) + 12 + 38, send->width());
             EXPECT_TRUE(panel->rect().contains(send->geometry()));
-            // The price text's two empty lines may lie behind the button, its prices not.
+
+            CColorLabel* names = panel->Label(1087);
             CColorLabel* prices = panel->Label(1128);
-            const int line = QFontMetrics(prices->font()).lineSpacing();
-            EXPECT_GE(prices->y() + 2 * line, send->geometry().bottom() + 1);
-            EXPECT_GE(prices->height(), (user == 11 ? 11 : 9) * line);
+            const QFontMetrics fm(names->font());
+            const QStringList rows = names->text().split(QLatin1Char('\n'));
+            const int count = user == 11 ? 11 : 9;
+            EXPECT_EQ(rows.size(), count);
+            for (const QString& row : rows)
+                EXPECT_LE(fm.horizontalAdvance(row), names->width()) << row.toStdString();
+            EXPECT_GE(names->height(), count * fm.lineSpacing());
+            EXPECT_EQ(prices->y(), names->y()) << "each price on its name's line";
+            EXPECT_LE(names->geometry().right(), prices->x()) << "the columns do not overlap";
+            EXPECT_GE(prices->y(), send->geometry().bottom() + 1);
+            EXPECT_GE(prices->height(), count * QFontMetrics(prices->font()).lineSpacing());
+            for (const char* widest : {"48 h 30 min", "1299.90 €", "1299.90 kr"})
+                EXPECT_LE(QFontMetrics(prices->font()).horizontalAdvance(QString::fromUtf8(widest)),
+                          prices->width());
+            EXPECT_TRUE(panel->rect().contains(names->geometry()));
             EXPECT_TRUE(panel->rect().contains(prices->geometry()));
             delete panel;
         }
