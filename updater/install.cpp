@@ -1,4 +1,5 @@
 #include "updater/install.h"
+#include "updater/core/fd.h"
 
 #include "updater/core/updatemanifest.h"
 
@@ -13,16 +14,6 @@ namespace {
 
 constexpr std::string_view kJournalHeader = "refreno-journal 1";
 constexpr size_t kMaxJournalBytes = 4 << 20;
-
-struct Fd {
-    int fd = -1;
-    explicit Fd(int f) : fd(f) {}
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-};
 
 // The copy of the i-th file of a set and the kept old target, beside the targets.
 std::string NewName(size_t i) {

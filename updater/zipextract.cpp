@@ -1,4 +1,5 @@
 #include "updater/zipextract.h"
+#include "updater/core/fd.h"
 
 #include <algorithm>
 #include <atomic>
@@ -14,19 +15,6 @@ namespace update {
 namespace {
 
 constexpr size_t kBufferSize = 1 << 16;
-
-struct Fd {
-    int fd = -1;
-    Fd() = default;
-    explicit Fd(int f) : fd(f) {}
-    ~Fd() { reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    void reset(int f = -1) {
-        if (fd >= 0) ::close(fd);
-        fd = f;
-    }
-};
 
 std::vector<std::string> SplitPath(const std::string& path) {
     std::vector<std::string> parts;

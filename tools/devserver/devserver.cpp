@@ -1,5 +1,7 @@
 #include "tools/devserver/devserver.h"
 
+#include "tools/devserver/listener.h"
+
 #include "app/core/maskio.h"
 #include "platform/dib.h"
 #include "platform/files.h"
@@ -281,19 +283,8 @@ bool DevServer::Start(std::string* error) {
         m_listen = -1;
         return false;
     };
-    m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (m_listen < 0) return fail("socket");
-    const int one = 1;
-    setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(uint16_t(m_opt.port));
-    if (inet_pton(AF_INET, m_opt.host.c_str(), &addr.sin_addr) != 1) return fail("address");
-    if (bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return fail("bind");
-    if (listen(m_listen, 4) != 0) return fail("listen");
-    socklen_t len = sizeof addr;
-    getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
-    m_port = ntohs(addr.sin_port);
+    m_listen = OpenListener(m_opt.host, m_opt.port, 4, m_port, error);
+    if (m_listen < 0) return false;
     if (pipe2(m_wake, O_CLOEXEC) != 0) return fail("pipe");
     if (!m_opt.stateDir.isEmpty()) QDir().mkpath(m_opt.stateDir + "/orders");
     m_stop = false;

@@ -1,4 +1,5 @@
 #include "updater/core/updatemanifest.h"
+#include "updater/core/fd.h"
 
 #include <cerrno>
 #include <charconv>
@@ -15,17 +16,6 @@ bool SodiumReady() {
     static const bool ready = sodium_init() >= 0;
     return ready;
 }
-
-// Closes a descriptor when it goes out of scope.
-struct Fd {
-    int fd = -1;
-    explicit Fd(int f) : fd(f) {}
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-};
 
 bool IsReservedName(std::string_view name) {
     return name == kManifestName || name == kSignatureName || name == kInstalledManifestName;
