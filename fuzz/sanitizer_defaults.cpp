@@ -18,12 +18,14 @@ const char* __ubsan_default_options() {
 // Leaks inside libraries we do not build: caches and singletons that fontconfig,
 // the browser engine, udev (which the browser asks about devices) and D-Bus (which
 // the X11 platform plug-in opens for accessibility) keep until
-// the process ends. Never add our own code here: a leak of ours is a bug to fix.
+// the process ends, and SANE's scanner backends. Never add our own code here: a leak of ours is a bug to fix.
 const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n"
            "leak:libQt6WebEngineCore.so\n"
            "leak:libudev.so\n"
            "leak:libdbus-1.so\n"
+           // Scanner backends drop the device lists they build at every device search.
+           "leak:/sane/libsane-\n"
            // The guard count Qt's QApplication::notify takes on the receiver is never
            // released when an exception passes through Qt's frames (Qt is not built to
            // unwind); the start-up test throws through it on purpose.
