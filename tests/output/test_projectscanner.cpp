@@ -10,6 +10,7 @@
 #include "platform/settings.h"
 #include "platform/stringtable.h"
 #include "tests/common/testutil.h"
+#include "tests/output/sanetestutil.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -94,37 +95,10 @@ TEST_F(DetailsScan, WithoutASourceManagerTheScanningProgramStarts) {
     EXPECT_TRUE(reports.boxes.empty());
 }
 
-namespace {
-// Runs the event loop until `done` holds; the scanner's worker answers through it. The minute
-// guards against a hung backend; it measures nothing.
-template <class F> bool WaitFor(F done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 60000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return done();
-}
-
-bool HaveSaneTestBackend() {
-    void* sane = dlopen("libsane.so.1", RTLD_NOW | RTLD_LOCAL);
-    if (!sane) return false;
-    dlclose(sane);
-    return QFile::exists(QStringLiteral("/etc/sane.d/test.conf")) &&
-           (QFile::exists(QStringLiteral("/usr/lib/x86_64-linux-gnu/sane/libsane-test.so.1")) ||
-            QFile::exists(QStringLiteral("/usr/lib/sane/libsane-test.so.1")));
-}
-} // namespace
-
 TEST_F(DetailsScan, ARealScanFromSanesTestBackendIsSaved) {
     if (!HaveSaneTestBackend()) GTEST_SKIP() << "libsane or its test backend is not installed";
     QTemporaryDir config;
-    ASSERT_TRUE(config.isValid());
-    WriteAll(config.filePath(QStringLiteral("dll.conf")), "test\n");
-    ASSERT_TRUE(
-        QFile::copy(QStringLiteral("/etc/sane.d/test.conf"), config.filePath(QStringLiteral("test.conf"))));
-    qputenv("SANE_CONFIG_DIR", config.path().toLocal8Bit());
+    ASSERT_TRUE(UseSaneTestConfig(config));
     const QString previousSettings = UseSettingsFileForTesting(folder.File(QStringLiteral("settings.ini")));
     const QString path = folder.File(QStringLiteral("sane.jpg"));
     Dialogs().saveFile = [&](QWidget*, const QString&, const QString&, const QString&) { return path; };
@@ -152,7 +126,7 @@ TEST_F(DetailsScan, ARealScanFromSanesTestBackendIsSaved) {
     page->OnScan();
     chooser.stop();
     QPushButton* scan = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitForScanner([&] {
         scan = view.findChild<QPushButton*>(QStringLiteral("scan"));
         return scan && scan->isEnabled();
     }));
@@ -161,7 +135,7 @@ TEST_F(DetailsScan, ARealScanFromSanesTestBackendIsSaved) {
         if (at100 >= 0) resolution->setCurrentIndex(at100);
     }
     scan->click();
-    ASSERT_TRUE(WaitFor([&] { return QFile::exists(path); }));
+    ASSERT_TRUE(WaitForScanner([&] { return QFile::exists(path); }));
     Dib saved;
     ASSERT_EQ(JpgOpen(path, saved), 1);
     EXPECT_EQ(saved.Width(), 314); // the backend's 80 mm at 100 dpi

@@ -8,6 +8,7 @@
 #include "platform/packeddib.h"
 #include "platform/settings.h"
 #include "tests/common/testutil.h"
+#include "tests/output/sanetestutil.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -44,36 +45,12 @@ protected:
     }
 };
 
-// Runs the event loop until `done` holds; the worker's answers arrive through it.
-// The minute is a guard against a hung backend, not a measure of speed.
-template <class F> bool WaitFor(F done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 60000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return done();
-}
-
-bool HaveTestBackend() {
-    void* sane = dlopen("libsane.so.1", RTLD_NOW | RTLD_LOCAL);
-    if (!sane) return false;
-    dlclose(sane);
-    return QFile::exists(QStringLiteral("/etc/sane.d/test.conf")) &&
-           (QFile::exists(QStringLiteral("/usr/lib/x86_64-linux-gnu/sane/libsane-test.so.1")) ||
-            QFile::exists(QStringLiteral("/usr/lib/sane/libsane-test.so.1")));
-}
 } // namespace
 
 TEST(TwainSane, ColourScanFromTheTestBackend) {
-    if (!HaveTestBackend()) GTEST_SKIP() << "libsane or its test backend is not installed";
+    if (!HaveSaneTestBackend()) GTEST_SKIP() << "libsane or its test backend is not installed";
     QTemporaryDir config;
-    ASSERT_TRUE(config.isValid());
-    WriteAll(config.filePath(QStringLiteral("dll.conf")), "test\n");
-    ASSERT_TRUE(
-        QFile::copy(QStringLiteral("/etc/sane.d/test.conf"), config.filePath(QStringLiteral("test.conf"))));
-    qputenv("SANE_CONFIG_DIR", config.path().toLocal8Bit());
+    ASSERT_TRUE(UseSaneTestConfig(config));
     ScopedProgramFolder folder;
     const QString previousSettings = UseSettingsFileForTesting(folder.File(QStringLiteral("settings.ini")));
 
@@ -88,7 +65,7 @@ TEST(TwainSane, ColourScanFromTheTestBackend) {
     CScanDlg* dialog = owner.findChild<CScanDlg*>();
     ASSERT_TRUE(dialog);
     auto* scan = dialog->findChild<QPushButton*>(QStringLiteral("scan"));
-    ASSERT_TRUE(WaitFor([&] { return scan->isEnabled(); }));
+    ASSERT_TRUE(WaitForScanner([&] { return scan->isEnabled(); }));
     auto* device = dialog->findChild<QComboBox*>(QStringLiteral("device"));
     EXPECT_EQ(device->currentData().toString(), QStringLiteral("test:0")) << "the first device found";
     auto* resolution = dialog->findChild<QComboBox*>(QStringLiteral("resolution"));
@@ -98,7 +75,7 @@ TEST(TwainSane, ColourScanFromTheTestBackend) {
     EXPECT_TRUE(dialog->Colour()) << "colour is the first choice";
 
     scan->click();
-    ASSERT_TRUE(WaitFor([&] { return owner.images == 1; }));
+    ASSERT_TRUE(WaitForScanner([&] { return owner.images == 1; }));
     // The backend's page is 80 x 100 mm: 314 x 393 whole pixels at 100 dpi.
     EXPECT_EQ(owner.picture.Width(), 314);
     EXPECT_EQ(owner.picture.Height(), 393);
@@ -114,9 +91,9 @@ TEST(TwainSane, ColourScanFromTheTestBackend) {
     auto* mode = dialog->findChild<QComboBox*>(QStringLiteral("mode"));
     ASSERT_EQ(mode->count(), 2) << "the backend offers grey";
     mode->setCurrentIndex(1);
-    ASSERT_TRUE(WaitFor([&] { return scan->isEnabled(); }));
+    ASSERT_TRUE(WaitForScanner([&] { return scan->isEnabled(); }));
     scan->click();
-    ASSERT_TRUE(WaitFor([&] { return owner.images == 2; }));
+    ASSERT_TRUE(WaitForScanner([&] { return owner.images == 2; }));
     EXPECT_EQ(owner.dibInfo.bitCount, 8);
     EXPECT_EQ(owner.dibInfo.paletteColors, 256);
     EXPECT_EQ(owner.info.pixelType, 1);
@@ -124,7 +101,7 @@ TEST(TwainSane, ColourScanFromTheTestBackend) {
 
     // Close asks the owner to close the source; the manager stays open.
     dialog->findChild<QPushButton*>(QStringLiteral("close"))->click();
-    ASSERT_TRUE(WaitFor([&] { return owner.State() == 3; }));
+    ASSERT_TRUE(WaitForScanner([&] { return owner.State() == 3; }));
     owner.UnloadSourceManager();
     EXPECT_EQ(owner.State(), 1);
     UseSettingsFileForTesting(previousSettings);
@@ -134,9 +111,8 @@ TEST(TwainSane, ColourScanFromTheTestBackend) {
 // process must leave SANE usable (each unload of the backends used to leak the USB layer's
 // thread keys until a load aborted), and the last round still scans.
 TEST(TwainSane, ManyRunsInOneProcess) {
-    if (!HaveTestBackend()) GTEST_SKIP() << "libsane or its test backend is not installed";
+    if (!HaveSaneTestBackend()) GTEST_SKIP() << "libsane or its test backend is not installed";
     QTemporaryDir config;
-    ASSERT_TRUE(config.isValid());
     // The system's backends load too (the USB ones bring libusb in), all but the network
     // searches, which would only make the test slow.
     QByteArray backends("test\n");
@@ -148,10 +124,7 @@ TEST(TwainSane, ManyRunsInOneProcess) {
             backends += name + '\n';
         }
     }
-    WriteAll(config.filePath(QStringLiteral("dll.conf")), backends);
-    ASSERT_TRUE(
-        QFile::copy(QStringLiteral("/etc/sane.d/test.conf"), config.filePath(QStringLiteral("test.conf"))));
-    qputenv("SANE_CONFIG_DIR", config.path().toLocal8Bit());
+    ASSERT_TRUE(UseSaneTestConfig(config, backends));
     ScopedProgramFolder folder;
     const QString previousSettings = UseSettingsFileForTesting(folder.File(QStringLiteral("settings.ini")));
 
@@ -162,14 +135,14 @@ TEST(TwainSane, ManyRunsInOneProcess) {
         CScanDlg* dialog = owner.findChild<CScanDlg*>();
         ASSERT_TRUE(dialog);
         auto* scan = dialog->findChild<QPushButton*>(QStringLiteral("scan"));
-        ASSERT_TRUE(WaitFor([&] { return scan->isEnabled(); })) << "run " << run;
+        ASSERT_TRUE(WaitForScanner([&] { return scan->isEnabled(); })) << "run " << run;
         auto* device = dialog->findChild<QComboBox*>(QStringLiteral("device"));
         ASSERT_EQ(device->currentData().toString(), QStringLiteral("test:0")) << "run " << run;
         if (run == 39) {
             auto* resolution = dialog->findChild<QComboBox*>(QStringLiteral("resolution"));
             resolution->setCurrentIndex(resolution->findData(100));
             scan->click();
-            ASSERT_TRUE(WaitFor([&] { return owner.images == 1; }));
+            ASSERT_TRUE(WaitForScanner([&] { return owner.images == 1; }));
             EXPECT_EQ(owner.picture.Width(), 314);
         }
         owner.UnloadSourceManager();
