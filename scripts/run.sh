@@ -23,7 +23,11 @@ listening() {
 if [ -z "${OFFLINE:-}" ] && ! listening; then
     state="$build/devserver"
     mkdir -p "$state"
-    args=(--host "$host" --port "$port" --samples "$root/data/Samples" --updates "$state/updates"
+    # The sets an UPDATES=1 run offers stay in a folder of their own, so a plain run after it
+    # offers nothing.
+    updates="$state/updates"
+    [ -n "${UPDATES:-}" ] && updates="$state/offered-updates"
+    args=(--host "$host" --port "$port" --samples "$root/data/Samples" --updates "$updates"
           --state "$state/state" --delay 20000 --until-idle --idle-exit 60000)
     if [ -n "${UPDATES:-}" ]; then
         args+=(--offer-updates --program-dir "$build/run" --devkey "$build/devkey" --data "$build/run")
