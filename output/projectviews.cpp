@@ -190,6 +190,19 @@ CProjImageTile* MakeImageTile(CViewCtrl* strip, int k, int32_t imageId) {
     return tile;
 }
 
+// A page's tiles go once the event that may have come from one of them is over.
+void DestroyStripTiles(std::vector<CCaptionTile*>& tiles, CViewCtrl* strip) {
+    for (CCaptionTile* t : tiles) {
+        t->hide();
+        t->deleteLater();
+    }
+    tiles.clear();
+    if (strip) {
+        strip->ClearSelection();
+        strip->Canvas()->update();
+    }
+}
+
 void SetStripSize(CViewCtrl* strip, int tiles) {
     strip->SetScrollSizes(tiles > 0 ? QSize(132 * tiles + 10, 10) : QSize(1, 1));
 }
@@ -329,17 +342,9 @@ void CProjDetailsView::OnEdited() {
 }
 
 void CProjDetailsView::DestroyTiles() {
-    // A tile may be the one whose double-click got us here: it goes once its event is over.
-    for (CCaptionTile* t : m_tiles) {
-        t->hide();
-        t->deleteLater();
-    }
-    m_tiles.clear();
+    // A tile may be the one whose double-click got us here.
+    DestroyStripTiles(m_tiles, m_strip);
     m_tileImageIds.clear();
-    if (m_strip) {
-        m_strip->ClearSelection();
-        m_strip->Canvas()->update();
-    }
 }
 
 void CProjDetailsView::Clear() {
@@ -500,17 +505,9 @@ void CProjPlanView::ShowPlan(const CPlanData& plan) {
 }
 
 void CProjPlanView::DestroyTiles() {
-    // A tile may be the one whose double-click got us here: it goes once its event is over.
-    for (CCaptionTile* t : m_tiles) {
-        t->hide();
-        t->deleteLater();
-    }
-    m_tiles.clear();
+    // A tile may be the one whose double-click got us here.
+    DestroyStripTiles(m_tiles, m_strip);
     m_pending.clear();
-    if (m_strip) {
-        m_strip->ClearSelection();
-        m_strip->Canvas()->update();
-    }
 }
 
 int CProjPlanView::ShowImages(const CProjectData& project) {

@@ -12,13 +12,10 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QWidget>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 namespace {
