@@ -2,7 +2,6 @@
 // start-up timer, the view modes, sizing, the keyboard and coming to the front.
 #include "app/maindlg.h"
 
-#include "app/core/fileservices.h"
 #include "app/maindlg_controls.h"
 #include "app/maindlg_template.h"
 #include "app/paintview.h"

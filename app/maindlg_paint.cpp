@@ -2,7 +2,6 @@
 // lists, the three palette modes, colour wash, brightness, undo, the unpainted
 // photograph, combinations and the colour search.
 #include "app/colorsearchdlg.h"
-#include "app/core/fileservices.h"
 #include "platform/stringtable.h"
 #include "app/maindlg.h"
 #include "app/maindlg_controls.h"

@@ -4,6 +4,7 @@
 #include "app/core/maskedit.h"
 #include "app/core/maskio.h"
 #include "platform/files.h"
+#include "platform/jpeg.h"
 #include "platform/messages.h"
 #include "platform/resources.h"
 

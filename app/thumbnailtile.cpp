@@ -1,8 +1,8 @@
 #include "app/thumbnailtile.h"
 
-#include "app/core/fileservices.h"
 #include "platform/files.h"
 #include "platform/fonts.h"
+#include "platform/jpeg.h"
 #include "platform/messages.h"
 #include "platform/report.h"
 #include "platform/stringtable.h"

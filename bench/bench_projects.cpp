@@ -2,11 +2,11 @@
 // of 20 plans and 50 images (details page, one page per plan, every strip filled) beside
 // building the same pages unfilled; printing it to PDF beside drawing its photographs
 // with QPainter alone at the same page size.
-#include "app/core/fileservices.h"
 #include "bench/ratioreporter.h"
 #include "output/projectprint.h"
 #include "output/projectviews.h"
 #include "platform/dialogs.h"
+#include "platform/jpeg.h"
 #include "platform/report.h"
 #include "platform/settings.h"
 #include "ui/tabcontainer.h"

@@ -1,6 +1,5 @@
 #include "output/htmlprint.h"
 
-#include "app/core/fileservices.h"
 #include "output/printpage.h"
 #include "platform/jpeg.h"
 #include "platform/settings.h"

@@ -1,9 +1,9 @@
 #include "output/projectprint.h"
 
-#include "app/core/fileservices.h"
 #include "output/printpage.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
+#include "platform/jpeg.h"
 #include "platform/report.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"

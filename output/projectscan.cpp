@@ -1,7 +1,7 @@
 #include "output/projectscan.h"
 
-#include "app/core/fileservices.h"
 #include "platform/dialogs.h"
+#include "platform/jpeg.h"
 #include "platform/packeddib.h"
 #include "platform/report.h"
 #include "platform/settings.h"

@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 bool IsPlainFileName(const QString& name) {
@@ -41,4 +42,12 @@ QString ResolvePathCase(const QString& path) {
     }
     if (!absolute && current.startsWith(QLatin1String("./"))) current = current.mid(2);
     return current;
+}
+
+bool FileExists(const QString& path) {
+    if (path.isEmpty()) return false;
+    QFileInfo info(path);
+    if (!info.isFile()) return false;
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly);
 }

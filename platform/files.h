@@ -11,3 +11,5 @@ bool HasExtension(const QString& path, const QString& dotExtension);
 // (the data folder is written both "DataBase" and "Database"). Answers `path`
 // itself when it exists or when no match is found.
 QString ResolvePathCase(const QString& path);
+// True when the file exists and can be opened for reading.
+bool FileExists(const QString& path);

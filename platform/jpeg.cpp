@@ -1,5 +1,9 @@
 #include "platform/jpeg.h"
 
+#include "platform/atomicfile.h"
+#include "platform/report.h"
+#include "platform/stringtable.h"
+
 #include <QFile>
 #include <algorithm>
 #include <csetjmp>
@@ -206,4 +210,27 @@ bool ReadJpegHeader(const QByteArray& data, int& width, int& height, int& compon
     components = cinfo.num_components;
     jpeg_destroy_decompress(&cinfo);
     return true;
+}
+
+int JpgOpen(const QString& jpegPath, Dib& out) {
+    if (jpegPath.isEmpty()) {
+        out.Clear();
+        return 0;
+    }
+    JpegResult r = DecodeJpegFile(jpegPath, out);
+    if (!r.ok) {
+        ShowNotice(QStringLiteral("JpgOpen: %1\n%2.").arg(LookupString("IDS_FILE_ERROR"), r.error));
+        return 0;
+    }
+    if (!r.warning.isEmpty())
+        ShowNotice(QStringLiteral("JpgOpen: %1\n%2.").arg(LookupString("IDS_FILE_ERROR"), r.warning));
+    return 1;
+}
+
+int SaveAsJpeg(const Dib& image, const QString& path, int quality) {
+    if (image.IsEmpty()) return 0;
+    QByteArray bytes;
+    JpegResult r = EncodeJpeg(image, quality, bytes);
+    if (!r.ok) return 0;
+    return WriteFileAtomic(path, bytes) ? 1 : 0;
 }

@@ -22,3 +22,9 @@ JpegResult EncodeJpeg(const Dib& image, int quality, QByteArray& out);
 JpegResult EncodeJpeg(const QImage& image, int quality, QByteArray& out);
 // Reads only the header: width, height and number of components.
 bool ReadJpegHeader(const QByteArray& data, int& width, int& height, int& components);
+
+// Decodes a JPEG file into a picture in memory. 1 on success (also after a
+// decoder warning, which is shown as a notice), 0 when the path is empty or decoding failed.
+int JpgOpen(const QString& jpegPath, Dib& out);
+// Writes the picture as a JPEG file at quality 0..100. 1 on success, 0 on failure; silent.
+int SaveAsJpeg(const Dib& image, const QString& path, int quality);

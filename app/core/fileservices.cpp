@@ -16,14 +16,6 @@ QString DataBaseFolder() { return ResolvePathCase(ProgramPath(QStringLiteral("Da
 
 QString DataBasePath(const QString& name) { return DataBaseFolder() + QLatin1Char('/') + name; }
 
-bool FileExists(const QString& path) {
-    if (path.isEmpty()) return false;
-    QFileInfo info(path);
-    if (!info.isFile()) return false;
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly);
-}
-
 bool DeleteFolderTree(QString& folder) {
     if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))) folder.chop(1);
     QDir dir(folder);
@@ -42,62 +34,6 @@ bool DeleteFolderTree(QString& folder) {
     if (!parent.rmdir(QFileInfo(folder).fileName())) return !QFileInfo::exists(folder);
     return true;
 }
-
-int JpgOpen(const QString& jpegPath, Dib& out) {
-    if (jpegPath.isEmpty()) {
-        out.Clear();
-        return 0;
-    }
-    JpegResult r = DecodeJpegFile(jpegPath, out);
-    if (!r.ok) {
-        ShowNotice(QStringLiteral("JpgOpen: %1\n%2.").arg(LookupString("IDS_FILE_ERROR"), r.error));
-        return 0;
-    }
-    if (!r.warning.isEmpty())
-        ShowNotice(QStringLiteral("JpgOpen: %1\n%2.").arg(LookupString("IDS_FILE_ERROR"), r.warning));
-    return 1;
-}
-
-int SaveAsJpeg(const Dib& image, const QString& path, int quality) {
-    if (image.IsEmpty()) return 0;
-    QByteArray bytes;
-    JpegResult r = EncodeJpeg(image, quality, bytes);
-    if (!r.ok) return 0;
-    return WriteFileAtomic(path, bytes) ? 1 : 0;
-}
-
-namespace {
-// Windows-1252 code points 0x80..0x9F; 0 where the code page has no character.
-const char16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-} // namespace
-
-QByteArray UnicodeToAnsi(const QString& text, char replacement) {
-    QByteArray out;
-    out.reserve(text.size());
-    for (int i = 0; i < text.size(); ++i) {
-        const char16_t u = text.at(i).unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            out.append(char(u));
-            continue;
-        }
-        int found = -1;
-        for (int k = 0; k < 32; ++k)
-            if (kCp1252High[k] && kCp1252High[k] == u) found = 0x80 + k;
-        if (found >= 0) out.append(char(found));
-        else {
-            out.append(replacement);
-            // A surrogate pair is one character.
-            if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ++i;
-        }
-    }
-    return out;
-}
-
-QString AnsiToUnicode(const QByteArray& text) { return QString::fromLatin1(text); }
 
 bool PointInPolygon(int32_t x, int32_t y, int count, const PolyPoint* points) {
     if (count < 3 || !points) return false;

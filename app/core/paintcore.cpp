@@ -1,7 +1,7 @@
 #include "app/core/paintcore.h"
 
-#include "app/core/fileservices.h"
 #include "app/core/maskio.h"
+#include "platform/jpeg.h"
 #include "platform/stringtable.h"
 #include "platform/files.h"
 #include "platform/report.h"

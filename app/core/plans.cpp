@@ -1,6 +1,5 @@
 #include "app/core/plans.h"
 
-#include "app/core/fileservices.h"
 #include "app/core/unicodefile.h"
 #include "platform/atomicfile.h"
 #include "platform/jpeg.h"

@@ -1,6 +1,6 @@
 #include "app/core/unicodefile.h"
+#include "platform/textencoding.h"
 
-#include "app/core/fileservices.h"
 
 CUnicodeStdioFile::~CUnicodeStdioFile() {
     if (m_file) Close();

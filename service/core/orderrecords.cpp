@@ -1,6 +1,6 @@
+#include "platform/textencoding.h"
 #include "service/core/orderrecords.h"
 
-#include "app/core/fileservices.h"
 
 #include <QDir>
 #include <QFile>

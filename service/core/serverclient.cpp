@@ -1,6 +1,5 @@
 #include "service/core/serverclient.h"
 
-#include "app/core/fileservices.h"
 #include "platform/atomicfile.h"
 #include "platform/dib.h"
 #include "platform/files.h"
@@ -9,6 +8,7 @@
 #include "platform/report.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
+#include "platform/textencoding.h"
 #include "service/core/orderrecords.h"
 #include "updater/core/updatemanifest.h"
 
@@ -30,12 +30,6 @@
 namespace service {
 
 namespace {
-
-const char16_t kCp1252High[32] = {
-    0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178,
-};
 
 int64_t NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -83,16 +77,6 @@ const CurrencyRow kCurrencies[] = {
 };
 
 } // namespace
-
-QString Windows1252ToUnicode(const QByteArray& bytes) {
-    QString out;
-    out.reserve(bytes.size());
-    for (char c : bytes) {
-        const unsigned char b = static_cast<unsigned char>(c);
-        out.append(QChar(b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char16_t(b)));
-    }
-    return out;
-}
 
 void UseCurrencySymbol(ServicePrices& prices, const QLocale& locale) {
     if (prices.currency == QLatin1String("Euro")) {

@@ -9,6 +9,7 @@
 #include "service/core/progress.h"
 #include "service/core/protocol.h"
 #include "service/core/tcpsocket.h"
+#include "platform/textencoding.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -53,9 +54,6 @@ CurrencyInfo CurrencyForLocale(const QLocale& locale);
 // The prices as the user sees them: a server's "Euro" becomes "€" with two decimals, any other
 // currency the user locale's symbol (at most 12 characters).
 void UseCurrencySymbol(ServicePrices& prices, const QLocale& locale);
-
-// Windows-1252 bytes to UTF-16; the five unassigned bytes keep their code.
-QString Windows1252ToUnicode(const QByteArray& bytes);
 
 // Total length of the files (not folders) matching the pattern (wildcards in the name part).
 int64_t SumFileSizes(const QString& pattern);

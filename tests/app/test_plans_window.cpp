@@ -7,6 +7,7 @@
 #include "app/namedlg.h"
 #include "app/paintview.h"
 #include "app/thumbnailtile.h"
+#include "platform/jpeg.h"
 #include "test_maindlg_fixture.h"
 #include "ui/colorlistbox.h"
 #include "ui/imageradiobutton.h"

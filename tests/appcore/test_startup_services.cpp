@@ -1,6 +1,8 @@
 #include "app/core/fileservices.h"
+#include "platform/files.h"
 #include "platform/stringtable.h"
 #include "app/core/unicodefile.h"
+#include "platform/textencoding.h"
 #include "platform/xmlutil.h"
 #include "platform/jpeg.h"
 #include "platform/settings.h"

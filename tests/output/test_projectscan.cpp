@@ -1,8 +1,8 @@
 // Scanning from the project details page: the scanning program of the settings with a fake
 // launcher, and a scanned picture of every depth saved as a 24-bit JPEG.
-#include "app/core/fileservices.h"
 #include "output/projectscan.h"
 #include "platform/dialogs.h"
+#include "platform/jpeg.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
 #include "tests/common/testutil.h"

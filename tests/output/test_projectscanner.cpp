@@ -1,11 +1,11 @@
 // The details page's scan command: a picture from the scanner source saved as JPEG (a
 // scripted source, and SANE's "test" backend where it is installed), and the scanning
 // program of the settings when there is no source manager.
-#include "app/core/fileservices.h"
 #include "output/faketwain.h"
 #include "output/projectscan.h"
 #include "output/projectviews.h"
 #include "platform/dialogs.h"
+#include "platform/jpeg.h"
 #include "platform/packeddib.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"

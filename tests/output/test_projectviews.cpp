@@ -1,7 +1,6 @@
 // The project views offscreen: filling the pages from data runs no edit handlers, the
 // strips of the details and plan pages, plan commands through the pages, the substitutes
 // dialog, and the print-out to PDF through the print seam.
-#include "app/core/fileservices.h"
 #include "app/thumbnailtile.h"
 #include "app/viewctrl.h"
 #include "output/projectprint.h"
@@ -9,6 +8,7 @@
 #include "output/substitutesdlg.h"
 #include "platform/dialogs.h"
 #include "platform/dlgtemplate.h"
+#include "platform/jpeg.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
 #include "tests/common/testutil.h"

@@ -3,12 +3,12 @@
 // chosen in the dialog, the print-out printed to PDF and rendered to a picture. With
 // PINTAVO_SHOT_DIR set, pictures of the list, both pages, the dialog and the print-out
 // are left there to look at.
-#include "app/core/fileservices.h"
 #include "app/thumbnailtile.h"
 #include "output/projectviews.h"
 #include "output/substitutesdlg.h"
 #include "platform/dialogs.h"
 #include "platform/dlgtemplate.h"
+#include "platform/jpeg.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
 #include "tests/common/testutil.h"
