@@ -4,7 +4,7 @@
 // the colour database with its part records and palettes, the lists and buttons
 // of painting, and the five view modes that decide what is on screen.
 #include "app/core/colordatabase.h"
-#include "app/viewctrl.h"
+#include "ui/viewctrl.h"
 #include "platform/messages.h"
 
 #include <QDialog>

@@ -5,7 +5,7 @@
 #include "app/maindlg_controls.h"
 #include "app/namedlg.h"
 #include "app/paintview.h"
-#include "output/projectviews.h"
+#include "projects/projectviews.h"
 #include "platform/report.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"

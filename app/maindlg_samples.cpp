@@ -2,7 +2,7 @@
 // list, the sample tiles of the chosen category and the sample files to open.
 #include "app/maindlg.h"
 #include "app/maindlg_controls.h"
-#include "app/thumbnailtile.h"
+#include "ui/thumbnailtile.h"
 #include "platform/dlgtemplate.h"
 #include "platform/stringtable.h"
 #include "service/core/serverclient.h"

@@ -3,7 +3,7 @@
 // built from the order records, collecting finished photographs, the price text
 // and the way to the order wizard.
 #include "app/maindlg.h"
-#include "app/thumbnailtile.h"
+#include "ui/thumbnailtile.h"
 #include "platform/dlgtemplate.h"
 #include "platform/report.h"
 #include "platform/settings.h"

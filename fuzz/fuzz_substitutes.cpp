@@ -1,6 +1,6 @@
 // A project's Substitutes.xml: every entry read, then written and read again to as many entries.
 #include "fuzz/fuzzsupport.h"
-#include "output/projectstore.h"
+#include "projects/core/projectstore.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzInit();

@@ -11,7 +11,7 @@
 //    SetWizardButtons(kWizFinish) (page 7);
 //  - QueryCancel (every page but page 7 asks it when the user cancels), the sheet's font
 //    (SheetFont) and the main window (MainWindow) for messages to it.
-#include "output/twainsource.h"
+#include "scan/twainsource.h"
 #include "platform/dib.h"
 #include "platform/messages.h"
 #include "service/core/orderdata.h"

@@ -6,7 +6,7 @@
 // which the database names as the service, so the window connects at start-up.
 #include "app/maindlg.h"
 #include "app/paintview.h"
-#include "app/thumbnailtile.h"
+#include "ui/thumbnailtile.h"
 #include "platform/dib.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"

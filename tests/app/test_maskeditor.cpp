@@ -6,7 +6,7 @@
 #include "app/maindlg_controls.h"
 #include "app/namedlg.h"
 #include "app/paintview.h"
-#include "app/thumbnailtile.h"
+#include "ui/thumbnailtile.h"
 #include "test_maindlg_fixture.h"
 #include "ui/colorlistbox.h"
 

@@ -2,7 +2,7 @@
 // view modes offer, printing through the print dialog's seam, and saving as PDF, HTML,
 // JPEG and BMP through the save dialog's seam.
 #include "app/paintview.h"
-#include "app/thumbnailtile.h"
+#include "ui/thumbnailtile.h"
 #include "output/outputchoicedlg.h"
 #include "output/previewview.h"
 #include "platform/dialogs.h"

@@ -3,8 +3,8 @@
 // the price text, the way to the order wizard, the restart through Refreno, and the
 // sample thumbnails and photographs fetched when they are missing.
 #include "app/core/plans.h"
-#include "app/viewctrl.h"
-#include "output/faketwain.h"
+#include "ui/viewctrl.h"
+#include "scan/faketwain.h"
 #include "platform/dlgtemplate.h"
 #include "platform/jpeg.h"
 #include "service/core/orderrecords.h"

@@ -9,7 +9,7 @@
 #include "app/maindlg_controls.h"
 #include "app/namedlg.h"
 #include "app/paintview.h"
-#include "app/thumbnailtile.h"
+#include "ui/thumbnailtile.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
 #include "tests/common/testutil.h"

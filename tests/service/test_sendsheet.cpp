@@ -1,7 +1,7 @@
 // The order wizard's frame and its first three pages: titles, buttons, the cancel rule, the
 // address page, choosing a photograph, the pay code against the development server, and
 // taking an order.
-#include "output/faketwain.h"
+#include "scan/faketwain.h"
 #include "platform/dialogs.h"
 #include "platform/dlgtemplate.h"
 #include "platform/packeddib.h"

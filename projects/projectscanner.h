@@ -1,7 +1,7 @@
 #pragma once
 // The scanner of the project details page: a picture from the scanner source, saved where
 // the user says; without a source manager, the scanning program of the settings.
-#include "output/twainsource.h"
+#include "scan/twainsource.h"
 
 class CProjScanner : public CTwainSource {
 public:

@@ -3,9 +3,9 @@
 // chosen in the dialog, the print-out printed to PDF and rendered to a picture. With
 // PINTAVO_SHOT_DIR set, pictures of the list, both pages, the dialog and the print-out
 // are left there to look at.
-#include "app/thumbnailtile.h"
-#include "output/projectviews.h"
-#include "output/substitutesdlg.h"
+#include "ui/thumbnailtile.h"
+#include "projects/projectviews.h"
+#include "projects/substitutesdlg.h"
 #include "platform/dialogs.h"
 #include "platform/dlgtemplate.h"
 #include "platform/jpeg.h"

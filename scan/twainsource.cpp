@@ -1,4 +1,4 @@
-#include "output/twainsource.h"
+#include "scan/twainsource.h"
 
 #include "platform/packeddib.h"
 

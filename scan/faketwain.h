@@ -3,7 +3,7 @@
 // its script says, records the calls, and counts the image blocks it hands
 // out and the ones freed. Events of type EventType() carrying a message are
 // the source's; every other event is not.
-#include "output/twainsource.h"
+#include "scan/twainsource.h"
 
 #include <QEvent>
 #include <memory>

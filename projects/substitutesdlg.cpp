@@ -1,6 +1,6 @@
-#include "output/substitutesdlg.h"
+#include "projects/substitutesdlg.h"
 
-#include "output/projectviews.h"
+#include "projects/projectviews.h"
 #include "platform/dlgtemplate.h"
 #include "platform/fonts.h"
 #include "platform/stringtable.h"

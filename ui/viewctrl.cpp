@@ -1,4 +1,4 @@
-#include "app/viewctrl.h"
+#include "ui/viewctrl.h"
 
 #include "platform/dlgtemplate.h"
 

@@ -1,4 +1,4 @@
-#include "output/faketwain.h"
+#include "scan/faketwain.h"
 
 using namespace twain;
 

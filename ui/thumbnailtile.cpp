@@ -1,4 +1,4 @@
-#include "app/thumbnailtile.h"
+#include "ui/thumbnailtile.h"
 
 #include "platform/files.h"
 #include "platform/fonts.h"

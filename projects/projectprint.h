@@ -3,7 +3,7 @@
 // details and notes, then one page per project image, each inside the same frame
 // (title, header picture, the shop's logo and lines, the maker's pictures and credit).
 // Every measure is in device pixels of the page.
-#include "output/projectstore.h"
+#include "projects/core/projectstore.h"
 
 #include "platform/dib.h"
 

@@ -1,4 +1,4 @@
-#include "output/projectscan.h"
+#include "projects/projectscan.h"
 
 #include "platform/dialogs.h"
 #include "platform/jpeg.h"

@@ -1,4 +1,4 @@
-#include "output/projectstore.h"
+#include "projects/core/projectstore.h"
 
 #include "app/core/colordatabase.h"
 #include "app/core/fileservices.h"

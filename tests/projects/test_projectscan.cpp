@@ -1,6 +1,6 @@
 // Scanning from the project details page: the scanning program of the settings with a fake
 // launcher, and a scanned picture of every depth saved as a 24-bit JPEG.
-#include "output/projectscan.h"
+#include "projects/projectscan.h"
 #include "platform/dialogs.h"
 #include "platform/jpeg.h"
 #include "platform/settings.h"

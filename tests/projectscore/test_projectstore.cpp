@@ -1,7 +1,7 @@
 // The project store without windows: the bytes of its files, the order records of a
 // project's images, the substitutes file, ids and dates, and the plan operations with
 // the files that go with them.
-#include "output/projectstore.h"
+#include "projects/core/projectstore.h"
 #include "platform/stringtable.h"
 #include "tests/common/testutil.h"
 

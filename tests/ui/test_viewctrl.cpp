@@ -1,7 +1,7 @@
 // The thumbnail strip and its tiles: grid, selection frame, thumbnail loading
 // and the reports that reach the strip's owner.
-#include "app/thumbnailtile.h"
-#include "app/viewctrl.h"
+#include "ui/thumbnailtile.h"
+#include "ui/viewctrl.h"
 #include "platform/dlgtemplate.h"
 #include "platform/fonts.h"
 #include "platform/jpeg.h"

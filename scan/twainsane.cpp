@@ -6,8 +6,8 @@
 // worker thread, because backends take seconds; results come back to the GUI
 // thread as queued calls, and a finished scan reaches the owner as an event
 // that CTwainSource::ProcessMessage turns into MSG_XFERREADY.
-#include "output/scandlg.h"
-#include "output/twainsource.h"
+#include "scan/scandlg.h"
+#include "scan/twainsource.h"
 #include "platform/dib.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"

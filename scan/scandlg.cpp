@@ -1,4 +1,4 @@
-#include "output/scandlg.h"
+#include "scan/scandlg.h"
 
 #include "platform/stringtable.h"
 

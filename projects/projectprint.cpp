@@ -1,4 +1,4 @@
-#include "output/projectprint.h"
+#include "projects/projectprint.h"
 
 #include "output/printpage.h"
 #include "platform/dialogs.h"

@@ -1,8 +1,8 @@
 // The scanner source's state machine against a scripted manager: loading,
 // choosing, the transfer count, the transfer loop with its decisions and
 // failures, close requests and unloading from any state.
-#include "output/faketwain.h"
-#include "output/twainsource.h"
+#include "scan/faketwain.h"
+#include "scan/twainsource.h"
 
 #include "platform/packeddib.h"
 

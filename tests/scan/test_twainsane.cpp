@@ -2,13 +2,13 @@
 // folder: the device is found on the worker, the scan dialog offers its
 // resolutions, and a colour scan at 100 dpi arrives as a 24-bit packed DIB of
 // the backend's size. Skipped where libsane or its test backend is missing.
-#include "output/scandlg.h"
-#include "output/twainsource.h"
+#include "scan/scandlg.h"
+#include "scan/twainsource.h"
 
 #include "platform/packeddib.h"
 #include "platform/settings.h"
 #include "tests/common/testutil.h"
-#include "tests/output/sanetestutil.h"
+#include "tests/scan/sanetestutil.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

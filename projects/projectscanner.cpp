@@ -1,6 +1,6 @@
-#include "output/projectscanner.h"
+#include "projects/projectscanner.h"
 
-#include "output/projectscan.h"
+#include "projects/projectscan.h"
 
 void CProjScanner::Scan() {
     if (LoadSourceManager(m_page)) {
