@@ -6,6 +6,7 @@
 #include "ui/draweffects.h"
 #include "ui/htmlcanvas.h"
 #include "ui/htmlmarkup.h"
+#include "ui/htmltable.h"
 
 #include <QHash>
 #include <QImage>
@@ -36,47 +37,11 @@ struct HtmlLinkArea {
     QString text;
 };
 
-struct HtmlTableCell {
-    int colspan = 0; // -1: covered by another cell's span
-    int rowspan = 0;
-    int contentWidth = 0;
-    int contentHeight = 0;
-    int requiredWidth = 0;
-    int requiredHeight = 0;
-    int widthGiven = 0;
-};
-
-struct HtmlTableLayout {
-    std::vector<std::vector<HtmlTableCell>> rows;
-    std::vector<int> columnWidths;
-    std::vector<int> rowHeights;
-    std::vector<int> fixedColumns;
-
-    // Where the parts were found in the text, so drawing visits exactly the cells measured.
-    struct CellSource {
-        int row = 0;
-        int column = 0;
-        HtmlAttributes attrs;
-        int begin = 0;
-        int end = 0;
-    };
-    struct RowSource {
-        HtmlAttributes attrs;
-        std::vector<CellSource> cells;
-    };
-    HtmlAttributes tableAttrs;
-    std::vector<RowSource> rowSources;
-};
-
-// Start of the "</table" that closes the table opening at `open` (nested tables
-// counted), or `to` when it is never closed.
-int HtmlFindTableEnd(const QString& text, int open, int to);
-
 class CHtmlTextRenderer {
 public:
     static constexpr int kMaxTableDepth = 16;
     static constexpr int kMaxStateDepth = 200;
-    static constexpr int kMaxSpan = 256;
+    static constexpr int kMaxSpan = kHtmlMaxTableSpan;
     // Largest side of a picture placed by markup: far beyond any message, and
     // small enough that drawing one (effects and shadow included) stays cheap.
     static constexpr int kMaxImageSide = 2048;
