@@ -51,13 +51,6 @@ enum : int {
     IDC_PLAN_PARTS = 1049,
 };
 
-// Dialog units of the views' templates (Arial 8) in pixels.
-QRect DluRect(int x, int y, int w, int h);
-
-// A label whose text is wider than it: smaller type down to 9 pixels, then the text ends
-// with "…" and the whole text becomes its tooltip.
-void FitLabelText(QWidget* label);
-
 // The first tab: the project's site and contact details, notes and image strip.
 class CProjDetailsView : public QWidget, public AppMessageTarget {
     Q_OBJECT

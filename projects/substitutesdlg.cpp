@@ -1,6 +1,6 @@
 #include "projects/substitutesdlg.h"
 
-#include "projects/projectviews.h"
+#include "projects/projectlayout.h"
 #include "platform/dlgtemplate.h"
 #include "platform/fonts.h"
 #include "platform/stringtable.h"

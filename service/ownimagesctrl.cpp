@@ -4,7 +4,7 @@
 #include "platform/messages.h"
 #include "platform/stringtable.h"
 #include "service/core/orderdata.h"
-#include "service/sendsheet.h"
+#include "service/wizardsheet.h"
 #include "ui/backgroundpicture.h"
 #include "ui/colorlabel.h"
 #include "ui/controlstyles.h"

@@ -1,5 +1,6 @@
 // The order wizard's sending: page 4's send button takes the order of pages 1 to 3 and sends it
 // over the service client; the order joins the run's list once the server gave it a job number.
+// Page 6's online payment of the run goes through the sheet as well.
 #include "platform/dlgtemplate.h"
 #include "platform/messages.h"
 #include "platform/report.h"
@@ -12,6 +13,7 @@
 #include "service/sendpage3.h"
 #include "service/sendpage4.h"
 #include "service/sendsheet.h"
+#include "service/wizardoutput.h"
 
 #include <QApplication>
 
@@ -96,4 +98,28 @@ void CSendPropertySheet::SendOrder() {
     }
     SetDlgItemText(m_page4, CSendPropertyPage4::IDC_STATUS, LookupString("IDS_IMAGE_SENDING"));
     QApplication::restoreOverrideCursor();
+}
+
+int CSendPropertySheet::PayOnline(int method, float total, int bank) {
+    if (WizardOutput().payOnline) return WizardOutput().payOnline(*this, bank);
+    if (!Client()) return 0;
+    std::vector<ImageStatusRecord> records;
+    for (const auto& r : SentRecords())
+        records.push_back(*r);
+    PaymentRun run;
+    run.method = method;
+    run.total = total;
+    run.paymentFactor = Prices() ? Prices()->paymentFactor : 1.0f;
+    run.reference = PaymentReference();
+    for (const auto& o : Orders())
+        run.orders.push_back({o->jobNumber, o->payCode});
+    run.records = &records;
+    run.runDialog = WizardOutput().runPaymentDialog;
+    run.saveImageStatus = [this, &records] {
+        SentRecords().clear();
+        for (const ImageStatusRecord& r : records)
+            SentRecords().push_back(std::make_unique<ImageStatusRecord>(r));
+        SaveImageStatus();
+    };
+    return ::PayOnline(this, *Client(), run, bank);
 }

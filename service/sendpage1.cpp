@@ -41,7 +41,7 @@ constexpr int kTextControls[] = {P::IDC_TITLE,         P::IDC_FILL_INFO,      P:
                                  P::IDC_COUNTRY_LABEL, P::IDC_EMAIL_LABEL,    P::IDC_ARCHIVE};
 } // namespace
 
-CInfoPropertyPage1::CInfoPropertyPage1(CSendPropertySheet* sheet) : CSendPage(sheet, 1) {}
+CInfoPropertyPage1::CInfoPropertyPage1(CWizardSheet* sheet) : CSendPage(sheet, 1) {}
 
 void CInfoPropertyPage1::OnInitDialog() {
     BuildDialogItems(this, kPage1);
@@ -66,7 +66,7 @@ void CInfoPropertyPage1::OnInitDialog() {
 }
 
 void CInfoPropertyPage1::OnSetActive() {
-    Sheet()->ShowButton(CSendPropertySheet::kBack, false);
+    Sheet()->ShowButton(CWizardSheet::kBack, false);
 }
 
 int CInfoPropertyPage1::OnWizardNext() {

@@ -1,7 +1,7 @@
 #pragma once
 // Page 1 of the order wizard: the address of the building in the photograph and the e-mail
 // address, with the archive consent. Nothing is checked; the values go with every order of the run.
-#include "service/sendsheet.h"
+#include "service/wizardsheet.h"
 
 class QComboBox;
 
@@ -24,7 +24,7 @@ public:
         IDC_CITY = 1229,
         IDC_ARCHIVE = 1230,
     };
-    explicit CInfoPropertyPage1(CSendPropertySheet* sheet);
+    explicit CInfoPropertyPage1(CWizardSheet* sheet);
 
     void OnInitDialog() override;
     void OnSetActive() override;

@@ -19,7 +19,7 @@ const DlgItemTemplate kPage2[] = {
 };
 } // namespace
 
-CGetImagePropertyPage2::CGetImagePropertyPage2(CSendPropertySheet* sheet) : CSendPage(sheet, 2) {}
+CGetImagePropertyPage2::CGetImagePropertyPage2(CWizardSheet* sheet) : CSendPage(sheet, 2) {}
 
 QString CGetImagePropertyPage2::FileFilter() {
     // Photographs from cameras often end in ".JPG": every case of the extension is offered.
@@ -47,27 +47,27 @@ void CGetImagePropertyPage2::OnInitDialog() {
         auto* button = DlgItemAs<CImageButton>(this, b.id);
         if (!button) continue;
         button->setFont(Sheet()->SheetFont());
-        CSendPropertySheet::SetUpImageButton(button, b.bitmap, LookupString(b.key), QString(), 0);
+        CWizardSheet::SetUpImageButton(button, b.bitmap, LookupString(b.key), QString(), 0);
         FitCaptionBesideIcon(button, false);
         connect(button, &QAbstractButton::clicked, this, b.handler);
     }
 }
 
 void CGetImagePropertyPage2::OnSetActive() {
-    Sheet()->ShowButton(CSendPropertySheet::kBack, true);
+    Sheet()->ShowButton(CWizardSheet::kBack, true);
 }
 
 void CGetImagePropertyPage2::OnGetFile() {
     const QString cwd = QDir::currentPath();
     const QString path = AskOpenFileName(this, QString(), GetProgramFolder(), FileFilter());
     if (!path.isEmpty()) {
-        Sheet()->PressButton(CSendPropertySheet::kNext);
+        Sheet()->PressButton(CWizardSheet::kNext);
         Sheet()->SetImageFile(path);
     }
     QDir::setCurrent(cwd);
 }
 
 void CGetImagePropertyPage2::OnGetScanner() {
-    Sheet()->PressButton(CSendPropertySheet::kNext);
+    Sheet()->PressButton(CWizardSheet::kNext);
     Sheet()->AcquireFromScanner();
 }

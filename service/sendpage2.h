@@ -1,13 +1,13 @@
 #pragma once
 // Page 2 of the order wizard: where the photograph comes from, a file or the scanner. Either
 // button goes on to page 3 and then brings the photograph there.
-#include "service/sendsheet.h"
+#include "service/wizardsheet.h"
 
 class CGetImagePropertyPage2 : public CSendPage {
     Q_OBJECT
 public:
     enum : int { IDC_FILE_TEXT = 1085, IDC_SCANNER_TEXT = 1086, IDC_GET_FILE = 1231, IDC_GET_SCANNER = 1232 };
-    explicit CGetImagePropertyPage2(CSendPropertySheet* sheet);
+    explicit CGetImagePropertyPage2(CWizardSheet* sheet);
 
     void OnInitDialog() override;
     void OnSetActive() override;

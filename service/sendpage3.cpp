@@ -42,7 +42,7 @@ constexpr int kTextControls[] = {
     P::IDC_PAY_CODE_LABEL, P::IDC_FAST_DELIVERY};
 } // namespace
 
-CImagePropertyPage3::CImagePropertyPage3(CSendPropertySheet* sheet)
+CImagePropertyPage3::CImagePropertyPage3(CWizardSheet* sheet)
     : CSendPage(sheet, 3), kind(DefaultKind(IsFinnishUser())) {
     // The viewer exists from the start so that a photograph can arrive before the page is shown.
     m_viewer = new CCropViewer(this);

@@ -1,7 +1,7 @@
 #pragma once
 // Page 3 of the order wizard: the photograph in the crop viewer, the kind of order, fast
 // delivery and an optional pay code that the server checks before the page is left.
-#include "service/sendsheet.h"
+#include "service/wizardsheet.h"
 
 class CCropViewer;
 
@@ -19,7 +19,7 @@ public:
     // The viewer's margins inside the page.
     static constexpr int kViewerLeft = 10, kViewerTop = 80, kViewerRight = 210, kViewerBottom = 10;
 
-    explicit CImagePropertyPage3(CSendPropertySheet* sheet);
+    explicit CImagePropertyPage3(CWizardSheet* sheet);
 
     void OnInitDialog() override;
     int OnWizardNext() override;

@@ -16,7 +16,7 @@ const DlgItemTemplate kPage4[] = {
 };
 } // namespace
 
-CSendPropertyPage4::CSendPropertyPage4(CSendPropertySheet* sheet) : CSendPage(sheet, 4) {}
+CSendPropertyPage4::CSendPropertyPage4(CWizardSheet* sheet) : CSendPage(sheet, 4) {}
 
 void CSendPropertyPage4::OnInitDialog() {
     BuildDialogItems(this, kPage4, [this](const DlgItemTemplate& row, QWidget* parent) -> QWidget* {
@@ -29,7 +29,7 @@ void CSendPropertyPage4::OnInitDialog() {
         status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
     SetDlgItemText(this, IDC_STATUS, LookupString("IDS_IMAGE_SENDING"));
-    CSendPropertySheet::SetUpImageButton(m_send, 264, LookupString("IDS_SEND_IMAGE"),
+    CWizardSheet::SetUpImageButton(m_send, 264, LookupString("IDS_SEND_IMAGE"),
                                          LookupString("IDS_SEND_TO_SERVICEL"), 0);
     connect(m_send, &QAbstractButton::clicked, this, &CSendPropertyPage4::OnSendImage);
     m_animation->LoadFromResource(255, "GIF");

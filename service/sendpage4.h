@@ -1,6 +1,6 @@
 #pragma once
 // Page 4 of the order wizard: sending the order.
-#include "service/sendsheet.h"
+#include "service/wizardsheet.h"
 
 class CImageButton;
 class CAnimatedPicture;
@@ -13,7 +13,7 @@ public:
         IDC_ANIMATION = 1083,
         IDC_SEND = 1247,
     };
-    explicit CSendPropertyPage4(CSendPropertySheet* sheet);
+    explicit CSendPropertyPage4(CWizardSheet* sheet);
 
     void OnInitDialog() override;
     // The send button.

@@ -14,7 +14,7 @@ const DlgItemTemplate kPage5[] = {
 };
 } // namespace
 
-CAddPropertyPage5::CAddPropertyPage5(CSendPropertySheet* sheet) : CSendPage(sheet, 5) {}
+CAddPropertyPage5::CAddPropertyPage5(CWizardSheet* sheet) : CSendPage(sheet, 5) {}
 
 void CAddPropertyPage5::OnInitDialog() {
     BuildDialogItems(this, kPage5, [this](const DlgItemTemplate& row, QWidget* parent) -> QWidget* {
@@ -26,13 +26,13 @@ void CAddPropertyPage5::OnInitDialog() {
         text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
     SetDlgItemText(this, IDC_TEXT, LookupString("IDS_SEND_MORE"));
-    CSendPropertySheet::SetUpImageButton(m_more, 263, LookupString("IDS_MORE_IMAGES"), QString(), 1);
+    CWizardSheet::SetUpImageButton(m_more, 263, LookupString("IDS_MORE_IMAGES"), QString(), 1);
     connect(m_more, &QAbstractButton::clicked, this, &CAddPropertyPage5::OnMoreImages);
 }
 
 void CAddPropertyPage5::OnSetActive() {
     // Next comes back here after a send hid it.
-    Sheet()->ShowButton(CSendPropertySheet::kNext, true);
+    Sheet()->ShowButton(CWizardSheet::kNext, true);
 }
 
 void CAddPropertyPage5::OnMoreImages() {

@@ -1,6 +1,6 @@
 #pragma once
 // Page 5 of the order wizard: another photograph, or on to the payment.
-#include "service/sendsheet.h"
+#include "service/wizardsheet.h"
 
 class CImageButton;
 
@@ -8,7 +8,7 @@ class CAddPropertyPage5 : public CSendPage {
     Q_OBJECT
 public:
     enum : int { IDC_TEXT = 1085, IDC_MORE_IMAGES = 1236 };
-    explicit CAddPropertyPage5(CSendPropertySheet* sheet);
+    explicit CAddPropertyPage5(CWizardSheet* sheet);
 
     void OnInitDialog() override;
     void OnSetActive() override;

@@ -48,33 +48,9 @@ bool ChooseBank(QWidget* parent, int& bank) {
     return true;
 }
 
-// Pays the run's orders through the payment page; the sheet's records get the paid flags.
-int PaySheetOnline(CSendPropertySheet& sheet, int method, float total, int bank) {
-    if (WizardOutput().payOnline) return WizardOutput().payOnline(sheet, bank);
-    if (!sheet.Client()) return 0;
-    std::vector<ImageStatusRecord> records;
-    for (const auto& r : sheet.SentRecords())
-        records.push_back(*r);
-    PaymentRun run;
-    run.method = method;
-    run.total = total;
-    run.paymentFactor = sheet.Prices() ? sheet.Prices()->paymentFactor : 1.0f;
-    run.reference = sheet.PaymentReference();
-    for (const auto& o : sheet.Orders())
-        run.orders.push_back({o->jobNumber, o->payCode});
-    run.records = &records;
-    run.runDialog = WizardOutput().runPaymentDialog;
-    run.saveImageStatus = [&sheet, &records] {
-        sheet.SentRecords().clear();
-        for (const ImageStatusRecord& r : records)
-            sheet.SentRecords().push_back(std::make_unique<ImageStatusRecord>(r));
-        sheet.SaveImageStatus();
-    };
-    return PayOnline(&sheet, *sheet.Client(), run, bank);
-}
 } // namespace
 
-CCollectionPropertyPage6::CCollectionPropertyPage6(CSendPropertySheet* sheet) : CSendPage(sheet, 6) {}
+CCollectionPropertyPage6::CCollectionPropertyPage6(CWizardSheet* sheet) : CSendPage(sheet, 6) {}
 
 CCollectionPropertyPage6::~CCollectionPropertyPage6() = default;
 
@@ -194,7 +170,7 @@ int CCollectionPropertyPage6::OnWizardNext() {
         bank = 0;
         if (!ChooseBank(this, bank)) return -1;
     }
-    if (PaySheetOnline(*Sheet(), paymentMethod, total, bank) == 0) return -1;
+    if (Sheet()->PayOnline(paymentMethod, total, bank) == 0) return -1;
     if (AskOutputChoice(this, LookupString("IDS_WANT_RECEIPT"), choice))
         PutOutDocument(this, DocumentData(), kDocumentReceipt, choice);
     return 0;

@@ -3,7 +3,7 @@
 // pay code, and the payment (online through a bank or card, or by invoice) with its receipt or
 // invoice.
 #include "platform/messages.h"
-#include "service/sendsheet.h"
+#include "service/wizardsheet.h"
 
 #include <vector>
 
@@ -25,7 +25,7 @@ public:
     // Rows of 150 pixels at a pitch of 140: each row's last 10 pixels lie under the next.
     static constexpr int kRowPitch = 140;
 
-    explicit CCollectionPropertyPage6(CSendPropertySheet* sheet);
+    explicit CCollectionPropertyPage6(CWizardSheet* sheet);
     ~CCollectionPropertyPage6() override;
 
     void OnInitDialog() override;

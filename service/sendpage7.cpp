@@ -12,7 +12,7 @@ const DlgItemTemplate kPage7[] = {
 };
 } // namespace
 
-CReadyPropertyPage7::CReadyPropertyPage7(CSendPropertySheet* sheet) : CSendPage(sheet, 7) {}
+CReadyPropertyPage7::CReadyPropertyPage7(CWizardSheet* sheet) : CSendPage(sheet, 7) {}
 
 void CReadyPropertyPage7::OnInitDialog() {
     BuildDialogItems(this, kPage7);
@@ -26,8 +26,8 @@ void CReadyPropertyPage7::OnInitDialog() {
 
 void CReadyPropertyPage7::OnSetActive() {
     // Only Finish is left.
-    Sheet()->ShowButton(CSendPropertySheet::kBack, false);
-    Sheet()->ShowButton(CSendPropertySheet::kNext, false);
-    Sheet()->ShowButton(CSendPropertySheet::kCancel, false);
-    Sheet()->SetWizardButtons(CSendPropertySheet::kWizFinish);
+    Sheet()->ShowButton(CWizardSheet::kBack, false);
+    Sheet()->ShowButton(CWizardSheet::kNext, false);
+    Sheet()->ShowButton(CWizardSheet::kCancel, false);
+    Sheet()->SetWizardButtons(CWizardSheet::kWizFinish);
 }

@@ -2,21 +2,14 @@
 // CSendPropertySheet: the seven-page order wizard through which the user sends own photographs
 // to the masking service and pays for them. It is our own dialog with the pages in a stack and
 // four picture buttons of its own (Back, Next, Cancel, Finish), run modally by the main window.
-//
-// What the pages use of the sheet:
-//  - the order list (Orders, AddOrder), the sent-record list (SentRecords), the payment reference
-//    (PaymentReference), the server client (Client, may be null) and the prices (Prices);
-//  - the pages themselves (Page1() … Page7()), so page 4 reads page 1 and page 3;
-//  - the buttons: ShowButton (Back, Next, Cancel, Finish), PressButton(kNext), SetActivePage,
-//    SetWizardButtons(kWizFinish) (page 7);
-//  - QueryCancel (every page but page 7 asks it when the user cancels), the sheet's font
-//    (SheetFont) and the main window (MainWindow) for messages to it.
+// The pages know it only through CWizardSheet (wizardsheet.h).
 #include "scan/twainsource.h"
 #include "platform/dib.h"
 #include "platform/messages.h"
 #include "service/core/orderdata.h"
 #include "service/core/orderrecords.h"
 #include "service/core/serverclient.h"
+#include "service/wizardsheet.h"
 
 #include <QDialog>
 #include <QFont>
@@ -36,58 +29,11 @@ class CAddPropertyPage5;
 class CCollectionPropertyPage6;
 class CReadyPropertyPage7;
 
-// Picture buttons carry a round icon at one end of their picture and the caption beside it. A
-// caption longer than the room beside the icon widens the button, with the picture kept at the
-// icon's side, so that the caption never runs over the icon.
-void FitCaptionBesideIcon(CImageButton* button, bool iconOnLeft);
-
-// The refusal of a pay code: "IDS_CODE_FAILED", then "IDS_SUPPORT".
-QString PayCodeRefusedText();
-
-// One page of the wizard. Its controls are built the first time it is shown (OnInitDialog);
-// then the sheet's title becomes "<IDS_OWN_IMAGES> n/7" and every control gets the sheet's font.
-// Coming back to a page changes neither its texts nor the title.
-class CSendPage : public QWidget {
-    Q_OBJECT
-public:
-    // `place` is the page's number, 1 to 7.
-    CSendPage(CSendPropertySheet* sheet, int place);
-
-    CSendPropertySheet* Sheet() const { return m_sheet; }
-    int Place() const { return m_place; }
-    bool IsCreated() const { return m_created; }
-    // Builds the page when it is shown for the first time.
-    void EnsureCreated();
-
-    // Builds the controls and sets their texts.
-    virtual void OnInitDialog() {}
-    // The page becomes the active one.
-    virtual void OnSetActive() {}
-    // Next: 0 goes on to the next page, -1 stays; a page may also switch with SetActivePage and
-    // answer -1.
-    virtual int OnWizardNext() { return 0; }
-    // Back: 0 goes to the previous page, -1 stays.
-    virtual int OnWizardBack() { return 0; }
-    // Finish: true ends the wizard.
-    virtual bool OnWizardFinish() { return true; }
-    // Cancel: true lets the wizard close. The pages ask the sheet's cancel rule.
-    virtual bool OnQueryCancel();
-
-private:
-    CSendPropertySheet* m_sheet;
-    int m_place;
-    bool m_created = false;
-};
-
 // The sheet is also the scanner's owner: from its start to its end the source manager is loaded
 // with the sheet as owner, and the source's events reach it through an event filter on the sheet.
-class CSendPropertySheet : public QDialog, public CTwainSource {
+class CSendPropertySheet : public QDialog, public CTwainSource, public CWizardSheet {
     Q_OBJECT
 public:
-    // Sheet buttons (ShowButton, PressButton).
-    enum Button : int { kBack = 0, kNext = 1, kCancel = 2, kFinish = 3 };
-    // SetWizardButtons flags.
-    enum : int { kWizBack = 0x1, kWizNext = 0x2, kWizFinish = 0x4 };
     static constexpr int kPageCount = 7;
     // The size of the sheet's client area and of the pages above the button row.
     static constexpr int kWidth = 780;
@@ -106,28 +52,29 @@ public:
     CImagePropertyPage3* Page3() const { return m_page3; }
     CSendPropertyPage4* Page4() const { return m_page4; }
     CAddPropertyPage5* Page5() const { return m_page5; }
-    CCollectionPropertyPage6* Page6() const { return m_page6; }
+    CCollectionPropertyPage6* Page6() const override { return m_page6; }
     CReadyPropertyPage7* Page7() const { return m_page7; }
     CSendPage* Page(int index) const { return m_pages[size_t(index)]; }
     int ActiveIndex() const;
     CSendPage* ActivePage() const;
     // Makes the page of that index (0 to 6) the active one, as the sheet's own navigation does.
-    void SetActivePage(int index);
+    void SetActivePage(int index) override;
     CImageButton* ButtonOf(Button b) const { return m_buttons[size_t(b)]; }
-    void ShowButton(Button b, bool show);
+    void ShowButton(Button b, bool show) override;
     // Presses a sheet button as the user would.
-    void PressButton(Button b);
+    void PressButton(Button b) override;
     // Page 7: kWizFinish shows Finish.
-    void SetWizardButtons(int flags);
-    const QFont& SheetFont() const { return m_font; }
+    void SetWizardButtons(int flags) override;
+    const QFont& SheetFont() const override { return m_font; }
+    QWidget* SheetWindow() override { return this; }
 
     // --- orders ---------------------------------------------------------------------------------
-    std::vector<std::unique_ptr<COrderData>>& Orders() { return m_orders; }
+    std::vector<std::unique_ptr<COrderData>>& Orders() override { return m_orders; }
     std::vector<std::unique_ptr<ImageStatusRecord>>& SentRecords() { return m_sentRecords; }
-    QString& PaymentReference() { return m_paymentReference; }
-    service::CServerClient* Client() const { return m_client; }
-    const service::ServicePrices* Prices() const { return m_prices; }
-    QWidget* MainWindow() const { return m_mainWindow; }
+    QString& PaymentReference() override { return m_paymentReference; }
+    service::CServerClient* Client() const override { return m_client; }
+    const service::ServicePrices* Prices() const override { return m_prices; }
+    QWidget* MainWindow() const override { return m_mainWindow; }
 
     // Takes the order of pages 1 and 3 into the order list: the photograph scaled with
     // FitOrderImage (page 3's picture is scaled in place). Answers the new order.
@@ -135,7 +82,7 @@ public:
     // Sends the order of pages 1 to 3 (page 4's send button). It joins the order list only once
     // the server gave it a job number; a failed send shows its message and leaves page 4 ready
     // to send again.
-    void SendOrder();
+    void SendOrder() override;
     // The sent-record list from the program folder's wdata.dat (empty when it does not open).
     void LoadImageStatus();
     // Writes the sent-record list to wdata.dat; false after the file error was shown.
@@ -143,13 +90,13 @@ public:
 
     // IDYES at once when no order was taken and page 3 holds no accepted pay code; otherwise
     // asks "IDS_CANCEL_SENDING" and answers the user's button.
-    int QueryCancel();
+    int QueryCancel() override;
 
     // --- the photograph -------------------------------------------------------------------------
     // Loads a photograph file into page 3's viewer and switches its crop frame on.
-    void SetImageFile(const QString& path);
+    void SetImageFile(const QString& path) override;
     // Asks the scanner for one picture; without a scanner manager "IDS_TWAIN_DRV".
-    void AcquireFromScanner();
+    void AcquireFromScanner() override;
     // A picture from the scanner as a packed DIB: a 1-bit picture is refused with
     // "IDS_COLOR_ERROR" and the viewer keeps what it had; otherwise it becomes page 3's picture
     // (24 bits). The crop frame is neither cleared nor switched on.
@@ -157,21 +104,18 @@ public:
 
     // --- pay code -------------------------------------------------------------------------------
     // Page 3's check when it is left; see CImagePropertyPage3.
-    bool ValidatePayCode();
+    bool ValidatePayCode() override;
     // The server's answer for page 3's pay code: mode 0 checks it, 1 redeems it; 0 accepted,
     // -1 not connected.
     int SubmitPayCode(int mode);
+    // Pays the run's orders through the payment page; the sent records get the paid flags.
+    int PayOnline(int method, float total, int bank) override;
 
     // The cancel of the button, Escape and the close box: the active page decides.
     void reject() override;
     // Ends the run: the scanner's source manager is unloaded with the window.
     void done(int result) override;
 
-    // The picture button set-up of the wizard: normal bitmap only, caption and tooltip, the
-    // caption aligned by `alignment` (0 left, 1 centre, 2 right) and vertically centred, sized
-    // to its content.
-    static void SetUpImageButton(CImageButton* button, int bitmapId, const QString& caption,
-                                 const QString& tip, int alignment);
 
 protected:
     // The scanner's events are offered to the source before the sheet handles them.
