@@ -1,8 +1,8 @@
-# make run   - install what is missing, build, stage build/run and start Pintavo in it, with the
+# make run   - install what is missing, build the programs, stage build/run and start Pintavo in it, with the
 #              development server in the background unless something listens on 127.0.0.1:21000
 #              (OFFLINE=1: no server; UPDATES=1: the server offers updates)
 # make server - the development server on 127.0.0.1:21000 in the foreground (Ctrl+C stops it)
-# make test  - install what is missing, build and run every test
+# make test  - install what is missing, check the include layering, build and run every test
 # make asan-test - the sanitizer build (clang, AddressSanitizer + UndefinedBehaviorSanitizer) in
 #              $(ASAN_BUILD): every unit test, and every fuzz target over its seeds and regressions
 # make fuzz  - fuzz each target for FUZZ_SECONDS (FUZZ_TARGETS picks some: make fuzz FUZZ_TARGETS="gif jpeg")
@@ -12,7 +12,7 @@ ASAN_BUILD   ?= build-asan
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?= $(patsubst fuzz/fuzz_%.cpp,%,$(wildcard fuzz/fuzz_*.cpp))
 
-.PHONY: all deps configure build run server test bench clean asan-configure asan-build asan-test fuzz
+.PHONY: all deps configure build programs layers run server test bench clean asan-configure asan-build asan-test fuzz
 
 all: build
 
@@ -27,14 +27,22 @@ configure: deps $(BUILD)/build.ninja
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# What make run stages and starts, and nothing else (no tests, no benchmarks).
+programs: configure
+	cmake --build $(BUILD) -j $(JOBS) --target programs
+
+# Includes point only down the floors of the code (scripts/check-layers.py).
+layers:
+	python3 scripts/check-layers.py
+
+run: programs
 	OFFLINE=$(OFFLINE) UPDATES=$(UPDATES) bash scripts/run.sh $(BUILD)
 
 server: configure
 	cmake --build $(BUILD) -j $(JOBS) --target pintavo-devserver
 	$(BUILD)/bin/pintavo-devserver --samples data/Samples --updates $(BUILD)/devserver/updates --state $(BUILD)/devserver/state $(SERVER_ARGS)
 
-test: build
+test: layers build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 ctest --output-on-failure -j $(JOBS) --timeout 600
 
 bench: build

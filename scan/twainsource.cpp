@@ -6,7 +6,7 @@
 
 using namespace twain;
 
-std::unique_ptr<TwainManager> MakeSaneTwainManager(); // output/twainsane.cpp
+std::unique_ptr<TwainManager> MakeSaneTwainManager(); // scan/twainsane.cpp
 
 namespace {
 std::mutex g_factoryLock;

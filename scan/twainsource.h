@@ -4,7 +4,7 @@
 // it, asks for a number of images, enables it, receives its events through the
 // owner's event filter and hands each transferred image, a packed DIB, to the
 // derived class. Every call to the manager goes through one entry of a
-// TwainManager: SANE in the program (output/twainsane.cpp), a scripted fake in
+// TwainManager: SANE in the program (scan/twainsane.cpp), a scripted fake in
 // the tests. The operations answer true or false and show nothing; the users
 // choose the texts.
 #include <QPointer>
