@@ -5,9 +5,7 @@
 #include "app/maindlg_controls.h"
 #include "app/maindlg_template.h"
 #include "app/paintview.h"
-#include "ui/thumbnailtile.h"
 #include "output/previewview.h"
-#include "projects/projectviews.h"
 #include "platform/dialogs.h"
 #include "platform/dlgtemplate.h"
 #include "platform/fonts.h"
@@ -15,6 +13,7 @@
 #include "platform/resources.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
+#include "projects/projectviews.h"
 #include "service/core/orderrecords.h"
 #include "service/core/serverclient.h"
 #include "service/progressdlg.h"
@@ -22,6 +21,7 @@
 #include "ui/imagebutton.h"
 #include "ui/notifystatic.h"
 #include "ui/resizectrl.h"
+#include "ui/thumbnailtile.h"
 
 #include <QAbstractButton>
 #include <QAction>

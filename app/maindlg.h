@@ -4,8 +4,8 @@
 // the colour database with its part records and palettes, the lists and buttons
 // of painting, and the five view modes that decide what is on screen.
 #include "app/core/colordatabase.h"
-#include "ui/viewctrl.h"
 #include "platform/messages.h"
+#include "ui/viewctrl.h"
 
 #include <QDialog>
 #include <QHash>

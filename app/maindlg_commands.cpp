@@ -7,16 +7,16 @@
 #include "app/maindlg_controls.h"
 #include "app/namedlg.h"
 #include "app/paintview.h"
-#include "ui/thumbnailtile.h"
-#include "projects/projectviews.h"
 #include "output/shopinfodlg.h"
 #include "platform/dlgtemplate.h"
 #include "platform/files.h"
 #include "platform/report.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
+#include "projects/projectviews.h"
 #include "service/ownimagesctrl.h"
 #include "ui/imagebutton.h"
+#include "ui/thumbnailtile.h"
 
 #include <QAction>
 #include <QActionGroup>

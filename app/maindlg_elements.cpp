@@ -5,10 +5,10 @@
 #include "app/maindlg_controls.h"
 #include "app/namedlg.h"
 #include "app/paintview.h"
-#include "projects/projectviews.h"
 #include "platform/report.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
+#include "projects/projectviews.h"
 
 CMainDlg::ProjectImageRef CMainDlg::SelectedProjectImage() const {
     // A test may name the project image itself; otherwise the project view's selection,

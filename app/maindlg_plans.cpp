@@ -6,12 +6,12 @@
 #include "app/maindlg_controls.h"
 #include "app/namedlg.h"
 #include "app/paintview.h"
-#include "ui/thumbnailtile.h"
 #include "platform/dlgtemplate.h"
 #include "platform/report.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
 #include "service/core/orderrecords.h"
+#include "ui/thumbnailtile.h"
 
 #include <QComboBox>
 #include <QDialog>

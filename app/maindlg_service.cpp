@@ -3,7 +3,6 @@
 // built from the order records, collecting finished photographs, the price text
 // and the way to the order wizard.
 #include "app/maindlg.h"
-#include "ui/thumbnailtile.h"
 #include "platform/dlgtemplate.h"
 #include "platform/report.h"
 #include "platform/settings.h"
@@ -12,6 +11,7 @@
 #include "service/core/serverclient.h"
 #include "service/ownimagesctrl.h"
 #include "service/sendsheet.h"
+#include "ui/thumbnailtile.h"
 #include "updater/core/updatemanifest.h"
 
 #include <QAbstractButton>

@@ -21,7 +21,8 @@ QByteArray UnicodeToAnsi(const QString& text, char replacement) {
         int found = -1;
         for (int k = 0; k < 32; ++k)
             if (kCp1252High[k] && kCp1252High[k] == u) found = 0x80 + k;
-        if (found >= 0) out.append(char(found));
+        if (found >= 0)
+            out.append(char(found));
         else {
             out.append(replacement);
             // A surrogate pair is one character.
@@ -31,7 +32,9 @@ QByteArray UnicodeToAnsi(const QString& text, char replacement) {
     return out;
 }
 
-QString AnsiToUnicode(const QByteArray& text) { return QString::fromLatin1(text); }
+QString AnsiToUnicode(const QByteArray& text) {
+    return QString::fromLatin1(text);
+}
 
 QString Windows1252ToUnicode(const QByteArray& bytes) {
     QString out;

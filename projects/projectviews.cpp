@@ -2,21 +2,21 @@
 #include "projects/projectlayout.h"
 
 #include "app/core/colordatabase.h"
-#include "ui/thumbnailtile.h"
-#include "ui/viewctrl.h"
-#include "projects/projectprint.h"
-#include "projects/projectscanner.h"
-#include "projects/substitutesdlg.h"
 #include "platform/dlgtemplate.h"
 #include "platform/report.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
+#include "projects/projectprint.h"
+#include "projects/projectscanner.h"
+#include "projects/substitutesdlg.h"
 #include "ui/backgroundpicture.h"
 #include "ui/colorlabel.h"
 #include "ui/colorlistbox.h"
 #include "ui/imagebutton.h"
 #include "ui/resourcebitmap.h"
 #include "ui/tabcontainer.h"
+#include "ui/thumbnailtile.h"
+#include "ui/viewctrl.h"
 
 #include <QApplication>
 #include <QDateEdit>

@@ -3,8 +3,8 @@
 // details page (first tab) and one plan page per colour plan. The list view owns the
 // store and does every change; the pages edit their own fields and ask the view that
 // made them for everything else with private messages.
-#include "projects/core/projectstore.h"
 #include "platform/messages.h"
+#include "projects/core/projectstore.h"
 
 #include <QPointer>
 #include <QWidget>

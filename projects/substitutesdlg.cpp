@@ -1,9 +1,9 @@
 #include "projects/substitutesdlg.h"
 
-#include "projects/projectlayout.h"
 #include "platform/dlgtemplate.h"
 #include "platform/fonts.h"
 #include "platform/stringtable.h"
+#include "projects/projectlayout.h"
 #include "ui/colorlabel.h"
 
 #include <QListWidget>

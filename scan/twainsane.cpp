@@ -6,11 +6,11 @@
 // worker thread, because backends take seconds; results come back to the GUI
 // thread as queued calls, and a finished scan reaches the owner as an event
 // that CTwainSource::ProcessMessage turns into MSG_XFERREADY.
-#include "scan/scandlg.h"
-#include "scan/twainsource.h"
 #include "platform/dib.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
+#include "scan/scandlg.h"
+#include "scan/twainsource.h"
 
 #include <sane/sane.h>
 #include <sane/saneopts.h>

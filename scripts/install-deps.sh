@@ -16,6 +16,7 @@ PACKAGES=(
   povray python3-pil fonts-droid-fallback
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev llvm  # sanitizer build, libFuzzer, readable sanitizer reports
+  python3  # the include layering check
 )
 
 missing=()

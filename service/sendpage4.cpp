@@ -30,7 +30,7 @@ void CSendPropertyPage4::OnInitDialog() {
     }
     SetDlgItemText(this, IDC_STATUS, LookupString("IDS_IMAGE_SENDING"));
     CWizardSheet::SetUpImageButton(m_send, 264, LookupString("IDS_SEND_IMAGE"),
-                                         LookupString("IDS_SEND_TO_SERVICEL"), 0);
+                                   LookupString("IDS_SEND_TO_SERVICEL"), 0);
     connect(m_send, &QAbstractButton::clicked, this, &CSendPropertyPage4::OnSendImage);
     m_animation->LoadFromResource(255, "GIF");
     m_animation->StartDisplay();

@@ -3,9 +3,9 @@
 // to the masking service and pays for them. It is our own dialog with the pages in a stack and
 // four picture buttons of its own (Back, Next, Cancel, Finish), run modally by the main window.
 // The pages know it only through CWizardSheet (wizardsheet.h).
-#include "scan/twainsource.h"
 #include "platform/dib.h"
 #include "platform/messages.h"
+#include "scan/twainsource.h"
 #include "service/core/orderdata.h"
 #include "service/core/orderrecords.h"
 #include "service/core/serverclient.h"
@@ -115,7 +115,6 @@ public:
     void reject() override;
     // Ends the run: the scanner's source manager is unloaded with the window.
     void done(int result) override;
-
 
 protected:
     // The scanner's events are offered to the source before the sheet handles them.

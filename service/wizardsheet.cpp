@@ -36,7 +36,8 @@ CSendPage::CSendPage(CWizardSheet* sheet, int place) : m_sheet(sheet), m_place(p
 void CSendPage::EnsureCreated() {
     if (m_created) return;
     m_created = true;
-    m_sheet->SheetWindow()->setWindowTitle(QStringLiteral("%1 %2/7").arg(LookupString("IDS_OWN_IMAGES")).arg(m_place));
+    m_sheet->SheetWindow()->setWindowTitle(
+        QStringLiteral("%1 %2/7").arg(LookupString("IDS_OWN_IMAGES")).arg(m_place));
     OnInitDialog();
     setFont(m_sheet->SheetFont());
     for (QWidget* w : findChildren<QWidget*>())

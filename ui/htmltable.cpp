@@ -131,9 +131,8 @@ int HtmlTableExtent(int spacing, const std::vector<int>& sizes, int64_t edges) {
     return ClampHtmlExtent(total);
 }
 
-
-void HtmlTableTracks(const std::vector<std::vector<HtmlTableCell>>& grid, int columnCount, std::vector<int>& widths,
-                     std::vector<int>& heights, std::vector<int>& fixed) {
+void HtmlTableTracks(const std::vector<std::vector<HtmlTableCell>>& grid, int columnCount,
+                     std::vector<int>& widths, std::vector<int>& heights, std::vector<int>& fixed) {
     const int rowCount = int(grid.size());
     widths.assign(size_t(columnCount), 0);
     heights.assign(size_t(rowCount), 0);

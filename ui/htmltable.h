@@ -58,5 +58,5 @@ int HtmlTableColumnCount(const HtmlTableLayout& parsed);
 int HtmlTableExtent(int spacing, const std::vector<int>& sizes, int64_t edges);
 // Column widths and row heights of the placed cells of `grid` (narrow spans first), and the
 // columns whose width a cell fixed.
-void HtmlTableTracks(const std::vector<std::vector<HtmlTableCell>>& grid, int columnCount, std::vector<int>& widths,
-                     std::vector<int>& heights, std::vector<int>& fixed);
+void HtmlTableTracks(const std::vector<std::vector<HtmlTableCell>>& grid, int columnCount,
+                     std::vector<int>& widths, std::vector<int>& heights, std::vector<int>& fixed);

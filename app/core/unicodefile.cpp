@@ -1,7 +1,6 @@
 #include "app/core/unicodefile.h"
 #include "platform/textencoding.h"
 
-
 CUnicodeStdioFile::~CUnicodeStdioFile() {
     if (m_file) Close();
 }

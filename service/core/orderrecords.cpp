@@ -1,6 +1,5 @@
-#include "platform/textencoding.h"
 #include "service/core/orderrecords.h"
-
+#include "platform/textencoding.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,10 +6,10 @@
 // longer than the wire allows or a reply naming another job is a protocol failure: the
 // connection closes, the operation answers its failure, and the user is told once that the
 // service cannot be reached unless the operation has its own message.
+#include "platform/textencoding.h"
 #include "service/core/progress.h"
 #include "service/core/protocol.h"
 #include "service/core/tcpsocket.h"
-#include "platform/textencoding.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -6,12 +6,12 @@
 // which the database names as the service, so the window connects at start-up.
 #include "app/maindlg.h"
 #include "app/paintview.h"
-#include "ui/thumbnailtile.h"
 #include "platform/dib.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
 #include "tests/common/testutil.h"
 #include "tools/devserver/devserver.h"
+#include "ui/thumbnailtile.h"
 
 #include <QApplication>
 #include <QComboBox>

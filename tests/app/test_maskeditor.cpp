@@ -6,9 +6,9 @@
 #include "app/maindlg_controls.h"
 #include "app/namedlg.h"
 #include "app/paintview.h"
-#include "ui/thumbnailtile.h"
 #include "test_maindlg_fixture.h"
 #include "ui/colorlistbox.h"
+#include "ui/thumbnailtile.h"
 
 #include <QComboBox>
 #include <QFileInfo>

@@ -6,11 +6,11 @@
 #include "app/core/paintcore.h"
 #include "app/maindlg_controls.h"
 #include "app/paintview.h"
-#include "ui/thumbnailtile.h"
 #include "test_maindlg_fixture.h"
 #include "ui/colorlistbox.h"
 #include "ui/colorswatch.h"
 #include "ui/imageradiobutton.h"
+#include "ui/thumbnailtile.h"
 
 #include <QComboBox>
 #include <QEventLoop>

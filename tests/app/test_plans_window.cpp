@@ -6,11 +6,11 @@
 #include "app/maindlg_controls.h"
 #include "app/namedlg.h"
 #include "app/paintview.h"
-#include "ui/thumbnailtile.h"
 #include "platform/jpeg.h"
 #include "test_maindlg_fixture.h"
 #include "ui/colorlistbox.h"
 #include "ui/imageradiobutton.h"
+#include "ui/thumbnailtile.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -5,10 +5,10 @@
 // mount namespace, in which cups-pdf's fixed configuration file is replaced by ours so its
 // output goes to the temporary folder; without them it is skipped.
 #include "app/paintview.h"
-#include "ui/thumbnailtile.h"
 #include "platform/dialogs.h"
 #include "platform/dlgtemplate.h"
 #include "test_maindlg_fixture.h"
+#include "ui/thumbnailtile.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>

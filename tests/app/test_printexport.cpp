@@ -2,7 +2,6 @@
 // view modes offer, printing through the print dialog's seam, and saving as PDF, HTML,
 // JPEG and BMP through the save dialog's seam.
 #include "app/paintview.h"
-#include "ui/thumbnailtile.h"
 #include "output/outputchoicedlg.h"
 #include "output/previewview.h"
 #include "platform/dialogs.h"
@@ -11,6 +10,7 @@
 #include "platform/tempdir.h"
 #include "test_maindlg_fixture.h"
 #include "ui/colorlistbox.h"
+#include "ui/thumbnailtile.h"
 
 #include <QAction>
 #include <QComboBox>

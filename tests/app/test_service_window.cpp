@@ -3,10 +3,9 @@
 // the price text, the way to the order wizard, the restart through Refreno, and the
 // sample thumbnails and photographs fetched when they are missing.
 #include "app/core/plans.h"
-#include "ui/viewctrl.h"
-#include "scan/faketwain.h"
 #include "platform/dlgtemplate.h"
 #include "platform/jpeg.h"
+#include "scan/faketwain.h"
 #include "service/core/orderrecords.h"
 #include "service/core/protocol.h"
 #include "service/core/serverclient.h"
@@ -14,6 +13,7 @@
 #include "service/sendsheet.h"
 #include "tests/app/test_maindlg_fixture.h"
 #include "ui/imagebutton.h"
+#include "ui/viewctrl.h"
 #include "updater/core/updatemanifest.h"
 
 #include <QFileInfo>

@@ -9,10 +9,10 @@
 #include "app/maindlg_controls.h"
 #include "app/namedlg.h"
 #include "app/paintview.h"
-#include "ui/thumbnailtile.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
 #include "tests/common/testutil.h"
+#include "ui/thumbnailtile.h"
 
 #include <QApplication>
 #include <QDir>

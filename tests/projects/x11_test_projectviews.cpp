@@ -3,17 +3,17 @@
 // chosen in the dialog, the print-out printed to PDF and rendered to a picture. With
 // PINTAVO_SHOT_DIR set, pictures of the list, both pages, the dialog and the print-out
 // are left there to look at.
-#include "ui/thumbnailtile.h"
-#include "projects/projectviews.h"
-#include "projects/substitutesdlg.h"
 #include "platform/dialogs.h"
 #include "platform/dlgtemplate.h"
 #include "platform/jpeg.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
+#include "projects/projectviews.h"
+#include "projects/substitutesdlg.h"
 #include "tests/common/testutil.h"
 #include "ui/imagebutton.h"
 #include "ui/tabcontainer.h"
+#include "ui/thumbnailtile.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 // The project store without windows: the bytes of its files, the order records of a
 // project's images, the substitutes file, ids and dates, and the plan operations with
 // the files that go with them.
-#include "projects/core/projectstore.h"
 #include "platform/stringtable.h"
+#include "projects/core/projectstore.h"
 #include "tests/common/testutil.h"
 
 #include <QDateTime>

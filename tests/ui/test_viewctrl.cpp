@@ -1,12 +1,12 @@
 // The thumbnail strip and its tiles: grid, selection frame, thumbnail loading
 // and the reports that reach the strip's owner.
-#include "ui/thumbnailtile.h"
-#include "ui/viewctrl.h"
 #include "platform/dlgtemplate.h"
 #include "platform/fonts.h"
 #include "platform/jpeg.h"
 #include "platform/stringtable.h"
 #include "tests/common/testutil.h"
+#include "ui/thumbnailtile.h"
+#include "ui/viewctrl.h"
 
 #include <QApplication>
 #include <QHelpEvent>
