@@ -200,7 +200,7 @@ void CSendPropertySheet::reject() {
 }
 
 int CSendPropertySheet::QueryCancel() {
-    if (m_orders.empty() && m_page3->payCodeAccepted != 1) return IDYES;
+    if (m_orders.empty() && !m_page3->IsPayCodeAccepted(m_page3->ShownPayCode())) return IDYES;
     const QString caption = QStringLiteral(" ");
     return ProgramMessageBox(LookupString("IDS_CANCEL_SENDING"), &caption, MB_YESNO | MB_ICONHAND);
 }
@@ -274,17 +274,13 @@ void CSendPropertySheet::ImageAcquired(const uint8_t* packedDib, size_t size) {
     v->Refresh();
 }
 
-QString PayCodeRefusedText() {
-    // The two sentences with a space between them: the language files' texts are read trimmed.
-    QString text = LookupString("IDS_CODE_FAILED");
-    if (!text.isEmpty() && !text.back().isSpace()) text += QLatin1Char(' ');
-    return text + LookupString("IDS_SUPPORT");
-}
-
 bool CSendPropertySheet::ValidatePayCode() {
     std::vector<QString> earlier;
     for (const auto& o : m_orders)
         earlier.push_back(o->payCode);
+    // Only a code the server accepts now is accepted; an earlier acceptance went with the code
+    // that was on the page then.
+    m_page3->acceptedPayCode.clear();
     const auto refuse = [this](const QString& text) {
         ProgramMessageBox(text, MB_ICONEXCLAMATION);
         return false;
@@ -301,7 +297,7 @@ bool CSendPropertySheet::ValidatePayCode() {
         break;
     }
     if (SubmitPayCode(0) == 0) {
-        m_page3->payCodeAccepted = 1;
+        m_page3->acceptedPayCode = m_page3->payCode;
         return true;
     }
     refuse(PayCodeRefusedText());

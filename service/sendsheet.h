@@ -41,9 +41,6 @@ class CReadyPropertyPage7;
 // icon's side, so that the caption never runs over the icon.
 void FitCaptionBesideIcon(CImageButton* button, bool iconOnLeft);
 
-// The refusal of a pay code: "IDS_CODE_FAILED", then "IDS_SUPPORT".
-QString PayCodeRefusedText();
-
 // One page of the wizard. Its controls are built the first time it is shown (OnInitDialog);
 // then the sheet's title becomes "<IDS_OWN_IMAGES> n/7" and every control gets the sheet's font.
 // Coming back to a page changes neither its texts nor the title.
