@@ -156,19 +156,18 @@ TEST(CropViewer, EveryHandleDraggedEveryWayCropsTheFrameShown) {
     const struct {
         const char* way;
         QPoint by;
+        // Past the opposite corner instead: the frame turns over and still cuts what it shows.
+        bool across;
     } moves[] = {
-        {"left", {-25, 0}},     {"right", {30, 0}},      {"up", {0, -20}},       {"down", {0, 25}},
-        {"up-left", {-25, -20}}, {"down-right", {30, 25}}, {"up-right", {15, -30}}, {"down-left", {-35, 20}},
-        // Past the opposite corner: the frame turns over and still cuts what it shows.
-        {"across", {0, 0}},
+        {"left", {-25, 0}, false},      {"right", {30, 0}, false},       {"up", {0, -20}, false},
+        {"down", {0, 25}, false},       {"up-left", {-25, -20}, false},  {"down-right", {30, 25}, false},
+        {"up-right", {15, -30}, false}, {"down-left", {-35, 20}, false}, {"across", {}, true},
     };
     for (int handle = 0; handle < 4; ++handle) {
         for (const auto& m : moves) {
             SCOPED_TRACE(testing::Message() << "handle " << handle << " " << m.way);
             const QPoint opposite = start[(handle + 2) % 4];
-            QPoint to = start[handle] + m.by;
-            if (QLatin1String(m.way) == QLatin1String("across"))
-                to = opposite + (opposite - start[handle]) / 4;
+            const QPoint to = m.across ? opposite + (opposite - start[handle]) / 4 : start[handle] + m.by;
             Fixture f;
             f.LoadAndEnable();
             f.Drag(start[0], {start[2]});

@@ -313,7 +313,8 @@ TEST_F(SendPagesTest, APayCodeIsPaidOnlyWhileItIsTheCodeTheServerAccepted) {
             EXPECT_EQ(back[0].paid, 1);
             EXPECT_EQ(redeems, std::vector<std::string>{"CMD_REDEEM_PAY_CODE code=\"" + std::string(c.code) +
                                                         "\" -> 0"});
-            EXPECT_EQ(paid, std::vector<std::string>{"CMD_ORDER_PAID job=" + std::to_string(job) + " method=1"});
+            EXPECT_EQ(paid,
+                      std::vector<std::string>{"CMD_ORDER_PAID job=" + std::to_string(job) + " method=1"});
             EXPECT_EQ(sheet.Orders()[0]->payCode, code);
         } else {
             EXPECT_EQ(back[0].paid, 0);
