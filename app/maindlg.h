@@ -123,11 +123,6 @@ enum MainControl : int {
     IDC_TOP_SWATCH = 1299,
 };
 
-// Control ids of the own-images panel.
-enum OwnPanelControl : int {
-    IDC_SERVICE_PRICES = 1128,
-};
-
 // The price text of the own-images panel: delivery times and prices of the masking service.
 // A Finnish user sees the indoor and outdoor prices (the outdoor one twice) and the fast
 // image price in all three rows of the fast block; everyone else the economy, good and high
@@ -362,7 +357,7 @@ protected:
 
 private:
     void BuildTemplate();
-    // The own-images panel (1265) with the price text (1128).
+    // The own-images panel (1265) with the price list.
     void CreateOwnImagesPanel();
     void BuildMenu();
     void SetUpButtons();

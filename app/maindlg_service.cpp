@@ -68,8 +68,7 @@ bool StartPendingInstall(const QString& programFolder,
 }
 
 void CMainDlg::CreateOwnImagesPanel() {
-    // The own-images panel, hidden until the own-images view shows it; its label 1128 carries
-    // the price text.
+    // The own-images panel, hidden until the own-images view shows it, with the price list.
     // Its place is (12, 125)-(264, 546), but it starts below the browse buttons, which this
     // window's template makes taller than that top allows, so that they stay whole.
     int top = 125;
@@ -164,9 +163,8 @@ void CMainDlg::RunSendWizard() {
 void CMainDlg::ShowServicePrices() {
     service::ServicePrices prices;
     if (!m_server->GetPrices(prices, m_userLocale)) return;
-    if (!m_ownPanel) return;
-    SetDlgItemText(m_ownPanel, IDC_SERVICE_PRICES, ServicePriceText(prices, m_userLocale));
-    if (QWidget* w = DlgItem(m_ownPanel, IDC_SERVICE_PRICES)) w->update();
+    if (auto* panel = qobject_cast<COwnImagesCtrl*>(m_ownPanel))
+        panel->SetPriceText(ServicePriceText(prices, m_userLocale));
 }
 
 void CMainDlg::OnMenuSendOwnImage() {

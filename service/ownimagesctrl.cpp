@@ -14,11 +14,74 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr int kMargin = 4;
 constexpr int kGap = 1;
+constexpr int kPictureHeight = 70;
+
+// How far one line of `text` reaches above and below its baseline as drawn: the fallback fonts
+// it takes count, so a Chinese name reaches further than the digits of its price.
+void LineExtent(const QFont& font, const QString& text, int& ascent, int& descent) {
+    const QFontMetrics fm(font);
+    ascent = std::max(ascent, fm.ascent());
+    descent = std::max(descent, fm.descent());
+    if (text.isEmpty()) return;
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid()) return;
+    ascent = std::max(ascent, int(std::ceil(line.ascent())));
+    descent = std::max(descent, int(std::ceil(line.descent())));
+}
 } // namespace
+
+// One cell of the price list: a single line on the panel's grey, drawn on the baseline the row
+// gives, cut short with "…" (the whole text as tooltip) when it is wider than the cell.
+class CPriceRowCell : public QLabel {
+public:
+    CPriceRowCell(QWidget* parent, bool rightAligned) : QLabel(parent), m_right(rightAligned) {
+        setFont(CColorLabel::ControlFont());
+        setAlignment((rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
+    }
+    void SetWholeText(const QString& text) {
+        m_whole = text;
+        Fit();
+    }
+    QString WholeText() const { return m_whole; }
+    // The cell's place in the list and the row's baseline from its top.
+    void Place(const QRect& rect, int baseline) {
+        setGeometry(rect);
+        m_baseline = baseline;
+        Fit();
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), ToQColor(COwnImagesCtrl::kPanelColor));
+        p.setFont(font());
+        p.setPen(Qt::black);
+        const int x = m_right ? width() - fontMetrics().horizontalAdvance(text()) : 0;
+        p.drawText(QPointF(x, m_baseline), text());
+    }
+
+private:
+    void Fit() {
+        const QString shown = fontMetrics().elidedText(m_whole, Qt::ElideRight, width());
+        setText(shown);
+        setToolTip(shown == m_whole ? QString() : m_whole);
+    }
+
+    bool m_right;
+    QString m_whole;
+    int m_baseline = 0;
+};
 
 COwnImagesCtrl::COwnImagesCtrl() = default;
 
@@ -27,22 +90,19 @@ void COwnImagesCtrl::Create(const QRect& rect, QWidget* parent, int id) {
     setGeometry(rect);
     SetDlgItemId(this, id);
     hide();
-    // Form 309: the picture, the four labels and the send button.
+    // Form 309: the picture, the help texts and the send button; the price list comes with the
+    // texts.
     auto* picture = new QLabel(this);
     SetDlgItemId(picture, IDC_PICTURE);
     picture->setPixmap(QPixmap::fromImage(LoadResourceBitmap(256)));
     picture->setAlignment(Qt::AlignCenter);
     m_help1 = new CColorLabel(this);
     SetDlgItemId(m_help1, IDC_HELP1);
-    m_help2 = new CColorLabel(this);
-    SetDlgItemId(m_help2, IDC_HELP2);
     m_help3 = new CColorLabel(this);
     SetDlgItemId(m_help3, IDC_HELP3);
     m_send = new CImageButton(this, BS_PUSHBUTTON);
     SetDlgItemId(m_send, IDC_SEND);
     m_send->setFont(CColorLabel::ControlFont());
-    m_prices = new CColorLabel(this);
-    SetDlgItemId(m_prices, IDC_PRICES);
     connect(m_send, &QAbstractButton::clicked, this, &COwnImagesCtrl::OnSendImage);
     OnInitialUpdate();
 }
@@ -56,7 +116,7 @@ void COwnImagesCtrl::OnInitialUpdate() {
     for (int slot :
          {CImageButton::SLOT_NORMAL_BK, CImageButton::SLOT_HOVER_BK, CImageButton::SLOT_PRESSED_BK})
         m_send->SetColor(slot, kPanelColor);
-    for (CColorLabel* l : {m_help3, m_prices, m_help2, m_help1})
+    for (CColorLabel* l : {m_help3, m_help1})
         l->SetBkColor(kPanelColor);
     AttachBackgroundPicture(this);
     SetLanguageTexts();
@@ -66,12 +126,8 @@ CColorLabel* COwnImagesCtrl::Label(int id) const {
     switch (id) {
     case IDC_HELP1:
         return m_help1;
-    case IDC_HELP2:
-        return m_help2;
     case IDC_HELP3:
         return m_help3;
-    case IDC_PRICES:
-        return m_prices;
     default:
         return nullptr;
     }
@@ -80,14 +136,52 @@ CColorLabel* COwnImagesCtrl::Label(int id) const {
 void COwnImagesCtrl::SetLanguageTexts() {
     if (!m_send) return;
     m_help1->setText(LookupString("IDS_SEND_HELP1"));
-    m_help2->setText(LookupString(IsFinnishUser() ? "IDS_SEND_HELP2" : "IDS_SEND_HELP4"));
+    m_rowNames = LookupString(IsFinnishUser() ? "IDS_SEND_HELP2" : "IDS_SEND_HELP4");
     m_help3->setText(LookupString("IDS_SEND_HELP3"));
     m_send->setText(LookupString("IDS_SEND_IMAGE"));
     m_send->SetTipText(LookupString("IDS_SEND_TO_SERVICEL"), true);
     FitCaptionBesideIcon(m_send, false);
-    LayOut();
-    for (CColorLabel* l : {m_help3, m_prices, m_help2, m_help1})
+    FillPriceRows();
+    for (CColorLabel* l : {m_help3, m_help1})
         l->update();
+}
+
+void COwnImagesCtrl::SetPriceText(const QString& text) {
+    m_priceText = text;
+    if (m_send) FillPriceRows();
+}
+
+QLabel* COwnImagesCtrl::RowNameCell(int row) const {
+    return row >= 0 && row < PriceRowCount() ? m_rowNameCells[size_t(row)] : nullptr;
+}
+
+QLabel* COwnImagesCtrl::RowPriceCell(int row) const {
+    return row >= 0 && row < PriceRowCount() ? m_rowPriceCells[size_t(row)] : nullptr;
+}
+
+void COwnImagesCtrl::FillPriceRows() {
+    // The row names and the prices follow the same locale rule line by line, so line i of
+    // each belongs to row i.
+    const QStringList names = m_rowNames.split(QLatin1Char('\n'));
+    const QStringList prices = m_priceText.isEmpty() ? QStringList() : m_priceText.split(QLatin1Char('\n'));
+    const size_t rows = size_t(std::max(names.size(), prices.size()));
+    while (m_rowNameCells.size() > rows) {
+        delete m_rowNameCells.back();
+        delete m_rowPriceCells.back();
+        m_rowNameCells.pop_back();
+        m_rowPriceCells.pop_back();
+    }
+    while (m_rowNameCells.size() < rows) {
+        m_rowNameCells.push_back(new CPriceRowCell(this, false));
+        m_rowPriceCells.push_back(new CPriceRowCell(this, true));
+        m_rowNameCells.back()->show();
+        m_rowPriceCells.back()->show();
+    }
+    for (size_t i = 0; i < rows; ++i) {
+        m_rowNameCells[i]->SetWholeText(i < size_t(names.size()) ? names[qsizetype(i)] : QString());
+        m_rowPriceCells[i]->SetWholeText(i < size_t(prices.size()) ? prices[qsizetype(i)] : QString());
+    }
+    LayOut();
 }
 
 void COwnImagesCtrl::OnSendImage() {
@@ -97,31 +191,51 @@ void COwnImagesCtrl::OnSendImage() {
 void COwnImagesCtrl::LayOut() {
     if (!m_send) return;
     const int w = width() - 2 * kMargin;
+    int helpHeight[2];
+    for (int i : {0, 1}) {
+        const CColorLabel* l = i == 0 ? m_help1 : m_help3;
+        helpHeight[i] =
+            QFontMetrics(l->font()).boundingRect(QRect(0, 0, w, 10000), Qt::TextWordWrap, l->text()).height();
+    }
+    // One line height for every row, the tallest any of its lines needs: a row whose name is
+    // drawn in another script's font is no taller than its neighbours, so the prices stay on
+    // their names' rows.
+    int ascent = 0, descent = 0;
+    for (const auto* cells : {&m_rowNameCells, &m_rowPriceCells})
+        for (const CPriceRowCell* cell : *cells)
+            LineExtent(cell->font(), cell->WholeText(), ascent, descent);
+    const int rowHeight = ascent + descent;
+    const int belowPicture = helpHeight[0] + kGap + helpHeight[1] + kGap + m_send->height() + 2 * kGap +
+                             int(m_rowNameCells.size()) * rowHeight;
+
     int y = kMargin;
     if (QWidget* picture = DlgItem(this, IDC_PICTURE)) {
-        picture->setGeometry(kMargin, y, w, 70);
-        y += 70 + kGap;
+        // The picture only decorates: where the texts and the price list need its room (Chinese
+        // lines are taller), it makes way for them.
+        const bool room = kMargin + kPictureHeight + kGap + belowPicture <= height() - kMargin;
+        picture->setVisible(room);
+        if (room) {
+            picture->setGeometry(kMargin, y, w, kPictureHeight);
+            y += kPictureHeight + kGap;
+        }
     }
-    for (CColorLabel* l : {m_help1, m_help3}) {
-        const int h =
-            QFontMetrics(l->font()).boundingRect(QRect(0, 0, w, 10000), Qt::TextWordWrap, l->text()).height();
-        l->setGeometry(kMargin, y, w, h);
-        y += h + kGap;
+    for (int i : {0, 1}) {
+        (i == 0 ? m_help1 : m_help3)->setGeometry(kMargin, y, w, helpHeight[i]);
+        y += helpHeight[i] + kGap;
     }
     m_send->move((width() - m_send->width()) / 2, y);
     y += m_send->height() + 2 * kGap;
-    // The second help text names the rows of the price text line by line (its lines follow the
-    // same locale rule as the prices), so the two stand side by side: names on the left, the
-    // prices right-aligned in a column of their own.
     const int column = PriceColumnWidth();
-    m_help2->setGeometry(kMargin, y, std::max(0, w - column - kGap), std::max(0, height() - kMargin - y));
-    m_prices->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    m_prices->setGeometry(kMargin + w - column, y, column, std::max(0, height() - kMargin - y));
+    const int nameWidth = std::max(0, w - column - kGap);
+    for (size_t i = 0; i < m_rowNameCells.size(); ++i, y += rowHeight) {
+        m_rowNameCells[i]->Place(QRect(kMargin, y, nameWidth, rowHeight), ascent);
+        m_rowPriceCells[i]->Place(QRect(kMargin + w - column, y, column, rowHeight), ascent);
+    }
 }
 
 int COwnImagesCtrl::PriceColumnWidth() const {
     // Room for a delivery time or an amount with a currency symbol of a few letters.
-    return QFontMetrics(m_prices->font()).horizontalAdvance(QStringLiteral("8888.88 MMM")) + 2;
+    return QFontMetrics(CColorLabel::ControlFont()).horizontalAdvance(QStringLiteral("8888.88 MMM")) + 2;
 }
 
 void COwnImagesCtrl::resizeEvent(QResizeEvent* event) {

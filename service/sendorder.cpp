@@ -60,7 +60,7 @@ void CSendPropertySheet::SendOrder() {
     input.country = order->country;
     input.productCode = ProductCode(order->kind);
     input.payCode = order->payCode;
-    input.payCodeAccepted = m_page3->payCodeAccepted == 1;
+    input.payCodeAccepted = m_page3->IsPayCodeAccepted(order->payCode);
 
     service::OrderSendResult result;
     if (!m_client) {

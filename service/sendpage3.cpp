@@ -91,8 +91,12 @@ void CImagePropertyPage3::ResetOrder() {
     m_viewer->EmptyImage();
     m_viewer->Refresh();
     payCode.clear();
-    payCodeAccepted = 0;
+    acceptedPayCode.clear();
     UpdateData(false);
+}
+
+QString CImagePropertyPage3::ShownPayCode() const {
+    return IsCreated() ? GetDlgItemText(this, IDC_PAY_CODE) : payCode;
 }
 
 void CImagePropertyPage3::UpdateData(bool fromControls) {

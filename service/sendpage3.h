@@ -23,7 +23,7 @@ public:
 
     void OnInitDialog() override;
     int OnWizardNext() override;
-    // After a send: no picture, no pay code, not accepted; the kind and fast delivery stay.
+    // After a send: no picture, no pay code, none accepted; the kind and fast delivery stay.
     void ResetOrder();
 
     // Members and controls exchange their values (true: controls to members).
@@ -32,7 +32,15 @@ public:
     int32_t kind;
     QString payCode;
     int32_t fastDelivery = 0;
-    int32_t payCodeAccepted = 0;
+    // The code the server accepted when the page was last left; empty when none. Being accepted
+    // belongs to that code alone: a code changed or erased since is not, and nothing is redeemed
+    // or recorded paid for it.
+    QString acceptedPayCode;
+
+    bool IsPayCodeAccepted(const QString& code) const { return !code.isEmpty() && code == acceptedPayCode; }
+    // The pay code as the page shows it now, typed but perhaps not yet taken (the member until
+    // the page exists).
+    QString ShownPayCode() const;
 
     CCropViewer* Viewer() const { return m_viewer; }
 

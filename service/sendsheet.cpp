@@ -166,7 +166,7 @@ void CSendPropertySheet::reject() {
 }
 
 int CSendPropertySheet::QueryCancel() {
-    if (m_orders.empty() && m_page3->payCodeAccepted != 1) return IDYES;
+    if (m_orders.empty() && !m_page3->IsPayCodeAccepted(m_page3->ShownPayCode())) return IDYES;
     const QString caption = QStringLiteral(" ");
     return ProgramMessageBox(LookupString("IDS_CANCEL_SENDING"), &caption, MB_YESNO | MB_ICONHAND);
 }
@@ -244,6 +244,9 @@ bool CSendPropertySheet::ValidatePayCode() {
     std::vector<QString> earlier;
     for (const auto& o : m_orders)
         earlier.push_back(o->payCode);
+    // Only a code the server accepts now is accepted; an earlier acceptance went with the code
+    // that was on the page then.
+    m_page3->acceptedPayCode.clear();
     const auto refuse = [this](const QString& text) {
         ProgramMessageBox(text, MB_ICONEXCLAMATION);
         return false;
@@ -260,7 +263,7 @@ bool CSendPropertySheet::ValidatePayCode() {
         break;
     }
     if (SubmitPayCode(0) == 0) {
-        m_page3->payCodeAccepted = 1;
+        m_page3->acceptedPayCode = m_page3->payCode;
         return true;
     }
     refuse(PayCodeRefusedText());

@@ -19,13 +19,6 @@ void CWizardSheet::SetUpImageButton(CImageButton* button, int bitmapId, const QS
     ::SetUpImageButton(button, bitmapId, 0, 0, tip, caption, alignment, 0xD);
 }
 
-QString PayCodeRefusedText() {
-    // The two sentences with a space between them: the language files' texts are read trimmed.
-    QString text = LookupString("IDS_CODE_FAILED");
-    if (!text.isEmpty() && !text.back().isSpace()) text += QLatin1Char(' ');
-    return text + LookupString("IDS_SUPPORT");
-}
-
 // --- CSendPage ------------------------------------------------------------------------------------
 
 CSendPage::CSendPage(CWizardSheet* sheet, int place) : m_sheet(sheet), m_place(place) {

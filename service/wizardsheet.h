@@ -21,9 +21,6 @@ class CCollectionPropertyPage6;
 // icon's side, so that the caption never runs over the icon.
 void FitCaptionBesideIcon(CImageButton* button, bool iconOnLeft);
 
-// The refusal of a pay code: "IDS_CODE_FAILED", then "IDS_SUPPORT".
-QString PayCodeRefusedText();
-
 // What the pages use of the sheet:
 //  - the order list (Orders), the payment reference (PaymentReference), the server client
 //    (Client, may be null) and the prices (Prices);

@@ -5,8 +5,9 @@
 
 void RestoreFrame(CropCorners& c, int moved) {
     if (moved == 1 || moved == 3) {
-        c[0] = QPoint(c[1].x(), c[3].y());
-        c[2] = QPoint(c[3].x(), c[1].y());
+        // 1 and 3 are opposite: 1 gives the frame's top and 2's x, 3 its bottom and 0's x.
+        c[0] = QPoint(c[3].x(), c[1].y());
+        c[2] = QPoint(c[1].x(), c[3].y());
     } else {
         c[1] = QPoint(c[2].x(), c[0].y());
         c[3] = QPoint(c[0].x(), c[2].y());

@@ -7,8 +7,9 @@
 
 using CropCorners = std::array<QPoint, 4>;
 
-// After corner `moved` went to a new place, the others follow so that 0 and 2
-// stay opposite, 1 lies at (2.x, 0.y) and 3 at (0.x, 2.y).
+// After corner `moved` went to a new place, the corner opposite it stays and the
+// other two follow, so that 0 and 2 stay opposite, 1 lies at (2.x, 0.y) and 3 at
+// (0.x, 2.y): the frame is the rectangle between the moved corner and its opposite.
 void RestoreFrame(CropCorners& corners, int moved);
 
 // The rectangle the frame cuts from a width x height picture: corners moved

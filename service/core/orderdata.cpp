@@ -155,3 +155,10 @@ PayCodeRule CheckPayCodeRule(const QString& payCode, int kind, bool fast,
     if (kind == KIND_FAST_IMAGE || (fast && KindHasFastDelivery(kind))) return PayCodeRule::NotWithFast;
     return PayCodeRule::AskServer;
 }
+
+QString PayCodeRefusedText() {
+    // The two sentences with a space between them: the language files' texts are read trimmed.
+    QString text = LookupString("IDS_CODE_FAILED");
+    if (!text.isEmpty() && !text.back().isSpace()) text += QLatin1Char(' ');
+    return text + LookupString("IDS_SUPPORT");
+}

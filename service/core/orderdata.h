@@ -89,6 +89,8 @@ enum class PayCodeRule {
 // delivery only, so the fast photograph (kind 2) and fast delivery refuse it.
 PayCodeRule CheckPayCodeRule(const QString& payCode, int kind, bool fast,
                              std::span<const QString> earlierCodes);
+// The refusal of a pay code: "IDS_CODE_FAILED", then "IDS_SUPPORT", as two sentences.
+QString PayCodeRefusedText();
 
 // One order of a wizard run, as the pages collected it.
 struct COrderData {

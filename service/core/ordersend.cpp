@@ -205,7 +205,9 @@ OrderSendResult SendOrderToService(CServerClient& client, const OrderSendInput& 
     record.city = order.city.toStdU16String();
     record.country = order.country.toStdU16String();
     record.productCode = order.productCode;
-    record.paid = order.payCodeAccepted ? 1 : 0;
+    // Paid by code only when there is a code to redeem.
+    const bool paidByCode = order.payCodeAccepted && !order.payCode.isEmpty();
+    record.paid = paidByCode ? 1 : 0;
     record.received = 0;
     record.dateStatus = ParseServerOrderDate(Windows1252ToUnicode(date), record.orderDate);
     record.imageId = -1;
@@ -221,7 +223,7 @@ OrderSendResult SendOrderToService(CServerClient& client, const OrderSendInput& 
     // The first order of the run that got a job number gives the reference for all of them.
     if (paymentReference.isEmpty()) paymentReference = MakePaymentReference(job);
 
-    if (order.payCodeAccepted && !order.payCode.isEmpty()) {
+    if (paidByCode) {
         if (client.CheckPayCode(1, order.payCode) == 0) {
             if (hooks.orderPaid) hooks.orderPaid(job, kPaidByPayCode);
         } else {
@@ -229,8 +231,7 @@ OrderSendResult SendOrderToService(CServerClient& client, const OrderSendInput& 
             result.payCodeRefused = true;
             records.back().paid = 0;
             SaveRecords(records);
-            ProgramMessageBox(LookupString("IDS_CODE_FAILED") + LookupString("IDS_SUPPORT"),
-                              MB_ICONEXCLAMATION);
+            ProgramMessageBox(PayCodeRefusedText(), MB_ICONEXCLAMATION);
         }
     }
 

@@ -70,8 +70,8 @@ protected:
         ASSERT_EQ(strip->ClientWidth(), width);
     }
     QString PriceText() const {
-        auto* label = qobject_cast<QLabel*>(DlgItem(dlg->OwnImagesPanel(), IDC_SERVICE_PRICES));
-        return label ? label->text() : QStringLiteral("<no price control>");
+        auto* panel = qobject_cast<COwnImagesCtrl*>(dlg->OwnImagesPanel());
+        return panel ? panel->PriceText() : QStringLiteral("<no panel>");
     }
 };
 

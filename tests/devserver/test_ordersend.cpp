@@ -29,8 +29,6 @@ void SetTexts() {
     SetStringForTesting(QStringLiteral("IDS_SEND_ERROR"), QStringLiteral("Send failed."));
     SetStringForTesting(QStringLiteral("IDS_FILE_SEND"), QStringLiteral("Sent."));
     SetStringForTesting(QStringLiteral("IDS_JOB_NUMBER"), QStringLiteral("Job"));
-    SetStringForTesting(QStringLiteral("IDS_CODE_FAILED"), QStringLiteral("Code refused. "));
-    SetStringForTesting(QStringLiteral("IDS_SUPPORT"), QStringLiteral("Call us."));
 }
 
 // Upload files the sends left in the private folder.
@@ -80,6 +78,7 @@ struct OrderSendWithServer : ::testing::Test {
     void TearDown() override {
         client.Disconnect();
         server->Stop();
+        ClearStringTable();
     }
     // The server's log once it holds `count` lines starting with `prefix` (the commands without a
     // reply are logged after the client has gone on).
@@ -199,6 +198,11 @@ TEST_F(OrderSendWithServer, ResendKeepsRecordsWrittenMeanwhile) {
 }
 
 TEST_F(OrderSendWithServer, RedeemRefusedAfterTheCheckAcceptedTheCode) {
+    // The refusal in the words of the shipped English language file, read as the program reads it.
+    SetProgramFolder(QStringLiteral(PINTAVO_SOURCE_DIR "/data"));
+    WriteSettingInt(QStringLiteral("SelectedLanguage"), 9);
+    LoadStringTable();
+    SetProgramFolder(folder.Path());
     // The code was accepted by the check, but is gone by the time it is redeemed.
     OrderSendInput order = FinnishOutdoorOrder();
     order.payCode = QStringLiteral("KSR-2000");
@@ -211,7 +215,8 @@ TEST_F(OrderSendWithServer, RedeemRefusedAfterTheCheckAcceptedTheCode) {
     EXPECT_TRUE(paid.empty());
     EXPECT_TRUE(LogLines("CMD_ORDER_PAID", 0).empty());
     ASSERT_EQ(reports.boxes.size(), 1u);
-    EXPECT_EQ(reports.boxes[0].text, QStringLiteral("Code refused. Call us."));
+    EXPECT_EQ(reports.boxes[0].text, QStringLiteral("The pay code was not accepted. If the problem persists, "
+                                                    "please contact customer support."));
     std::vector<ImageStatusRecord> back;
     ASSERT_TRUE(ReadOrderRecords(folder.File(QStringLiteral("wdata.dat")), back));
     ASSERT_EQ(back.size(), 1u);
@@ -219,6 +224,21 @@ TEST_F(OrderSendWithServer, RedeemRefusedAfterTheCheckAcceptedTheCode) {
     // The reference and the thumbnail follow as for any order.
     EXPECT_EQ(reference, MakePaymentReference(r.job));
     EXPECT_TRUE(QFileInfo::exists(folder.File(QStringLiteral("Download/%1.tbn").arg(r.job))));
+}
+
+TEST_F(OrderSendWithServer, AnOrderWithoutACodeIsNotPaidByCode) {
+    // Accepted or not, an order with no code has nothing to redeem: it is not recorded paid.
+    OrderSendInput order = FinnishOutdoorOrder();
+    order.payCodeAccepted = true;
+    const OrderSendResult r =
+        SendOrderToService(client, order, Dib(8, 6, 1), kNoShopId, reference, records, hooks);
+    ASSERT_EQ(r.status, OrderSendStatus::Sent);
+    EXPECT_EQ(Commands(), (std::vector<std::string>{"CMD_SEND_ORDER", "CMD_PAYMENT_REFERENCE"}));
+    EXPECT_TRUE(paid.empty());
+    std::vector<ImageStatusRecord> back;
+    ASSERT_TRUE(ReadOrderRecords(folder.File(QStringLiteral("wdata.dat")), back));
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].paid, 0);
 }
 
 TEST_F(OrderSendWithServer, FailedSendsLeaveNothing) {

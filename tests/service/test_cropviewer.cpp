@@ -13,6 +13,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -143,6 +145,44 @@ TEST(CropViewer, DraggedFrameCropsOnDoubleClickWithoutTheFarEdge) {
         f.DoubleClick(r.click);
         EXPECT_EQ(f.viewer->CornerCount(), 0) << "the frame is cleared after the double-click";
         ExpectCut(f.viewer->Image(), r.left, r.top, r.width, r.height);
+    }
+}
+
+TEST(CropViewer, EveryHandleDraggedEveryWayCropsTheFrameShown) {
+    // The frame from (60, 40) to (140, 110): corner 0 top-left, 1 top-right, 2 bottom-right,
+    // 3 bottom-left. Whichever handle moves, the corner opposite it stays, the frame stays the
+    // rectangle between the two, and the double-click cuts exactly that (far edge excluded).
+    const QPoint start[4] = {{60, 40}, {140, 40}, {140, 110}, {60, 110}};
+    const struct {
+        const char* way;
+        QPoint by;
+        // Past the opposite corner instead: the frame turns over and still cuts what it shows.
+        bool across;
+    } moves[] = {
+        {"left", {-25, 0}, false},      {"right", {30, 0}, false},       {"up", {0, -20}, false},
+        {"down", {0, 25}, false},       {"up-left", {-25, -20}, false},  {"down-right", {30, 25}, false},
+        {"up-right", {15, -30}, false}, {"down-left", {-35, 20}, false}, {"across", {}, true},
+    };
+    for (int handle = 0; handle < 4; ++handle) {
+        for (const auto& m : moves) {
+            SCOPED_TRACE(testing::Message() << "handle " << handle << " " << m.way);
+            const QPoint opposite = start[(handle + 2) % 4];
+            const QPoint to = m.across ? opposite + (opposite - start[handle]) / 4 : start[handle] + m.by;
+            Fixture f;
+            f.LoadAndEnable();
+            f.Drag(start[0], {start[2]});
+            for (int i = 0; i < 4; ++i)
+                ASSERT_EQ(f.viewer->Corner(i), start[i]) << i;
+            // From the handle, in two steps, to its new place.
+            f.Drag(start[handle], {(start[handle] + to) / 2, to});
+            EXPECT_EQ(f.viewer->Corner(handle), to);
+            EXPECT_EQ(f.viewer->Corner((handle + 2) % 4), opposite) << "the opposite corner stays";
+            EXPECT_EQ(f.viewer->Corner(1), QPoint(f.viewer->Corner(2).x(), f.viewer->Corner(0).y()));
+            EXPECT_EQ(f.viewer->Corner(3), QPoint(f.viewer->Corner(0).x(), f.viewer->Corner(2).y()));
+            f.DoubleClick({5, 145});
+            ExpectCut(f.viewer->Image(), std::min(to.x(), opposite.x()), std::min(to.y(), opposite.y()),
+                      std::abs(to.x() - opposite.x()), std::abs(to.y() - opposite.y()));
+        }
     }
 }
 

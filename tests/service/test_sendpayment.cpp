@@ -25,6 +25,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -241,6 +242,89 @@ TEST_F(SendPagesTest, AFailedSendGivesThePageBack) {
     EXPECT_EQ(sheet.PaymentReference(), MakePaymentReference(sheet.Orders()[0]->jobNumber));
 }
 
+TEST_F(SendPagesTest, APayCodeIsPaidOnlyWhileItIsTheCodeTheServerAccepted) {
+    // KSR-1000 is accepted when page 3 is left; the user comes back and types another code, or
+    // none. What is sent is recorded paid and redeemed only for a code the server accepted, and
+    // only such a code makes Cancel ask on its own.
+    const struct {
+        const char* what;
+        const char* code;
+        bool refused; // by the server when page 3 is left again
+        bool paid;
+    } cases[] = {
+        {"kept", "KSR-1000", false, true},
+        {"erased", "", false, false},
+        {"another valid code", "KSR-2000", false, true},
+        {"an unknown code", "NOPE-1", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A fresh server for each case: a redeem uses its code up.
+        QTemporaryDir caseState;
+        devserver::Options opt;
+        opt.stateDir = caseState.path();
+        client.Disconnect();
+        server->Stop();
+        server = std::make_unique<devserver::DevServer>(opt);
+        ASSERT_TRUE(server->Start());
+        ASSERT_EQ(client.Connect(server->Port(), QStringLiteral("127.0.0.1")), 1);
+        QFile::remove(folder.File(QStringLiteral("wdata.dat")));
+        reports.boxes.clear();
+        reports.answer = IDNO; // so QueryCancel answers IDYES only when it asks nothing
+
+        CSendPropertySheet sheet(&mainWindow, &client, &prices);
+        sheet.SetActivePage(2);
+        LoadPhoto(sheet, 64, 48);
+        CImagePropertyPage3* p = sheet.Page3();
+        SetDlgItemText(p, CImagePropertyPage3::IDC_PAY_CODE, QStringLiteral("KSR-1000"));
+        sheet.PressButton(CSendPropertySheet::kNext);
+        ASSERT_EQ(sheet.ActiveIndex(), 3);
+        EXPECT_NE(sheet.QueryCancel(), IDYES) << "an accepted code is at stake";
+
+        sheet.PressButton(CSendPropertySheet::kBack);
+        const QString code = QString::fromLatin1(c.code);
+        SetDlgItemText(p, CImagePropertyPage3::IDC_PAY_CODE, code);
+        // Typed but not yet taken: only the accepted code itself is still at stake.
+        EXPECT_EQ(sheet.QueryCancel() != IDYES, code == QStringLiteral("KSR-1000"));
+        sheet.PressButton(CSendPropertySheet::kNext);
+        if (c.refused) {
+            EXPECT_EQ(sheet.ActiveIndex(), 2);
+            EXPECT_TRUE(GetDlgItemText(p, CImagePropertyPage3::IDC_PAY_CODE).isEmpty());
+            EXPECT_EQ(sheet.QueryCancel(), IDYES) << "the earlier code went with the page's text";
+            sheet.PressButton(CSendPropertySheet::kNext);
+        }
+        ASSERT_EQ(sheet.ActiveIndex(), 3);
+        EXPECT_EQ(sheet.QueryCancel() != IDYES, c.paid);
+
+        sheet.Page4()->SendButton()->click();
+        ASSERT_EQ(sheet.Orders().size(), 1u);
+        const int32_t job = sheet.Orders()[0]->jobNumber;
+        // Commands on one connection are logged in order: the reference comes after the redeem.
+        ASSERT_TRUE(Logged("CMD_PAYMENT_REFERENCE job=" + std::to_string(job)));
+        std::vector<std::string> redeems, paid;
+        for (const std::string& l : server->Log()) {
+            if (l.rfind("CMD_REDEEM_PAY_CODE", 0) == 0) redeems.push_back(l);
+            if (l.rfind("CMD_ORDER_PAID", 0) == 0) paid.push_back(l);
+        }
+        std::vector<ImageStatusRecord> back;
+        ASSERT_TRUE(ReadOrderRecords(folder.File(QStringLiteral("wdata.dat")), back));
+        ASSERT_EQ(back.size(), 1u);
+        if (c.paid) {
+            EXPECT_EQ(back[0].paid, 1);
+            EXPECT_EQ(redeems, std::vector<std::string>{"CMD_REDEEM_PAY_CODE code=\"" + std::string(c.code) +
+                                                        "\" -> 0"});
+            EXPECT_EQ(paid,
+                      std::vector<std::string>{"CMD_ORDER_PAID job=" + std::to_string(job) + " method=1"});
+            EXPECT_EQ(sheet.Orders()[0]->payCode, code);
+        } else {
+            EXPECT_EQ(back[0].paid, 0);
+            EXPECT_TRUE(redeems.empty());
+            EXPECT_TRUE(paid.empty());
+            EXPECT_TRUE(sheet.Orders()[0]->payCode.isEmpty());
+        }
+    }
+}
+
 TEST_F(SendPagesTest, Page6RowsAndTotal) {
     CSendPropertySheet sheet(&mainWindow, &client, &prices);
     AddSent(sheet, 1000, 3);
@@ -409,7 +493,7 @@ TEST_F(SendPagesTest, PaidOnlineTheRunsRecordsArePaid) {
     for (const QString& code : {QString(), QStringLiteral("KSR-1000")}) {
         LoadPhoto(sheet, 64, 48);
         sheet.Page3()->payCode = code;
-        sheet.Page3()->payCodeAccepted = code.isEmpty() ? 0 : 1;
+        sheet.Page3()->acceptedPayCode = code;
         sheet.SetActivePage(3);
         sheet.Page4()->SendButton()->click();
         ASSERT_EQ(sheet.ActiveIndex(), 4);

@@ -192,7 +192,7 @@ TEST_F(SendSheetTest, CancelClosesAFreshRunAndAsksOnceAnOrderOrAcceptedCodeIsAtS
         sheet.show();
         sheet.PressButton(CSendPropertySheet::kNext);
         if (c.order) sheet.AddOrder();
-        if (c.accepted) sheet.Page3()->payCodeAccepted = 1;
+        if (c.accepted) sheet.Page3()->payCode = sheet.Page3()->acceptedPayCode = QStringLiteral("KSR-1000");
         sheet.reject(); // Escape and the close box come here too
         ASSERT_EQ(rec.boxes.size(), 1u);
         EXPECT_EQ(rec.boxes[0].text, question);
@@ -430,7 +430,7 @@ TEST_F(PayCodeTest, LeavingThePicturePageChecksThePayCode) {
         const QString shown = GetDlgItemText(p, CImagePropertyPage3::IDC_PAY_CODE);
         EXPECT_EQ(shown, c.codeKept ? QString::fromLatin1(c.code) : QString());
         EXPECT_EQ(p->payCode, shown);
-        EXPECT_EQ(p->payCodeAccepted, c.accepted);
+        EXPECT_EQ(p->IsPayCodeAccepted(shown), c.accepted == 1);
     }
 }
 
@@ -462,7 +462,7 @@ TEST_F(PayCodeTest, EveryLeaveAsksTheServerAgainAndTheOrderTakesThePage) {
     p->ResetOrder();
     EXPECT_FALSE(p->Viewer()->HasImage());
     EXPECT_TRUE(GetDlgItemText(p, CImagePropertyPage3::IDC_PAY_CODE).isEmpty());
-    EXPECT_EQ(p->payCodeAccepted, 0);
+    EXPECT_TRUE(p->acceptedPayCode.isEmpty());
     EXPECT_EQ(p->kind, KIND_GOOD);
     DlgItemAs<QCheckBox>(p, CImagePropertyPage3::IDC_FAST_DELIVERY)->setChecked(true);
     p->UpdateData(true);
