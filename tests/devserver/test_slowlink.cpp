@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace service;
@@ -73,7 +74,7 @@ struct SlowLink : ::testing::Test {
     CServerClient client;
     QString reference;
     std::vector<ImageStatusRecord> records;
-    const QByteArray photo = Noise(30000, 1), mask = Noise(2000, 2);
+    const QByteArray photo = Noise(30000, 1), mask = Noise(8000, 2);
 
     void SetUp() override {
         ClearStringTable();
@@ -188,14 +189,29 @@ TEST_F(SlowLink, CancelEndsTheTransferAtOnceQuietlyAndTheNextRequestWorks) {
     WriteAll(state.filePath(QStringLiteral("orders/4711.txt")), "0\n300\n");
     std::vector<ImageStatusRecord> orders(1);
     orders[0].jobNumber = job;
-    for (const auto& c : kDirections) {
+    const int32_t photoSize = int32_t(photo.size()), maskSize = int32_t(mask.size());
+    const struct {
+        const char* name;
+        Direction direction;
+        std::function<bool(const ProgressState&)> now; // when the user cancels
+    } cases[] = {
+        {"receiving the photograph", Direction::Receive,
+         [=](const ProgressState& s) { return s.bar1Range == photoSize && s.bar1Pos > 0; }},
+        // The photograph has arrived: it goes with the cancelled mask.
+        {"receiving the mask", Direction::Receive,
+         [=](const ProgressState& s) { return s.bar1Range == maskSize && s.bar1Pos > 0; }},
+        {"sending", Direction::Send, [](const ProgressState& s) { return s.bar1Pos > 0; }},
+    };
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(WriteOrderRecords(folder.File(QStringLiteral("wdata.dat")), orders));
         const int connections = server->Connections();
-        // The window's events during the transfer; the user cancels at the sixth.
+        // The window's events during the transfer; the user cancels at the first that sees the
+        // transfer where the case wants it.
         int pumps = 0, pumpsAtCancel = -1;
         client.Progress().eventPump = [&](bool) {
-            if (++pumps == 6) {
+            ++pumps;
+            if (pumpsAtCancel < 0 && c.now(client.Progress().State())) {
                 pumpsAtCancel = pumps;
                 client.Progress().Cancel();
             }
@@ -203,7 +219,7 @@ TEST_F(SlowLink, CancelEndsTheTransferAtOnceQuietlyAndTheNextRequestWorks) {
         OrderSendStatus status = OrderSendStatus::Sent;
         EXPECT_FALSE(Run(c.direction, &status));
         client.Progress().eventPump = nullptr;
-        ASSERT_EQ(pumpsAtCancel, 6);
+        ASSERT_GT(pumpsAtCancel, 0);
         // Taken up in the wait it happened in, not after the rest of a piece (dozens of pumps).
         EXPECT_LE(pumps - pumpsAtCancel, 2);
         if (c.direction == Direction::Send) {
