@@ -329,7 +329,11 @@ TEST_F(Texts, CancelEndsTheTransferWithNoFile) {
     client.StopProgress();
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_TRUE(FilesIn(folder.File(QStringLiteral("Samples"))).isEmpty());
-    EXPECT_FALSE(client.IsConnected());
+    // The rest of the reply went with the connection; the client still counts as connected,
+    // since its next request connects again by itself.
+    EXPECT_TRUE(client.Cancelled());
+    EXPECT_FALSE(client.Socket().IsOpen());
+    EXPECT_TRUE(client.IsConnected());
 }
 
 TEST(Files, SendOrderFileAnnouncesTheSizeAndSendsTheBytes) {
