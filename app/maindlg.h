@@ -267,7 +267,8 @@ public:
     // The panel's send button: connect if needed (asking first), then the order wizard.
     intptr_t OnSendOwnImage(intptr_t wParam, intptr_t lParam);
     void RunSendWizard();
-    // Asks the server for its prices and shows them in the own-images panel.
+    // Asks the server for its prices, keeps them for the order wizard and shows them in the
+    // own-images panel.
     void ShowServicePrices();
     void OnMenuSendOwnImage();
     intptr_t OnOrderTypeChanged(intptr_t job, intptr_t productCode);
@@ -424,6 +425,8 @@ private:
     ProjectImageRef m_projectImage;
 
     std::unique_ptr<service::CServerClient> m_server;
+    // The prices last fetched (none until a fetch succeeded); the order wizard prices with them.
+    std::unique_ptr<service::ServicePrices> m_prices;
     QString m_serverHost;
     QWidget* m_ownPanel = nullptr;
     Launcher m_launcher;

@@ -152,17 +152,21 @@ void CMainDlg::RunSendWizard() {
         m_sendWizardRunner();
         return;
     }
-    // The payment page prices the run's orders with the service's prices of this moment.
+    // The payment page prices the run's orders with the prices fetched when the own images
+    // opened or the connection was made; the server is not asked again.
     service::ServicePrices prices;
-    const bool priced = m_server->GetPrices(prices, m_userLocale) != 0;
-    if (priced) service::UseCurrencySymbol(prices, m_userLocale);
-    CSendPropertySheet sheet(this, m_server.get(), priced ? &prices : nullptr);
+    if (m_prices) {
+        prices = *m_prices;
+        service::UseCurrencySymbol(prices, m_userLocale);
+    }
+    CSendPropertySheet sheet(this, m_server.get(), m_prices ? &prices : nullptr);
     sheet.exec();
 }
 
 void CMainDlg::ShowServicePrices() {
     service::ServicePrices prices;
     if (!m_server->GetPrices(prices, m_userLocale)) return;
+    m_prices = std::make_unique<service::ServicePrices>(prices);
     if (auto* panel = qobject_cast<COwnImagesCtrl*>(m_ownPanel))
         panel->SetPriceText(ServicePriceText(prices, m_userLocale));
 }

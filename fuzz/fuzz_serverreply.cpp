@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     service::CServerClient client;
     client.Socket().ioTimeoutMs = 20;
-    client.Socket().pieceTimeoutMs = 20;
+    client.Socket().fileIdleTimeoutMs = 20;
     client.Socket().Adopt(fds[0]);
     client.markReceived = [](int32_t) { return true; };
     // A key that signs nothing here: a program set gets as far as its check, and is refused.

@@ -2,6 +2,7 @@
 
 #include "platform/dlgtemplate.h"
 #include "platform/stringtable.h"
+#include "service/core/protocol.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -52,6 +53,10 @@ void CInfoPropertyPage1::OnInitDialog() {
         }
     for (int id : kTextControls)
         if (QWidget* w = DlgItem(this, id)) SetControlText(w, LookupString(GetDlgItemTextKey(w)));
+
+    // No longer than the wire carries.
+    for (int id : {IDC_STREET, IDC_POSTCODE, IDC_CITY, IDC_EMAIL})
+        if (auto* edit = DlgItemAs<QLineEdit>(this, id)) edit->setMaxLength(service::kMaxSentWideUnits);
 
     // The countries are the same names in every language, in sorted order.
     m_countryList = DlgItemAs<QComboBox>(this, IDC_COUNTRY);

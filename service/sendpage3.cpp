@@ -2,6 +2,7 @@
 
 #include "platform/dlgtemplate.h"
 #include "platform/stringtable.h"
+#include "service/core/protocol.h"
 #include "service/cropviewer.h"
 
 #include <QAbstractButton>
@@ -56,6 +57,9 @@ void CImagePropertyPage3::OnInitDialog() {
     if (instruction) instruction->setWordWrap(true);
     for (int id : kTextControls)
         if (QWidget* w = DlgItem(this, id)) SetControlText(w, LookupString(GetDlgItemTextKey(w)));
+
+    // No longer than the wire carries.
+    if (auto* code = DlgItemAs<QLineEdit>(this, IDC_PAY_CODE)) code->setMaxLength(service::kMaxSentString);
 
     auto* group = new QButtonGroup(this);
     for (int k = 0; k < kOrderKindCount; ++k)

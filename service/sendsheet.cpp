@@ -262,6 +262,8 @@ bool CSendPropertySheet::ValidatePayCode() {
     case PayCodeRule::AskServer:
         break;
     }
+    // A code the wire cannot carry is not asked about; the connection stays for the next try.
+    if (!service::FitsString(m_page3->payCode)) return refuse(LookupString("IDS_TEXT_TOO_LONG"));
     if (SubmitPayCode(0) == 0) {
         m_page3->acceptedPayCode = m_page3->payCode;
         return true;

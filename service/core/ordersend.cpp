@@ -160,6 +160,15 @@ OrderSendResult SendOrderToService(CServerClient& client, const OrderSendInput& 
                                    int32_t shopId, QString& paymentReference,
                                    std::vector<ImageStatusRecord>& records, const OrderSendHooks& hooks) {
     OrderSendResult result;
+    for (const QString* text :
+         {&order.street, &order.postalCode, &order.city, &order.email, &order.country}) {
+        if (!FitsWideString(*text)) {
+            // Said before anything goes out, so the connection stays for the corrected order.
+            ProgramMessageBox(LookupString("IDS_TEXT_TOO_LONG"), MB_ICONEXCLAMATION);
+            result.status = OrderSendStatus::TooLong;
+            return result;
+        }
+    }
     const QString upload = WriteUploadJpeg(image);
     if (upload.isEmpty()) {
         ShowSendError();
@@ -186,6 +195,12 @@ OrderSendResult SendOrderToService(CServerClient& client, const OrderSendInput& 
     if (!client.Failed() && client.SendOrderFile(upload) == 0) {
         job = client.ReceiveInt();
         date = client.ReceiveString();
+    }
+    if (client.Cancelled()) {
+        // The user's own choice: no message, and the order can be sent again.
+        QFile::remove(upload);
+        result.status = OrderSendStatus::Cancelled;
+        return result;
     }
     if (client.Failed() || job <= 0) {
         // A reply that cannot be trusted leaves the connection in an unknown state.

@@ -76,6 +76,11 @@ bool CProgressController::IsCancelled() {
     return cancelled;
 }
 
+bool CProgressController::CancelRequested() const {
+    std::lock_guard lock(m_cancelLock);
+    return m_cancelled;
+}
+
 void CProgressController::Cancel() {
     std::lock_guard lock(m_cancelLock);
     m_cancelled = true;

@@ -66,6 +66,8 @@ public:
 
     // The cancel flag; pumps afterwards.
     bool IsCancelled();
+    // The cancel flag alone, without a pump (asked between the slices of a socket's wait).
+    bool CancelRequested() const;
     // The dialog's cancel: sets the flag the next progress callback reads.
     void Cancel();
 
@@ -105,7 +107,7 @@ private:
     ProgressState m_state;
     std::unique_ptr<IProgressView> m_view;
     mutable std::mutex m_displayLock;
-    std::mutex m_cancelLock;
+    mutable std::mutex m_cancelLock;
 };
 
 } // namespace service

@@ -51,15 +51,18 @@ inline constexpr int32_t kNone = -1;
 // protocol failures: the client closes the connection.
 inline constexpr int32_t kMaxReceivedString = 2047;
 inline constexpr int32_t kMaxSentString = 1023;
+// A str16 to send holds at most this many UTF-16 code units (1024 bytes).
+inline constexpr int32_t kMaxSentWideUnits = 512;
 inline constexpr int32_t kMaxPathBytes = 259;
 
-// Files move in pieces of at most this many bytes (one send/receive and one progress callback each).
+// Files are written in pieces of at most this many bytes.
 inline constexpr int32_t kFilePiece = 64 * 1024;
 
-// Default time-outs in milliseconds.
+// Default time-outs in milliseconds. The integer/string and file limits are idle limits: they
+// run out only when no byte moves for that long, however slow the link.
 inline constexpr int kConnectTimeoutMs = 10000;
 inline constexpr int kIoTimeoutMs = 30000;
-inline constexpr int kFilePieceTimeoutMs = 10000;
+inline constexpr int kFileIdleTimeoutMs = 10000;
 
 // Waits are cut into slices of at most this many milliseconds so that the GUI can be pumped.
 inline constexpr int kPumpSliceMs = 50;

@@ -21,15 +21,20 @@
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cfloat>
-#include <charconv>
 #include <chrono>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <sys/utsname.h>
 
 namespace service {
 
 namespace {
+
+// On a slow link the progress is reported at least this often (a full piece is reported at once).
+constexpr int64_t kProgressReportMs = 200;
 
 int64_t NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -153,7 +158,13 @@ void ThumbnailSize(int width, int height, int& thumbWidth, int& thumbHeight) {
 }
 
 CServerClient::CServerClient() {
-    m_socket.pump = [this] { m_progress.PumpMessages(); };
+    m_socket.pump = [this] {
+        // While an upload waits for the peer, the bars follow what the peer has taken.
+        if (m_uploadQueued >= 0) OnSendProgress(m_uploadQueued - m_socket.Unsent());
+        m_progress.PumpMessages();
+    };
+    // A Cancel in the progress dialog ends the wait it happens in, not only the next piece.
+    m_socket.interrupt = [this] { return m_progress.IsRunning() && m_progress.CancelRequested(); };
     programName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     if (programName.isEmpty()) programName = QStringLiteral("Pintavo");
     updatePublicKey = std::string(update::BuildUpdatePublicKey());
@@ -191,6 +202,7 @@ int CServerClient::Reconnect() {
     Disconnect();
     m_failed = false;
     m_reported = false;
+    m_cancelled = false;
     const QByteArray host = UnicodeToAnsi(m_host);
     if (host.size() > 255) return EINVAL;
     int error = m_socket.Connect(host.toStdString(), m_port);
@@ -210,16 +222,29 @@ int CServerClient::Reconnect() {
 }
 
 void CServerClient::Disconnect() {
+    m_resumeAfterCancel = false;
     m_socket.Close();
+}
+
+bool CServerClient::IsConnected() const {
+    return m_resumeAfterCancel || m_socket.IsConnected();
 }
 
 void CServerClient::Fail() {
     m_failed = true;
+    if (m_socket.Interrupted() && m_socket.IsOpen()) m_cancelled = true;
+    if (m_cancelled) {
+        // The user's cancel: the rest of the reply (or of our upload) is dropped with the
+        // connection, and the next request connects again without a word.
+        m_resumeAfterCancel = true;
+        m_socket.Abort();
+        return;
+    }
     m_socket.Close();
 }
 
 void CServerClient::ReportFailure() {
-    if (m_failed && !m_reported) {
+    if (m_failed && !m_reported && !m_cancelled) {
         m_reported = true;
         ProgramMessageBox(LookupString("IDS_NO_SERVER"), MB_ICONEXCLAMATION);
     }
@@ -254,8 +279,16 @@ int CServerClient::SendString(const QString& text) {
     return SendCounted(bytes);
 }
 
+bool FitsString(const QString& text) {
+    return UnicodeToAnsi(text).size() <= kMaxSentString;
+}
+
+bool FitsWideString(const QString& text) {
+    return text.size() <= kMaxSentWideUnits;
+}
+
 int CServerClient::SendWideString(const QString& text) {
-    if (text.size() * 2 > kMaxSentString + 1) {
+    if (!FitsWideString(text)) {
         Fail();
         return 0;
     }
@@ -293,25 +326,28 @@ QByteArray CServerClient::ReceiveString() {
     return bytes;
 }
 
-float CServerClient::ReceiveNumber() {
-    const QByteArray text = ReceiveString();
-    // Like the C library's conversion in the C locale: leading blanks, an optional sign, the
-    // longest number that follows; 0 when none.
-    const char* p = text.constData();
-    const char* end = p + text.size();
-    while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r'))
-        ++p;
-    if (p < end && *p == '+') ++p;
-    double value = 0;
-    std::from_chars(p, end, value);
+float WireNumber(const QByteArray& text) {
+    // The C library's conversion in the C locale, whatever the user's locale: leading white
+    // space, a sign, decimal or hexadecimal digits, an exponent, "inf" and "nan"; 0 when none.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    const double value = cLocale ? strtod_l(text.constData(), nullptr, cLocale) : 0.0;
     // A float holds the number: beyond its range it is clamped, and "nan" counts as 0.
     if (std::isnan(value)) return 0.0f;
     return static_cast<float>(std::clamp(value, double(-FLT_MAX), double(FLT_MAX)));
 }
 
+float CServerClient::ReceiveNumber() {
+    return WireNumber(ReceiveString());
+}
+
 int CServerClient::SendCommand(int32_t command) {
     m_failed = false;
     m_reported = false;
+    m_cancelled = false;
+    if (m_resumeAfterCancel) {
+        m_resumeAfterCancel = false;
+        if (Reconnect() != 0) return 0;
+    }
     if (!m_socket.IsConnected()) return 0;
     return SendInt(command) == 4 ? 1 : 0;
 }
@@ -347,7 +383,7 @@ void CServerClient::AnnounceFile(int32_t size, const QString& line0) {
 int CServerClient::OnReceiveProgress(int64_t bytesOfFile) {
     if (!m_progress.IsActive()) return 1;
     if (m_progress.IsCancelled()) {
-        m_socket.Drain();
+        m_cancelled = true;
         return 0;
     }
     m_runningBytes = m_finishedBytes + bytesOfFile;
@@ -395,20 +431,33 @@ int CServerClient::ReceiveFile(const QString& path, int32_t byteCount) {
     }
     m_piece.resize(kFilePiece);
     int64_t received = 0;
+    size_t filled = 0;
+    int64_t lastReport = NowMs();
     int result = 0;
-    while (received < byteCount) {
-        const size_t want = size_t(std::min<int64_t>(kFilePiece, byteCount - received));
-        // Whole pieces: one write and one callback per 64 KiB, each piece within its time-out.
-        if (!m_socket.ReceiveExact(m_piece.data(), want, m_socket.pieceTimeoutMs)) {
-            result = 3;
+    while (received + int64_t(filled) < byteCount) {
+        const size_t want =
+            size_t(std::min<int64_t>(kFilePiece - int64_t(filled), byteCount - received - int64_t(filled)));
+        // Each wait for bytes has the idle limit; a slow link that keeps sending never runs out.
+        const long n = m_socket.ReceiveSome(m_piece.data() + filled, want, m_socket.fileIdleTimeoutMs);
+        if (n < 0) {
+            result = m_socket.Interrupted() ? 5 : 3;
             break;
         }
-        const qint64 n = qint64(want);
-        if (file.write(m_piece.data(), n) != n) {
+        filled += size_t(n);
+        // One write and one callback per piece, and on a slow link at least every few tenths
+        // of a second, so that the bars move and a cancel is seen.
+        const int64_t now = NowMs();
+        if (filled < size_t(kFilePiece) && received + int64_t(filled) < byteCount &&
+            now - lastReport < kProgressReportMs)
+            continue;
+        lastReport = now;
+        const qint64 w = qint64(filled);
+        if (file.write(m_piece.data(), w) != w) {
             result = 4;
             break;
         }
-        received += n;
+        received += w;
+        filled = 0;
         if (OnReceiveProgress(received) == 0) {
             result = 5;
             break;
@@ -424,7 +473,7 @@ int CServerClient::ReceiveFile(const QString& path, int32_t byteCount) {
             file.setAutoRemove(false);
     }
     if (result != 0) {
-        m_socket.Drain();
+        if (!m_cancelled) m_socket.Drain();
         // The rest of the reply may still arrive; the next command would read it as its reply.
         Fail();
     }
@@ -450,24 +499,34 @@ int CServerClient::SendOrderFile(const QString& path) {
         Fail();
     } else {
         m_piece.resize(kFilePiece);
-        int64_t sent = 0;
-        while (sent < total) {
-            const qint64 want = std::min<int64_t>(kFilePiece, total - sent);
-            const qint64 n = file.read(m_piece.data(), want);
+        // From here the waits of the socket show how much the peer took (see the pump).
+        m_uploadQueued = 0;
+        while (m_uploadQueued < total) {
+            const qint64 n = file.read(m_piece.data(), std::min<int64_t>(kFilePiece, total - m_uploadQueued));
             if (n <= 0) {
                 result = 3;
                 break;
             }
-            if (!m_socket.SendAll(m_piece.data(), size_t(n), m_socket.pieceTimeoutMs)) {
-                result = 4;
-                break;
+            for (qint64 off = 0; off < n && result == 0;) {
+                const long k =
+                    m_socket.SendSome(m_piece.data() + off, size_t(n - off), m_socket.fileIdleTimeoutMs);
+                if (k < 0) {
+                    result = m_socket.Interrupted() ? 5 : 4;
+                    break;
+                }
+                off += k;
+                m_uploadQueued += k;
             }
-            sent += n;
-            if (OnSendProgress(sent) == 0) {
-                result = 5;
-                break;
-            }
+            if (result == 0 && OnSendProgress(m_uploadQueued - m_socket.Unsent()) == 0) result = 5;
+            if (result != 0) break;
         }
+        // The queued bytes are still on their way: the dialog stays until the peer took them,
+        // so it shows the upload as it is and Cancel still reaches it.
+        if (result == 0 && !m_socket.Flush(m_socket.fileIdleTimeoutMs))
+            result = m_socket.Interrupted() ? 5 : 4;
+        if (result == 0) OnSendProgress(total);
+        m_uploadQueued = -1;
+        if (result == 5) m_cancelled = true;
         if (result != 0) Fail(); // the server still waits for the rest of the announced bytes
     }
     StopProgress();
@@ -564,6 +623,9 @@ int CServerClient::GetSample(const QString& fileName) {
             result = 0;
         else
             result = ReceiveSampleFile(SampleMaskPath(photoPath), size, fileName);
+        // A cancel takes the whole sample back: a photograph without its mask would be taken
+        // for a sample on disk and never asked for again.
+        if (result == 0 && m_cancelled) QFile::remove(photoPath);
     }
     StopProgress();
     ReportFailure();
@@ -606,7 +668,9 @@ int CServerClient::ReceiveImage(int32_t job) {
         }
         AnnounceFile(size, QStringLiteral("%1 %2").arg(size).arg(LookupString("IDS_BYTES")));
         if (ReceiveFile(path, size) != 0) {
-            ShowNotice(QStringLiteral("ReceiveImage: %1").arg(LookupString("IDS_RECEIVE_FAILED")));
+            // A cancel is the user's choice, not a failed transfer.
+            if (!m_cancelled)
+                ShowNotice(QStringLiteral("ReceiveImage: %1").arg(LookupString("IDS_RECEIVE_FAILED")));
             ownMessage = true;
             result = 0;
             break;
@@ -672,6 +736,7 @@ int CServerClient::SendPaymentReference(int32_t job, const QString& reference) {
 }
 
 int CServerClient::CheckPayCode(int mode, const QString& payCode) {
+    if (!FitsString(payCode)) return 1;
     if (!SendCommand(mode == 1 ? CMD_REDEEM_PAY_CODE : CMD_CHECK_PAY_CODE)) return -1;
     SendString(payCode);
     const int32_t result = ReceiveInt();
@@ -743,12 +808,33 @@ void CServerClient::ClearReadOnlyFiles(const QString& pattern) {
     }
 }
 
+int32_t SystemCodeForVersion(int major, int minor, const QString& servicePack) {
+    if (major < 4) return 5;
+    if (major == 4) {
+        if (minor == 0) return 1;
+        if (minor == 10) {
+            const QChar second = servicePack.size() > 1 ? servicePack.at(1) : QChar();
+            return second == QLatin1Char('A') || second == QLatin1Char('B') ? 3 : 2;
+        }
+        if (minor == 90) return 4;
+        return 5;
+    }
+    if (major == 5) return minor >= 0 && minor <= 2 ? 6 + minor : 0;
+    if (major == 6) return minor == 0 ? 9 : 0;
+    return 0;
+}
+
 int CServerClient::SendSystemInfo() {
+    // The system's version is the kernel's release, "6.1.0-18-amd64" being 6.1; the platform
+    // id stays 2, the family of current systems in the protocol's numbering, which has none
+    // for this platform.
+    utsname name{};
+    int major = 0, minor = 0;
+    if (uname(&name) != 0 || std::sscanf(name.release, "%d.%d", &major, &minor) != 2) return 0;
     if (!SendCommand(CMD_SYSTEM_INFO)) return 0;
-    // Platform id 2 with system code 0: a current system of the family the protocol knows.
     SendInt(SelectedLanguageSetting());
     SendInt(2);
-    SendInt(0);
+    SendInt(SystemCodeForVersion(major, minor));
     if (m_failed) {
         ReportFailure();
         return 0;

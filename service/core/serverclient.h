@@ -55,6 +55,20 @@ CurrencyInfo CurrencyForLocale(const QLocale& locale);
 // currency the user locale's symbol (at most 12 characters).
 void UseCurrencySymbol(ServicePrices& prices, const QLocale& locale);
 
+// A number of the wire as the C library reads it in the C locale (leading white space, sign,
+// decimal or hexadecimal, exponent, inf, nan), clamped to the float range; NaN and no number give 0.
+float WireNumber(const QByteArray& text);
+
+// Whether a text fits the wire as an 8-bit string (at most kMaxSentString bytes in Windows-1252)
+// or as a UTF-16 string (at most kMaxSentWideUnits code units). A request whose text does not
+// fit is refused before anything of it is sent, so the connection stays usable.
+bool FitsString(const QString& text);
+bool FitsWideString(const QString& text);
+
+// The system code of CMD_SYSTEM_INFO for a system version major.minor; `servicePack` matters
+// only for 4.10, whose second character "A" or "B" gives code 3.
+int32_t SystemCodeForVersion(int major, int minor, const QString& servicePack = QString());
+
 // Total length of the files (not folders) matching the pattern (wildcards in the name part).
 int64_t SumFileSizes(const QString& pattern);
 
@@ -99,7 +113,9 @@ public:
     // failed (the socket is then closed).
     int Reconnect();
     void Disconnect();
-    bool IsConnected() const { return m_socket.IsConnected(); }
+    // Also true after a cancelled transfer: its connection was dropped, and the next request
+    // connects again by itself.
+    bool IsConnected() const;
 
     // Framing. Each answers the bytes sent (0 on failure), or the value received (0 / empty on
     // failure); after a failure Failed() is true and the connection is closed.
@@ -112,6 +128,9 @@ public:
     // 1 when the connection is alive and the command was sent, else 0 (nothing sent).
     int SendCommand(int32_t command);
     bool Failed() const { return m_failed; }
+    // The user cancelled the transfer of the running request: no message is due, the partial
+    // file is gone, and the next request connects again silently.
+    bool Cancelled() const { return m_cancelled; }
 
     // Files. 0 on success, non-zero otherwise.
     int SendOrderFile(const QString& path);
@@ -129,6 +148,7 @@ public:
     int FetchImage(int32_t job, const QDateTime& orderDate);
     int ChangeOrderType(int32_t job, int32_t productCode);
     int SendPaymentReference(int32_t job, const QString& reference);
+    // A pay code too long for the wire is refused (1) without asking the server.
     int CheckPayCode(int mode, const QString& payCode);
 
     // The update check: compares the server's versions with localVersions(), asks before help
@@ -143,7 +163,8 @@ public:
     int UpdateDatabase();
     // Adds the owner's write bit to every file matching the pattern (wildcards in the name part).
     static void ClearReadOnlyFiles(const QString& pattern);
-    // CMD_SYSTEM_INFO: the selected language, platform id 2 and system code 0.
+    // CMD_SYSTEM_INFO: the selected language, platform id 2 and the system code of the kernel's
+    // version; nothing when the system does not tell its version.
     int SendSystemInfo();
     // The version the server announced for the program in the running check.
     int32_t AnnouncedProgramVersion() const { return m_announcedProgram; }
@@ -195,6 +216,9 @@ private:
     int32_t m_announcedProgram = 0;
     bool m_failed = false;
     bool m_reported = false;
+    bool m_cancelled = false;
+    bool m_resumeAfterCancel = false;
+    int64_t m_uploadQueued = -1; // bytes of the running upload handed to the socket, -1: none
 
     QString m_speedText;
     QString m_totalText;

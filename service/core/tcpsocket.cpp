@@ -6,12 +6,14 @@
 #include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <memory>
 #include <mutex>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -87,17 +89,35 @@ void CTcpSocket::Close() {
     }
 }
 
+void CTcpSocket::Abort() {
+    if (m_fd < 0) return;
+    const linger hard{1, 0};
+    ::setsockopt(m_fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    Close();
+}
+
 void CTcpSocket::Adopt(int fd) {
     Close();
     m_fd = fd;
+    m_interrupted = false;
     if (m_fd >= 0) ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) | O_NONBLOCK);
 }
 
-int CTcpSocket::Wait(short events, int timeoutMs) {
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+int64_t CTcpSocket::Unsent() const {
+    int queued = 0;
+    if (m_fd < 0 || ::ioctl(m_fd, SIOCOUTQ, &queued) != 0 || queued < 0) return 0;
+    return queued;
+}
+
+int CTcpSocket::Wait(short events, int idleTimeoutMs) {
+    auto deadline = Clock::now() + std::chrono::milliseconds(idleTimeoutMs);
+    int64_t unsent = Unsent();
     for (;;) {
-        int left = MsLeft(deadline);
-        int slice = pump ? std::min(left, kPumpSliceMs) : left;
+        if (interrupt && interrupt()) {
+            m_interrupted = true;
+            return -1;
+        }
+        const int slice = std::min(MsLeft(deadline), kPumpSliceMs);
         pollfd p{m_fd, events, 0};
         int r = ::poll(&p, 1, slice);
         if (r < 0) {
@@ -106,12 +126,18 @@ int CTcpSocket::Wait(short events, int timeoutMs) {
         }
         if (r > 0) return 1;
         if (pump) pump();
+        // The peer taking our bytes is activity too: an upload on a slow link waits for room
+        // (or for its reply) while the queue drains.
+        const int64_t now = Unsent();
+        if (now < unsent) deadline = Clock::now() + std::chrono::milliseconds(idleTimeoutMs);
+        unsent = now;
         if (MsLeft(deadline) == 0) return 0;
     }
 }
 
 int CTcpSocket::Connect(const std::string& host, int port) {
     Close();
+    m_interrupted = false;
     if (port <= 0 || port > 65535) return EINVAL;
     auto started = Clock::now();
     in_addr address{};
@@ -163,57 +189,72 @@ bool CTcpSocket::IsConnected() const {
     return true;
 }
 
-bool CTcpSocket::SendAll(const void* data, size_t size, int timeoutMs) {
-    if (m_fd < 0) return false;
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        ssize_t n = ::send(m_fd, p, size, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n > 0) {
-            p += n;
-            size -= static_cast<size_t>(n);
-            continue;
-        }
+long CTcpSocket::SendSome(const void* data, size_t size, int idleTimeoutMs) {
+    if (m_fd < 0 || size == 0) return -1;
+    for (;;) {
+        ssize_t n = ::send(m_fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) return static_cast<long>(n);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
-        int left = MsLeft(deadline);
-        if (left == 0 || Wait(POLLOUT, left) <= 0) return false;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+        if (Wait(POLLOUT, idleTimeoutMs) <= 0) return -1;
     }
-    return true;
 }
 
-bool CTcpSocket::ReceiveExact(void* data, size_t size, int timeoutMs) {
-    if (m_fd < 0) return false;
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    char* p = static_cast<char*>(data);
+bool CTcpSocket::SendAll(const void* data, size_t size, int idleTimeoutMs) {
+    const char* p = static_cast<const char*>(data);
     while (size > 0) {
-        ssize_t n = ::recv(m_fd, p, size, MSG_DONTWAIT);
-        if (n > 0) {
-            p += n;
-            size -= static_cast<size_t>(n);
-            continue;
-        }
-        if (n == 0) return false; // the peer closed the connection
-        if (errno == EINTR) continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
-        int left = MsLeft(deadline);
-        if (left == 0 || Wait(POLLIN, left) <= 0) return false;
+        const long n = SendSome(p, size, idleTimeoutMs);
+        if (n < 0) return false;
+        p += n;
+        size -= static_cast<size_t>(n);
     }
-    return true;
+    return m_fd >= 0;
 }
 
 long CTcpSocket::ReceiveSome(void* data, size_t size, int idleTimeoutMs) {
     if (m_fd < 0 || size == 0) return -1;
-    auto deadline = Clock::now() + std::chrono::milliseconds(idleTimeoutMs);
     for (;;) {
         ssize_t n = ::recv(m_fd, data, size, MSG_DONTWAIT);
         if (n > 0) return static_cast<long>(n);
-        if (n == 0) return -1;
+        if (n == 0) return -1; // the peer closed the connection
         if (errno == EINTR) continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
-        int left = MsLeft(deadline);
-        if (left == 0 || Wait(POLLIN, left) <= 0) return -1;
+        if (Wait(POLLIN, idleTimeoutMs) <= 0) return -1;
     }
+}
+
+bool CTcpSocket::ReceiveExact(void* data, size_t size, int idleTimeoutMs) {
+    char* p = static_cast<char*>(data);
+    while (size > 0) {
+        const long n = ReceiveSome(p, size, idleTimeoutMs);
+        if (n < 0) return false;
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return m_fd >= 0;
+}
+
+bool CTcpSocket::Flush(int idleTimeoutMs) {
+    if (m_fd < 0) return false;
+    auto deadline = Clock::now() + std::chrono::milliseconds(idleTimeoutMs);
+    int64_t unsent = Unsent();
+    // Short slices first: on a fast link the queue empties at once.
+    for (int slice = 1; unsent > 0; slice = std::min(slice * 2, kPumpSliceMs)) {
+        if (interrupt && interrupt()) {
+            m_interrupted = true;
+            return false;
+        }
+        pollfd p{m_fd, 0, 0}; // only errors and hang-ups end the sleep early
+        const int r = ::poll(&p, 1, std::min(slice, std::max(1, MsLeft(deadline))));
+        if (r < 0 && errno != EINTR) return false;
+        if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return false;
+        if (pump) pump();
+        const int64_t now = Unsent();
+        if (now < unsent) deadline = Clock::now() + std::chrono::milliseconds(idleTimeoutMs);
+        unsent = now;
+        if (unsent > 0 && MsLeft(deadline) == 0) return false;
+    }
+    return true;
 }
 
 void CTcpSocket::Drain() {

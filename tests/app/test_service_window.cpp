@@ -375,20 +375,35 @@ TEST_F(ServiceWindowTest, TheWizardRunsModallyOverTheWindowWithItsConnection) {
     // A scripted scanner manager: the wizard does not load the system's scanners here.
     SetTwainManagerFactoryForTesting([] { return std::make_unique<FakeTwainManager>(); });
     dlg->OnTimer(0);
+    dlg->SetUserLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    dlg->OnOwnImages(); // the prices come with the own images
     const int pricesBefore = Logged("CMD_GET_PRICES");
-    QString title;
-    bool connected = false;
-    QTimer::singleShot(0, [&] {
-        auto* sheet = qobject_cast<CSendPropertySheet*>(QApplication::activeModalWidget());
-        if (!sheet) return;
-        title = sheet->windowTitle();
-        connected = sheet->Client() == &dlg->Server() && sheet->Prices() != nullptr;
-        sheet->reject(); // a fresh run closes without a question
-    });
-    SendAppMessage(dlg.get(), WM_SEND_OWN_IMAGE);
-    EXPECT_EQ(title, QStringLiteral("IDS_OWN_IMAGES 1/7"));
-    EXPECT_TRUE(connected);
-    EXPECT_EQ(Logged("CMD_GET_PRICES"), pricesBefore + 1);
+    ASSERT_EQ(pricesBefore, 1);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        QString title;
+        bool connected = false;
+        float economy = 0;
+        QString currency;
+        QTimer::singleShot(0, [&] {
+            auto* sheet = qobject_cast<CSendPropertySheet*>(QApplication::activeModalWidget());
+            if (!sheet) return;
+            title = sheet->windowTitle();
+            connected = sheet->Client() == &dlg->Server();
+            if (const service::ServicePrices* p = sheet->Prices()) {
+                economy = p->economyPrice;
+                currency = p->currency;
+            }
+            sheet->reject(); // a fresh run closes without a question
+        });
+        SendAppMessage(dlg.get(), WM_SEND_OWN_IMAGE);
+        EXPECT_EQ(title, QStringLiteral("IDS_OWN_IMAGES 1/7"));
+        EXPECT_TRUE(connected);
+        // The wizard prices with what the own images fetched: the server is not asked again.
+        EXPECT_FLOAT_EQ(economy, 9.9f);
+        EXPECT_EQ(currency, QString::fromUtf8("€"));
+        EXPECT_EQ(Logged("CMD_GET_PRICES"), pricesBefore);
+    }
     EXPECT_TRUE(rec.boxes.empty());
     SetTwainManagerFactoryForTesting(nullptr);
 }

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -41,9 +42,12 @@ void CopyTree(const QString& from, const QString& to) {
 }
 
 QString ShotPath(const char* name) {
+    // Without a folder to keep them in, the shots go to a folder of this run alone, so two runs
+    // at once never write the same file.
+    static QTemporaryDir ownFolder;
     const QString dir = qEnvironmentVariableIsSet("PINTAVO_SHOT_DIR")
                             ? qEnvironmentVariable("PINTAVO_SHOT_DIR")
-                            : QDir::tempPath();
+                            : ownFolder.path();
     return QDir(dir).filePath(QString::fromLatin1(name));
 }
 

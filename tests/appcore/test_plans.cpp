@@ -10,6 +10,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -435,13 +436,18 @@ std::vector<CPlanData> Version(int n) {
 constexpr int kVersions = 6;
 } // namespace
 
-// Run only as the child of the test below: saves the versions in turn until killed.
+// Run only as the child of the test below: saves the versions in turn until killed, and tells
+// the parent after every save through the pipe it was given.
 TEST(PlansReliability, DISABLED_ChildSavesInALoop) {
     const QByteArray folder = qgetenv("PINTAVO_PLANS_CHILD_FOLDER");
+    const int saved = qEnvironmentVariableIntValue("PINTAVO_PLANS_CHILD_PIPE");
     ASSERT_FALSE(folder.isEmpty());
     const QString path = QString::fromLocal8Bit(folder) + QStringLiteral("/Plans.xml");
-    for (unsigned i = 0;; ++i)
+    for (unsigned i = 0;; ++i) {
         SavePlansFile(path, Version(int(i % kVersions)));
+        const char c = 's';
+        if (saved > 0 && write(saved, &c, 1) != 1) _exit(1);
+    }
 }
 
 TEST(PlansReliability, KilledWhileSavingLeavesOneCompleteVersion) {
@@ -457,10 +463,15 @@ TEST(PlansReliability, KilledWhileSavingLeavesOneCompleteVersion) {
     int killedWhileRunning = 0;
     QSet<QByteArray> seen;
     for (int round = 0; round < 40; ++round) {
+        int saves[2];
+        ASSERT_EQ(pipe2(saves, O_CLOEXEC), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            // The write end is kept across exec under a number of its own.
+            const int out = dup(saves[1]);
             setenv("PINTAVO_PLANS_CHILD_FOLDER", folder.Path().toLocal8Bit().constData(), 1);
+            setenv("PINTAVO_PLANS_CHILD_PIPE", std::to_string(out).c_str(), 1);
             const int devNull = open("/dev/null", O_WRONLY);
             dup2(devNull, 1);
             dup2(devNull, 2);
@@ -468,8 +479,15 @@ TEST(PlansReliability, KilledWhileSavingLeavesOneCompleteVersion) {
                   "--gtest_filter=PlansReliability.DISABLED_ChildSavesInALoop", static_cast<char*>(nullptr));
             _exit(127);
         }
-        // Long enough for the child to start and save many times, at a random moment of a save.
-        usleep(useconds_t(150000 + rng.bounded(100000)));
+        close(saves[1]);
+        // However long the child takes to start (a sanitizer build takes about a second), it is
+        // killed only once it has saved a random number of times: then it is in its next save.
+        const int wanted = 1 + int(rng.bounded(12));
+        int told = 0;
+        for (char c; told < wanted && read(saves[0], &c, 1) == 1;)
+            ++told;
+        close(saves[0]);
+        ASSERT_EQ(told, wanted) << "the child ended before it saved " << wanted << " times";
         int status = 0;
         if (waitpid(child, &status, WNOHANG) == 0) ++killedWhileRunning;
         kill(child, SIGKILL);

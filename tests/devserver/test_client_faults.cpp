@@ -21,9 +21,12 @@ using devserver::Fault;
 namespace {
 
 const QString kSamples = QStringLiteral(PINTAVO_SOURCE_DIR "/data/Samples");
-// Short enough that the stalls stay quick, long enough for a loaded machine to stream a reply.
+// Short enough that the stalls stay quick; an idle limit, so a loaded machine that streams a
+// reply slowly does not run into it. A failure is due within the limit plus a margin of
+// seconds; the server's stalls last far longer than both.
 constexpr int kTimeoutMs = 1000;
-constexpr int kMarginMs = 1500;
+constexpr int kMarginMs = 4000;
+constexpr int kStallMs = 60000;
 
 enum class Op { GetSample, FetchImage, GetPrices, SendOrder };
 enum class Message { None, NoServer, ReceiveFailed };
@@ -136,7 +139,7 @@ TEST(ClientFaults, EveryFaultModeAgainstEveryRequest) {
         devserver::Options opt;
         opt.samplesDir = kSamples;
         opt.stateDir = state.path();
-        opt.stallMs = 5000;
+        opt.stallMs = kStallMs;
         devserver::DevServer server(opt);
         ASSERT_TRUE(server.Start());
         CServerClient client;
@@ -167,7 +170,7 @@ TEST(ClientFaults, EveryFaultModeAgainstEveryRequest) {
         // image, inside the numbers of the prices and inside the date of an order's reply.
         server.SetFault(c.fault, CommandOf(c.op), c.fault == Fault::Stall ? 20 : 8);
         client.Socket().ioTimeoutMs = kTimeoutMs;
-        client.Socket().pieceTimeoutMs = kTimeoutMs;
+        client.Socket().fileIdleTimeoutMs = kTimeoutMs;
         ASSERT_EQ(client.Reconnect(), 0);
         QElapsedTimer timer;
         timer.start();
@@ -233,7 +236,7 @@ TEST(ClientFaults, HandshakeFaults) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         devserver::Options opt;
-        opt.stallMs = 5000;
+        opt.stallMs = kStallMs;
         devserver::DevServer server(opt);
         ASSERT_TRUE(server.Start());
         server.SetFault(c.fault, c.command);

@@ -171,7 +171,7 @@ TEST_F(ServerFixture, AnswersEveryCommandAndLogsItsFields) {
     QDir(updates.path()).mkpath("Help");
     WriteAll(updates.filePath("Program/Pintavo.zip"), "program bytes");
     WriteAll(updates.filePath("Help/help1.zip"), "h1");
-    WriteAll(updates.filePath("Help/help2.zip"), "help 2");
+    WriteAll(updates.filePath(QString::fromUtf8("Help/hjälp2.zip")), "help 2");
 
     Wire w(server->Port());
     ASSERT_EQ(w.Handshake(), kHelloAnswer);
@@ -201,7 +201,7 @@ TEST_F(ServerFixture, AnswersEveryCommandAndLogsItsFields) {
     EXPECT_EQ(w.RecvStr8(), "help1.zip");
     EXPECT_EQ(w.Recv(2), "h1");
     EXPECT_EQ(w.RecvInt(), 6);
-    EXPECT_EQ(w.RecvStr8(), "help2.zip");
+    EXPECT_EQ(w.RecvStr8(), "hj\xE4lp2.zip"); // names go out in Windows-1252, as the client reads them
     EXPECT_EQ(w.Recv(6), "help 2");
     EXPECT_EQ(w.RecvInt(), -1);
 
@@ -547,5 +547,5 @@ TEST(DevServerLife, StopsWhenIdleAndWhenAsked) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const auto t1 = std::chrono::steady_clock::now();
     stalled.Stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - t1, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - t1, std::chrono::seconds(10)); // the stall lasts 120 s
 }

@@ -294,6 +294,52 @@ TEST_F(OrderSendWithServer, FailedSendsLeaveNothing) {
     EXPECT_EQ(reference, MakePaymentReference(r.job));
 }
 
+TEST_F(OrderSendWithServer, TextsLongerThanTheWireAreRefusedBeforeAnythingIsSent) {
+    SetStringForTesting(QStringLiteral("IDS_TEXT_TOO_LONG"), QStringLiteral("Too long."));
+    const struct {
+        const char* field;
+        QString OrderSendInput::*member;
+        int units;
+    } cases[] = {
+        {"street of 600", &OrderSendInput::street, 600},
+        {"postal code one over", &OrderSendInput::postalCode, kMaxSentWideUnits + 1},
+        {"city", &OrderSendInput::city, kMaxSentWideUnits + 1},
+        {"e-mail", &OrderSendInput::email, 2000},
+        {"country", &OrderSendInput::country, kMaxSentWideUnits + 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        reports.boxes.clear();
+        OrderSendInput order = FinnishOutdoorOrder();
+        order.*c.member = QString(c.units, QLatin1Char('x'));
+        const OrderSendResult r =
+            SendOrderToService(client, order, Dib(64, 48, 7), kNoShopId, reference, records, hooks);
+        EXPECT_EQ(r.status, OrderSendStatus::TooLong);
+        ASSERT_EQ(reports.boxes.size(), 1u);
+        EXPECT_EQ(reports.boxes[0].text, QStringLiteral("Too long."));
+        EXPECT_TRUE(client.IsConnected());
+        EXPECT_TRUE(UploadFiles().isEmpty());
+    }
+    // Nothing went out (the server answers in order, so the one order below would come after
+    // any of them), and the same connection takes the order once it fits.
+    OrderSendInput fits = FinnishOutdoorOrder();
+    fits.street = QString(kMaxSentWideUnits, QLatin1Char('x'));
+    reports.boxes.clear();
+    const OrderSendResult r =
+        SendOrderToService(client, fits, Dib(64, 48, 7), kNoShopId, reference, records, hooks);
+    EXPECT_EQ(r.status, OrderSendStatus::Sent);
+    EXPECT_EQ(server->Connections(), 1);
+    const std::vector<std::string> sent = LogLines("CMD_SEND_ORDER", 1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].find("street=\"" + std::string(size_t(kMaxSentWideUnits), 'x') + "\""),
+              std::string::npos);
+    // A pay code the wire cannot carry is refused without a word to the server either.
+    EXPECT_EQ(client.CheckPayCode(0, QString(2000, QLatin1Char('K'))), 1);
+    EXPECT_EQ(client.CheckPayCode(0, QStringLiteral("KSR-1000")), 0);
+    EXPECT_EQ(LogLines("CMD_CHECK_PAY_CODE", 1).size(), 1u);
+    EXPECT_EQ(server->Connections(), 1);
+}
+
 TEST(OrderSendJobNumber, NoJobIsAFailedSend) {
     for (const int32_t job : {0, -1, -7}) {
         SCOPED_TRACE(job);

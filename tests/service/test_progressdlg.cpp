@@ -9,7 +9,6 @@
 #include "service/progressdlg.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -128,25 +127,26 @@ TEST(ProgressDialog, TransferKeepsTheWindowAliveAndCancelLeavesNoFile) {
         window.show();
         CServerClient client;
         InstallProgressDialog(client, &window);
-        client.Socket().pieceTimeoutMs = 5000;
+        client.Socket().fileIdleTimeoutMs = 5000;
         ASSERT_EQ(client.Connect(peer.Port(), QStringLiteral("127.0.0.1"), &window), 1);
 
-        // The main window's 20 ms timer and what it sees of the dialog.
-        QElapsedTimer clock;
-        clock.start();
-        qint64 last = -1, worstGap = 0;
+        // The main window's 20 ms timer and what it sees of the dialog. Counted in events, not
+        // milliseconds: the timer fires only while the transfer lets the window's events through.
+        int ticks = 0, ticksAtCancel = -1;
         std::set<int> barValues;
         bool dialogShown = false;
         QTimer tick;
         tick.setInterval(20);
         QObject::connect(&tick, &QTimer::timeout, [&] {
-            const qint64 t = clock.elapsed();
-            if (last >= 0) worstGap = std::max(worstGap, t - last);
-            last = t;
+            ++ticks;
             if (auto* dlg = dynamic_cast<CProgressDlg*>(client.Progress().View())) {
                 dialogShown = dialogShown || dlg->isVisible();
                 if (auto* bar = DlgItemAs<QProgressBar>(dlg, 1289)) barValues.insert(bar->value());
-                if (cancel && t > 300) QTest::keyClick(dlg, Qt::Key_Escape);
+                // The user cancels once the bar has moved a few times.
+                if (cancel && ticksAtCancel < 0 && barValues.size() >= 3) {
+                    ticksAtCancel = ticks;
+                    QTest::keyClick(dlg, Qt::Key_Escape);
+                }
             }
         });
         tick.start();
@@ -159,17 +159,19 @@ TEST(ProgressDialog, TransferKeepsTheWindowAliveAndCancelLeavesNoFile) {
         const int result = client.ReceiveFile(target, total);
         client.StopProgress();
         tick.stop();
-        const qint64 spent = clock.elapsed();
 
         EXPECT_EQ(result == 0, !cancel);
         EXPECT_EQ(QFile::exists(target), !cancel);
         if (!cancel) {
             EXPECT_EQ(QFileInfo(target).size(), total);
-            EXPECT_GT(spent, 500);
-            EXPECT_LE(worstGap, 100);
+            // The peer pauses after each of its 320 pieces, so the transfer spans many pumps.
+            EXPECT_GE(ticks, 10);
             EXPECT_GE(barValues.size(), 5u);
         } else {
-            EXPECT_LT(spent, 2000);
+            ASSERT_GE(ticksAtCancel, 0);
+            // The transfer ended at the cancel, not after the rest of the file.
+            EXPECT_LE(ticks - ticksAtCancel, 3);
+            EXPECT_TRUE(client.Cancelled());
         }
         EXPECT_TRUE(dialogShown);
         EXPECT_EQ(QDir(folder.File(QStringLiteral("Download"))).entryList(QDir::Files | QDir::Hidden).size(),

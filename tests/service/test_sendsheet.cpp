@@ -8,6 +8,7 @@
 #include "platform/stringtable.h"
 #include "scan/faketwain.h"
 #include "service/core/orderdata.h"
+#include "service/core/protocol.h"
 #include "service/core/serverclient.h"
 #include "service/cropviewer.h"
 #include "service/sendpage1.h"
@@ -467,6 +468,37 @@ TEST_F(PayCodeTest, EveryLeaveAsksTheServerAgainAndTheOrderTakesThePage) {
     DlgItemAs<QCheckBox>(p, CImagePropertyPage3::IDC_FAST_DELIVERY)->setChecked(true);
     p->UpdateData(true);
     EXPECT_EQ(sheet.AddOrder()->kind, KIND_GOOD + 100);
+}
+
+TEST_F(PayCodeTest, TextsLongerThanTheWireAreStoppedBeforeTheyAreSent) {
+    SetUserLocaleForTesting(9, 44);
+    CSendPropertySheet sheet(nullptr, &client);
+    // The address fields and the pay code take no more than the wire carries.
+    CInfoPropertyPage1* p1 = sheet.Page1();
+    for (int id : {CInfoPropertyPage1::IDC_STREET, CInfoPropertyPage1::IDC_POSTCODE,
+                   CInfoPropertyPage1::IDC_CITY, CInfoPropertyPage1::IDC_EMAIL}) {
+        SetDlgItemText(p1, id, QString(600, QLatin1Char('k')));
+        EXPECT_EQ(GetDlgItemText(p1, id).size(), service::kMaxSentWideUnits) << id;
+    }
+    sheet.SetActivePage(2);
+    CImagePropertyPage3* p3 = sheet.Page3();
+    SetDlgItemText(p3, CImagePropertyPage3::IDC_PAY_CODE, QString(2000, QLatin1Char('K')));
+    EXPECT_EQ(GetDlgItemText(p3, CImagePropertyPage3::IDC_PAY_CODE).size(), service::kMaxSentString);
+
+    // A code that is longer all the same (not typed into the field) is refused with its own
+    // message before the server is asked, and the connection serves the next check.
+    ReportRecorder rec;
+    p3->payCode = QString(2000, QLatin1Char('K'));
+    EXPECT_FALSE(sheet.ValidatePayCode());
+    ASSERT_EQ(rec.boxes.size(), 1u);
+    EXPECT_EQ(rec.boxes[0].text, LookupString("IDS_TEXT_TOO_LONG"));
+    EXPECT_EQ(CheckRequests(), 0);
+    EXPECT_TRUE(client.IsConnected());
+    p3->payCode = QStringLiteral("KSR-1000");
+    EXPECT_TRUE(sheet.ValidatePayCode());
+    EXPECT_EQ(CheckRequests(), 1);
+    EXPECT_EQ(rec.boxes.size(), 1u);
+    EXPECT_EQ(server->Connections(), 1);
 }
 
 TEST_F(SendSheetTest, FixedTextsFitPagesOneToThreeAndTheButtonsInEveryLanguage) {

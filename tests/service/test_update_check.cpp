@@ -17,8 +17,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/utsname.h>
 
 using namespace service;
 using devserver::Fault;
@@ -154,9 +156,13 @@ struct UpdateCheck : ::testing::Test {
         return owner.messages;
     }
 
+    // The system code is that of this machine's kernel version (its table is tested apart).
     std::string SystemInfo() const {
+        utsname name{};
+        int major = 0, minor = 0;
+        if (uname(&name) == 0) std::sscanf(name.release, "%d.%d", &major, &minor);
         return "CMD_SYSTEM_INFO language=" + std::to_string(SelectedLanguageSetting()) +
-               " platform=2 system=0";
+               " platform=2 system=" + std::to_string(SystemCodeForVersion(major, minor));
     }
 };
 
@@ -286,7 +292,7 @@ TEST_F(UpdateCheck, QuestionsDownloadsAndWhatTheServerIsSent) {
 TEST_F(UpdateCheck, AFailedFileEndsTheCheckWithoutSystemInformation) {
     Announce(1000, 1001, 1000);
     server->SetFault(Fault::DropFile, CMD_DATABASE_UPDATE, 10);
-    client.Socket().pieceTimeoutMs = 1000;
+    client.Socket().fileIdleTimeoutMs = 1000;
     Connect();
     EXPECT_EQ(client.CheckUpdates(), 0);
     EXPECT_EQ(Commands(), (std::vector<std::string>{"CMD_CHECK_VERSIONS", "CMD_DATABASE_UPDATE"}));

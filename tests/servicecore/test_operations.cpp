@@ -63,7 +63,7 @@ protected:
     }
     void Connect(ScriptedPeer& peer) {
         client.Socket().ioTimeoutMs = 1000;
-        client.Socket().pieceTimeoutMs = 1000;
+        client.Socket().fileIdleTimeoutMs = 1000;
         ASSERT_EQ(client.Connect(peer.Port(), QStringLiteral("127.0.0.1")), 1);
     }
     ScopedProgramFolder folder;
@@ -226,7 +226,7 @@ TEST_F(Operations, FetchRepliesThatWriteNothing) {
         });
         CServerClient client;
         client.Socket().ioTimeoutMs = 500;
-        client.Socket().pieceTimeoutMs = 500;
+        client.Socket().fileIdleTimeoutMs = 500;
         ASSERT_EQ(client.Connect(peer.Port(), QStringLiteral("127.0.0.1")), 1);
         bool marked = false;
         client.markReceived = [&](int32_t) { return marked = true; };

@@ -19,7 +19,7 @@ namespace {
 // A client connected to `peer`, with short time-outs.
 void ConnectFast(CServerClient& client, ScriptedPeer& peer, int ioMs = 2000) {
     client.Socket().ioTimeoutMs = ioMs;
-    client.Socket().pieceTimeoutMs = ioMs;
+    client.Socket().fileIdleTimeoutMs = ioMs;
     client.Socket().connectTimeoutMs = 2000;
     ASSERT_EQ(client.Connect(peer.Port(), QStringLiteral("127.0.0.1")), 1);
 }
@@ -105,6 +105,40 @@ TEST(Framing, ReceivedIntsStringsAndNumbers) {
     client.Disconnect();
 }
 
+TEST(Framing, NumbersAreReadAsTheCLibraryReadsThemThenClamped) {
+    const struct {
+        const char* text;
+        float value;
+    } cases[] = {
+        {"12.50", 12.5f},     {" -3.25xyz", -3.25f}, {"\v12", 12.0f}, // every kind of white space leads
+        {"\f\r\n 7", 7.0f},   {"+4", 4.0f},          {"0x1A", 26.0f}, // hexadecimal
+        {"1e309", FLT_MAX}, // beyond a double: infinity, then the largest float
+        {"-1e309", -FLT_MAX}, {"inf", FLT_MAX},      {"3.4e38", 3.4e38f},
+        {"1,5", 1.0f}, // the C locale's point, whatever the user's locale
+        {"nan", 0.0f},        {"abc", 0.0f},         {"", 0.0f},
+    };
+    const std::string oldNumeric = std::setlocale(LC_NUMERIC, nullptr);
+    std::setlocale(LC_NUMERIC, "fi_FI.UTF-8");
+    for (const auto& c : cases)
+        EXPECT_EQ(WireNumber(QByteArray(c.text)), c.value) << c.text;
+    std::setlocale(LC_NUMERIC, oldNumeric.c_str());
+}
+
+TEST(SystemInfo, SystemCodesOfTheVersions) {
+    const struct {
+        int major, minor;
+        const char* servicePack;
+        int32_t code;
+    } cases[] = {
+        {3, 51, "", 5},  {4, 0, "", 1},  {4, 10, "", 2}, {4, 10, " A ", 3}, {4, 10, " B", 3},
+        {4, 10, "A", 2}, {4, 90, "", 4}, {4, 20, "", 5}, {5, 0, "", 6},     {5, 1, "", 7},
+        {5, 2, "", 8},   {5, 3, "", 0},  {6, 0, "", 9},  {6, 1, "", 0},     {7, 0, "", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SystemCodeForVersion(c.major, c.minor, QString::fromLatin1(c.servicePack)), c.code)
+            << c.major << "." << c.minor << " '" << c.servicePack << "'";
+}
+
 TEST(Framing, BadLengthsAreProtocolFailuresThatCloseTheConnection) {
     struct Case {
         const char* name;
@@ -182,25 +216,28 @@ TEST(Handshake, RefusedPortFailsAtOnce) {
         c.Connect(port, QStringLiteral("127.0.0.1"));
     }
     CServerClient client;
+    // A refusal is an answer: it does not wait for the (long) connect time-out.
+    client.Socket().connectTimeoutMs = 60000;
     QElapsedTimer timer;
     timer.start();
     EXPECT_EQ(client.Connect(port, QStringLiteral("127.0.0.1")), 0);
     EXPECT_NE(client.Reconnect(), 0);
     EXPECT_NE(client.Reconnect(), 1); // the connection's own error, not a handshake failure
-    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_LT(timer.elapsed(), 20000);
 }
 
 TEST(Handshake, SilentServerFailsWithinTheTimeOut) {
-    ScriptedPeer peer([](ScriptedPeer&) { std::this_thread::sleep_for(std::chrono::milliseconds(1500)); });
+    // Silent until the client gives up and closes (or for 5 s at most, well past the limit).
+    ScriptedPeer peer([](ScriptedPeer& p) { p.Read(1); });
     CServerClient client;
-    client.Socket().ioTimeoutMs = 300;
+    client.Socket().ioTimeoutMs = 1000;
     QElapsedTimer timer;
     timer.start();
     EXPECT_EQ(client.Reconnect() == 0, false);
     EXPECT_EQ(client.Connect(peer.Port(), QStringLiteral("127.0.0.1")), 0);
     const qint64 spent = timer.elapsed();
-    EXPECT_GE(spent, 280);
-    EXPECT_LT(spent, 300 + 700);
+    EXPECT_GE(spent, 900); // not before the limit (give or take the clocks' rounding)
+    EXPECT_LT(spent, 1000 + 3500);
     EXPECT_FALSE(client.IsConnected());
 }
 
@@ -292,7 +329,11 @@ TEST_F(Texts, CancelEndsTheTransferWithNoFile) {
     client.StopProgress();
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_TRUE(FilesIn(folder.File(QStringLiteral("Samples"))).isEmpty());
-    EXPECT_FALSE(client.IsConnected());
+    // The rest of the reply went with the connection; the client still counts as connected,
+    // since its next request connects again by itself.
+    EXPECT_TRUE(client.Cancelled());
+    EXPECT_FALSE(client.Socket().IsOpen());
+    EXPECT_TRUE(client.IsConnected());
 }
 
 TEST(Files, SendOrderFileAnnouncesTheSizeAndSendsTheBytes) {

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <algorithm>
 #include <arpa/inet.h>
 #include <array>
@@ -91,6 +92,7 @@ Fault FaultFromName(const std::string& n) {
         {"random-bytes", Fault::RandomBytes},
         {"other-job", Fault::OtherJob},
         {"slow-int", Fault::SlowInt},
+        {"stall-upload", Fault::StallUpload},
         {"bad-signature", Fault::BadSignature},
         {"bad-hash", Fault::BadHash},
         {"bad-list", Fault::BadList},
@@ -115,14 +117,39 @@ struct DevServer::Conn {
     bool faultUsed = false;
     std::mt19937 random{12345};
 
+    // A slow link: each direction keeps its own schedule of bytes against time. A direction
+    // that was idle starts a new schedule, so a pause gives no credit for a burst afterwards.
+    struct Pace {
+        int64_t start = 0;
+        int64_t bytes = 0;
+    };
+    Pace sendPace{}, readPace{};
+
+    int64_t Rate() const { return server.m_opt.throttleBytesPerSecond; }
+    // The most one send or receive may move at the throttled rate: a twentieth of a second's worth.
+    int64_t Bite(int64_t n) const { return Rate() > 0 ? std::min(n, std::max<int64_t>(1, Rate() / 20)) : n; }
+    // Sleeps until `n` more bytes fit the direction's schedule.
+    void Throttle(Pace& pace, int64_t n) {
+        if (Rate() <= 0) return;
+        const int64_t now = NowMs();
+        if (pace.start == 0 || now > pace.start + pace.bytes * 1000 / Rate() + 200) {
+            pace.start = now;
+            pace.bytes = 0;
+        }
+        const int64_t due = pace.start + pace.bytes * 1000 / Rate();
+        if (due > now && server.WaitFor(-1, 0, int(due - now)) < 0) throw Abort{};
+        pace.bytes += n;
+    }
+
     bool FaultHere(Fault f) const {
         return fault == f && !faultUsed &&
                (faultCommand == command || (faultCommand == kAnyCommand && command >= 0));
     }
 
-    // Sleeps in short slices so Stop() ends a stall at once.
+    // Silent until the stall is over, the server stops or the client hangs up (then the next
+    // client is served).
     void Stall() {
-        server.WaitFor(-1, 0, server.m_opt.stallMs);
+        server.WaitFor(fd, POLLRDHUP, server.m_opt.stallMs);
         throw Abort{};
     }
 
@@ -138,9 +165,11 @@ struct DevServer::Conn {
     }
     void Write(const char* data, int64_t n) {
         while (n > 0) {
+            const int64_t bite = Bite(std::min<int64_t>(n, 1 << 20));
+            Throttle(sendPace, bite);
             // A client that takes nothing for a minute is dropped.
             if (server.WaitFor(fd, POLLOUT, 60000) <= 0) throw Abort{};
-            const ssize_t k = send(fd, data, size_t(std::min<int64_t>(n, 1 << 20)), MSG_NOSIGNAL);
+            const ssize_t k = send(fd, data, size_t(bite), MSG_NOSIGNAL);
             if (k <= 0) {
                 if (k < 0 && (errno == EINTR || errno == EAGAIN)) continue;
                 throw Abort{};
@@ -238,11 +267,12 @@ struct DevServer::Conn {
     void Read(char* data, int64_t n) {
         while (n > 0) {
             if (server.WaitFor(fd, POLLIN, 60000) <= 0) throw Abort{};
-            const ssize_t k = recv(fd, data, size_t(n), 0);
+            const ssize_t k = recv(fd, data, size_t(Bite(n)), 0);
             if (k <= 0) {
                 if (k < 0 && errno == EINTR) continue;
                 throw Abort{};
             }
+            Throttle(readPace, k);
             data += k;
             n -= k;
         }
@@ -285,6 +315,12 @@ bool DevServer::Start(std::string* error) {
     };
     m_listen = OpenListener(m_opt.host, m_opt.port, 4, m_port, error);
     if (m_listen < 0) return false;
+    if (m_opt.throttleBytesPerSecond > 0) {
+        // A small receive buffer (the accepted sockets take it over), so that what the client
+        // sees leave its side is what a slow link would carry, not what the kernel soaks up.
+        const int bytes = int(std::clamp<int64_t>(m_opt.throttleBytesPerSecond, 4096, 64 * 1024));
+        setsockopt(m_listen, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+    }
     if (pipe2(m_wake, O_CLOEXEC) != 0) return fail("pipe");
     if (!m_opt.stateDir.isEmpty()) QDir().mkpath(m_opt.stateDir + "/orders");
     m_stop = false;
@@ -575,7 +611,9 @@ void DevServer::HandleConnection(int fd) {
                     total += f.size();
                 c.Int(int32_t(total));
                 for (const QFileInfo& f : list) {
-                    std::string name = f.fileName().toStdString();
+                    // The client reads 8-bit names as Windows-1252.
+                    const QByteArray encoded = QStringEncoder("windows-1252")(f.fileName());
+                    std::string name = encoded.toStdString();
                     if (f.fileName() == renamed) {
                         name = c.faultName;
                         AddLog("  sent as: \"" + name + "\"");
@@ -663,8 +701,16 @@ void DevServer::HandleConnection(int fd) {
                     QFile fp(base + ".jpg");
                     const bool open = fp.open(QIODevice::WriteOnly);
                     QByteArray buf(kFilePiece, '\0');
+                    c.command = cmd;
+                    const bool stall = c.FaultHere(Fault::StallUpload);
                     for (int64_t left = size; left > 0;) {
-                        const int64_t n = std::min<int64_t>(kFilePiece, left);
+                        if (stall && size - left >= c.faultAfter) {
+                            c.faultUsed = true;
+                            c.Stall();
+                        }
+                        int64_t n = std::min<int64_t>(kFilePiece, left);
+                        if (stall)
+                            n = std::min<int64_t>(n, std::max<int64_t>(1, c.faultAfter - (size - left)));
                         c.Read(buf.data(), n);
                         if (open) fp.write(buf.constData(), n);
                         left -= n;

@@ -31,6 +31,7 @@ enum class Fault {
     RandomBytes,      // the reply is 64 random bytes, then closes
     OtherJob,         // a fetch reply names another job number
     SlowInt,          // every integer goes out a byte at a time
+    StallUpload,      // stops reading an order's photograph after `faultAfterBytes` bytes
     // Faults of the update sets (the program set unless named otherwise):
     BadSignature, // the manifest's signature goes out with a byte changed
     BadHash,      // the first listed file goes out with a byte changed, its size kept
@@ -68,6 +69,7 @@ struct Options {
     int64_t faultAfterBytes = 0;
     std::string faultName = "../x";                // the file name Fault::BadNames sends
     int stallMs = 120000;                          // how long a stall lasts unless the server stops first
+    int64_t throttleBytesPerSecond = 0;            // > 0: each direction moves at most this fast
     int idleExitMs = -1;                           // >= 0: stop this long after the last client left
     std::function<void(const std::string&)> onLog; // each log line as it is made
 };

@@ -25,11 +25,12 @@ void Usage() {
     std::fprintf(
         stderr,
         "usage: pintavo-devserver [--host A] [--port N] [--samples DIR] [--updates DIR] [--state DIR]\n"
-        "       [--delay MS] [--until-idle [--idle-exit MS]] [--fault NAME [--fault-command N] "
+        "       [--delay MS] [--throttle BYTES_PER_SECOND] [--until-idle [--idle-exit MS]] [--fault NAME "
+        "[--fault-command N] "
         "[--fault-after BYTES]\n"
         "       [--fault-name NAME]] [--offer-updates --program-dir DIR --devkey DIR [--data DIR]]\n"
         "faults: wrong-answer absurd-greeting stall drop-file huge-string negative-file-size\n"
-        "        random-bytes other-job slow-int bad-signature bad-hash bad-list bad-names\n"
+        "        random-bytes other-job slow-int stall-upload bad-signature bad-hash bad-list bad-names\n"
         "--offer-updates: help, program and database sets one thousandth above the versions of\n"
         "        DIR/DataBase (--data, default data), the program from --program-dir, signed\n"
         "        with the key pair in --devkey; made into the --updates folder at start\n");
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
             opt.updatesDir = QString::fromStdString(next());
         else if (a == "--state")
             opt.stateDir = QString::fromStdString(next());
+        else if (a == "--throttle") // bytes per second, each direction
+            opt.throttleBytesPerSecond = std::max(0LL, std::atoll(next().c_str()));
         else if (a == "--delay")
             opt.readyDelayMs = std::atoi(next().c_str());
         else if (a == "--until-idle")
