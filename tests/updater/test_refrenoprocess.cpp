@@ -10,6 +10,7 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTimer>
 #include <chrono>
 #include <thread>
 
@@ -91,6 +92,41 @@ TEST(RefrenoProgram, WaitsUntilTheOldProgramHasEnded) {
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitCode(), 0);
     EXPECT_EQ(WaitForRecord(dir / "started.txt"), "Pintavo args=0 cwd=" + dir.path().string() + "\n");
+}
+
+// Refreno asks the running program to end through its single-instance name, and goes on once
+// the program has let go of it.
+TEST(RefrenoProgram, AsksTheRunningProgramToEndThroughItsName) {
+    TempFolder dir;
+    WriteFile(dir / "Pintavo", kStub, fs::perms(0755));
+    const QString display = QString(":refreno-end-%1").arg(::getpid());
+    const QByteArray previous = qgetenv("DISPLAY");
+    qputenv("DISPLAY", display.toUtf8());
+    auto guard = std::make_unique<SingleInstanceGuard>(QStringLiteral("Pintavo.exe"));
+    qputenv("DISPLAY", previous);
+    ASSERT_FALSE(guard->AnotherIsRunning());
+    int asked = 0;
+    QObject::connect(guard.get(), &SingleInstanceGuard::endRequested, [&] {
+        ++asked;
+        QTimer::singleShot(0, [&guard] { guard.reset(); }); // the program ends
+    });
+
+    QProcess p;
+    p.setWorkingDirectory(QString::fromStdString(dir.path().string()));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    p.setProcessEnvironment(env);
+    p.start(REFRENO_PROGRAM, {"Pintavo"});
+    ASSERT_TRUE(p.waitForStarted());
+    QElapsedTimer clock;
+    clock.start();
+    while (p.state() != QProcess::NotRunning && clock.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_EQ(p.state(), QProcess::NotRunning);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(guard);
+    EXPECT_EQ(WaitForRecord(dir / "started.txt"), "Pintavo args=0 cwd=" + dir.path().string() + "\n")
+        << p.readAllStandardOutput().toStdString();
 }
 
 TEST(RefrenoProgram, InstallsASetSignedWithTheBuildKey) {
