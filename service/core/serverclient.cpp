@@ -898,7 +898,8 @@ int CServerClient::UpdateProgram() {
     options.refuseUnlisted = false;
     const update::VerifyReport report =
         update::VerifyUpdateSet(dirPath, updatePublicKey, m_announcedProgram, installed, options);
-    bool sound = report.ok() && received.contains(manifestName) && received.contains(signatureName);
+    const QSet<QString> arrived(received.cbegin(), received.cend());
+    bool sound = report.ok() && arrived.contains(manifestName) && arrived.contains(signatureName);
     if (sound) {
         QSet<QString> listed;
         for (const update::ManifestFile& f : report.manifest.files)
@@ -906,7 +907,7 @@ int CServerClient::UpdateProgram() {
         for (const QString& name : received)
             if (name != manifestName && name != signatureName && !listed.contains(name)) sound = false;
         for (const QString& name : listed)
-            if (!received.contains(name)) sound = false;
+            if (!arrived.contains(name)) sound = false;
     }
     if (!sound) {
         RemoveReceived(dir, received);
