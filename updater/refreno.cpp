@@ -271,6 +271,7 @@ int RunRefreno(const RefrenoOptions& options, std::ostream& console) {
                 ExtractOptions extract;
                 extract.refuseReservedNames = true;
                 extract.expected = f;
+                extract.hashWritten = true;
                 ExtractReport unpacked;
                 if (!ExtractZipArchive(updates / f.name, updates, console, unpacked, extract)) {
                     console << "Program update not installed: " << f.name << " could not be unpacked\n";

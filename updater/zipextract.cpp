@@ -66,10 +66,10 @@ std::string TempName() {
 }
 
 // Writes entry `index` (declared `size` bytes) as `name` in the open folder `dirFd`, through a
-// temporary file in `rootFd`; its SHA-256 as written comes back in `sha256`.
+// temporary file in `rootFd`; its SHA-256 as written comes back in `sha256` when given.
 // An empty string on success, else the reason.
 std::string WriteEntry(zip_t* za, zip_uint64_t index, zip_uint64_t size, int rootFd, int dirFd,
-                       const std::string& name, mode_t mode, std::vector<char>& buffer, std::string& sha256) {
+                       const std::string& name, mode_t mode, std::vector<char>& buffer, std::string* sha256) {
     // An entry that cannot fit costs nothing: it fails before a byte is written.
     struct statvfs fs {};
     if (::fstatvfs(dirFd, &fs) == 0 && fs.f_frsize > 0 && size / fs.f_frsize >= fs.f_bavail)
@@ -104,7 +104,9 @@ std::string WriteEntry(zip_t* za, zip_uint64_t index, zip_uint64_t size, int roo
             error = std::string("cannot write: ") + std::strerror(errno);
             break;
         }
-        crypto_hash_sha256_update(&hash, reinterpret_cast<const unsigned char*>(buffer.data()), size_t(r));
+        if (sha256)
+            crypto_hash_sha256_update(&hash, reinterpret_cast<const unsigned char*>(buffer.data()),
+                                      size_t(r));
     }
     zip_fclose(zf);
     if (error.empty() && total != size) error = "data shorter than declared";
@@ -119,9 +121,11 @@ std::string WriteEntry(zip_t* za, zip_uint64_t index, zip_uint64_t size, int roo
         ::unlinkat(rootFd, temp.c_str(), 0);
         return error;
     }
-    unsigned char digest[crypto_hash_sha256_BYTES];
-    crypto_hash_sha256_final(&hash, digest);
-    sha256 = ToHex(digest, sizeof digest);
+    if (sha256) {
+        unsigned char digest[crypto_hash_sha256_BYTES];
+        crypto_hash_sha256_final(&hash, digest);
+        *sha256 = ToHex(digest, sizeof digest);
+    }
     return error;
 }
 
@@ -278,8 +282,8 @@ bool ExtractZipArchive(const std::filesystem::path& archive, const std::filesyst
         // the owner can always read and write.
         const mode_t mode = unixMode & 0777 ? ((unixMode & 0755) | 0600) : 0644;
         std::string sha256;
-        const std::string error =
-            WriteEntry(za, index, st.size, root.fd, dir.fd, parts.back(), mode, buffer, sha256);
+        const std::string error = WriteEntry(za, index, st.size, root.fd, dir.fd, parts.back(), mode, buffer,
+                                             options.hashWritten ? &sha256 : nullptr);
         if (!error.empty()) {
             console << "Failed: " << stored << ": " << error << "\n";
             report.failed.push_back(stored);
@@ -287,7 +291,7 @@ bool ExtractZipArchive(const std::filesystem::path& archive, const std::filesyst
             continue;
         }
         report.written.push_back(*name);
-        report.writtenFiles.push_back({sha256, st.size, *name});
+        if (options.hashWritten) report.writtenFiles.push_back({sha256, st.size, *name});
     }
     zip_discard(za);
     return whole;

@@ -23,7 +23,7 @@ std::optional<std::string> NormalizeZipEntryName(std::string_view stored);
 
 struct ExtractReport {
     std::vector<std::string> written;      // entries written, as relative paths
-    std::vector<ManifestFile> writtenFiles; // the same, each with the size and hash written
+    std::vector<ManifestFile> writtenFiles; // the same, with the size and hash written (hashWritten)
     std::vector<std::string> refused;      // entries refused or skipped (stored names)
     std::vector<std::string> failed;       // entries that could not be written whole
     std::vector<std::string> keptArchives; // archives left in place because of a failure
@@ -38,6 +38,8 @@ struct ExtractOptions {
     // When given: the archive's size and hash as its verified manifest lists them, checked on
     // the very file that is then read.
     std::optional<ManifestFile> expected;
+    // Hash each file as it is written (ExtractReport::writtenFiles), for a later check of it.
+    bool hashWritten = false;
 };
 
 // Unpacks `archive` into `target`, which must exist. Returns true when the archive opened and

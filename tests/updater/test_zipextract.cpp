@@ -263,6 +263,7 @@ TEST(ExtractZipArchive, AnExpectedArchiveIsCheckedOnTheFileItReads) {
     const std::string bytes = ReadFile(dir / "set.zip");
     ExtractOptions options;
     options.expected = ManifestFile{Sha256Hex(bytes), bytes.size(), "set.zip"};
+    options.hashWritten = true;
     std::ostringstream console;
     ExtractReport r;
     ASSERT_TRUE(ExtractZipArchive(dir / "set.zip", dir / "out", console, r, options));
