@@ -39,6 +39,24 @@ std::string WaitForRecord(const fs::path& file) {
     return ReadFile(file);
 }
 
+// Made while DISPLAY names `display`, as in a program started on that desktop.
+template <typename Make> auto OnDisplay(const QString& display, Make make) {
+    const QByteArray previous = qgetenv("DISPLAY");
+    qputenv("DISPLAY", display.toUtf8());
+    auto made = make();
+    qputenv("DISPLAY", previous);
+    return made;
+}
+
+// Starts Refreno in `folder` on the desktop `display`, with the program's name as its argument.
+void StartRefreno(QProcess& p, const fs::path& folder, const QString& display) {
+    p.setWorkingDirectory(QString::fromStdString(folder.string()));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    p.setProcessEnvironment(env);
+    p.start(REFRENO_PROGRAM, {"Pintavo"});
+}
+
 const char* kStub = "#!/bin/sh\necho \"$(basename \"$0\") args=$# cwd=$(pwd)\" > started.txt\n";
 
 TEST(RefrenoProgram, StartsTheDefaultOrTheNamedProgramFromItsFolder) {
@@ -63,10 +81,8 @@ TEST(RefrenoProgram, WaitsUntilTheOldProgramHasEnded) {
     TempFolder dir;
     WriteFile(dir / "Pintavo", kStub, fs::perms(0755));
     const QString display = QString(":refreno-wait-%1").arg(::getpid());
-    const QByteArray previous = qgetenv("DISPLAY");
-    qputenv("DISPLAY", display.toUtf8());
-    const QString name = SingleInstanceGuard::NameFor(QStringLiteral("Pintavo.exe"));
-    qputenv("DISPLAY", previous);
+    const QString name =
+        OnDisplay(display, [] { return SingleInstanceGuard::NameFor(QStringLiteral("Pintavo.exe")); });
     auto server = std::make_unique<QLocalServer>();
     server->setSocketOptions(QLocalServer::AbstractNamespaceOption);
     ASSERT_TRUE(server->listen(name));
@@ -76,11 +92,7 @@ TEST(RefrenoProgram, WaitsUntilTheOldProgramHasEnded) {
     });
 
     QProcess p;
-    p.setWorkingDirectory(QString::fromStdString(dir.path().string()));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", display);
-    p.setProcessEnvironment(env);
-    p.start(REFRENO_PROGRAM, {"Pintavo"});
+    StartRefreno(p, dir.path(), display);
     ASSERT_TRUE(p.waitForStarted());
     QElapsedTimer held;
     held.start();
@@ -100,10 +112,8 @@ TEST(RefrenoProgram, AsksTheRunningProgramToEndThroughItsName) {
     TempFolder dir;
     WriteFile(dir / "Pintavo", kStub, fs::perms(0755));
     const QString display = QString(":refreno-end-%1").arg(::getpid());
-    const QByteArray previous = qgetenv("DISPLAY");
-    qputenv("DISPLAY", display.toUtf8());
-    auto guard = std::make_unique<SingleInstanceGuard>(QStringLiteral("Pintavo.exe"));
-    qputenv("DISPLAY", previous);
+    auto guard = OnDisplay(
+        display, [] { return std::make_unique<SingleInstanceGuard>(QStringLiteral("Pintavo.exe")); });
     ASSERT_FALSE(guard->AnotherIsRunning());
     int asked = 0;
     QObject::connect(guard.get(), &SingleInstanceGuard::endRequested, [&] {
@@ -112,11 +122,7 @@ TEST(RefrenoProgram, AsksTheRunningProgramToEndThroughItsName) {
     });
 
     QProcess p;
-    p.setWorkingDirectory(QString::fromStdString(dir.path().string()));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", display);
-    p.setProcessEnvironment(env);
-    p.start(REFRENO_PROGRAM, {"Pintavo"});
+    StartRefreno(p, dir.path(), display);
     ASSERT_TRUE(p.waitForStarted());
     QElapsedTimer clock;
     clock.start();
