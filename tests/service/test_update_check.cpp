@@ -441,6 +441,7 @@ enum class Tamper {
     Unlisted,
     EditedManifest,
     OtherKey,
+    OtherProgram,
     NotNewer,
     BadSignature,
     NoKey
@@ -462,6 +463,7 @@ TEST_F(UpdateCheck, AProgramSetIsUsedOnlyWhenItsSignedManifestMatches) {
         {"an unlisted file", Tamper::Unlisted, false, "text of IDS_UPDATE_REFUSED"},
         {"manifest edited after signing", Tamper::EditedManifest, false, "text of IDS_UPDATE_REFUSED"},
         {"signed with another key", Tamper::OtherKey, false, "text of IDS_UPDATE_REFUSED"},
+        {"signed for another program", Tamper::OtherProgram, false, "text of IDS_UPDATE_REFUSED"},
         {"signature changed", Tamper::BadSignature, false, "text of IDS_UPDATE_REFUSED"},
         {"no newer version", Tamper::NotNewer, false, "text of IDS_UPDATE_REFUSED"},
         {"keyless build", Tamper::NoKey, false, "text of IDS_UPDATE_NO_KEY"},
@@ -509,6 +511,9 @@ TEST_F(UpdateCheck, AProgramSetIsUsedOnlyWhenItsSignedManifestMatches) {
             ASSERT_TRUE(devserver::SignProgramSet(program, "Pintavo", 1001, Work("other"), &error)) << error;
             break;
         }
+        case Tamper::OtherProgram:
+            ASSERT_TRUE(devserver::SignProgramSet(program, "Pintavx", 1001, Work("key"), &error)) << error;
+            break;
         case Tamper::NotNewer:
             // Announced as newer, but the signed set is the installed version.
             ASSERT_TRUE(devserver::SignProgramSet(program, "Pintavo", 1000, Work("key"), &error)) << error;
