@@ -75,10 +75,12 @@ bool SingleInstanceGuard::AnotherIsRunning() {
     }
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* s = m_server->nextPendingConnection()) {
-            connect(s, &QLocalSocket::readyRead, this, [this, s] {
+            // Who is asking is read while the connection is surely open.
+            const bool sameUser = PeerIsThisUser(s);
+            connect(s, &QLocalSocket::readyRead, this, [this, s, sameUser] {
                 const QByteArray request = s->readAll();
                 if (request.startsWith("activate")) emit activateRequested();
-                const bool end = request.startsWith("quit") && PeerIsThisUser(s);
+                const bool end = request.startsWith("quit") && sameUser;
                 s->disconnectFromServer();
                 if (end) emit endRequested();
             });
