@@ -849,8 +849,8 @@ int CServerClient::UpdateDataSet(int32_t command, const QString& folder) {
     QStringList received;
     const int result = ReceiveUpdateSet(command, folder, &received);
     if (result < 0) {
-        // A set that broke the rules of every set goes whole; one that broke off keeps the
-        // files that arrived.
+        // A refused set goes whole; one that broke off keeps the files that arrived, as any
+        // failed download does.
         RemoveReceived(ProgramPath(folder), received);
         ShowNotice(LookupString("IDS_UPDATE_DATA_REFUSED"));
     }
