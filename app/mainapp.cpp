@@ -31,6 +31,9 @@ bool CMainApp::InitInstance() {
     // An update's install that did not finish is Refreno's to complete first.
     if (StartPendingInstall(GetProgramFolder(), LaunchDetached)) return false;
 
+    // Temporary files of writers that a killed run left behind.
+    RemoveLeftoversOfKilledRuns(GetProgramFolder());
+
     // Sockets need no start-up; a peer that goes away must not kill the program.
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -46,6 +49,7 @@ bool CMainApp::InitInstance() {
 
     CMainDlg dlg;
     QObject::connect(&guard, &SingleInstanceGuard::activateRequested, &dlg, &CMainDlg::BringToFront);
+    QObject::connect(&guard, &SingleInstanceGuard::endRequested, &dlg, &CMainDlg::EndWithoutQuestions);
     dlg.exec();
     return false;
 }

@@ -511,6 +511,13 @@ void CMainDlg::BringToFront() {
     activateWindow();
 }
 
+void CMainDlg::EndWithoutQuestions() {
+    reject();
+    // Every event loop ends, a dialog's over this window too, and any that starts on the way
+    // out returns at once.
+    QCoreApplication::exit(0);
+}
+
 void CMainDlg::resizeEvent(QResizeEvent* e) {
     QDialog::resizeEvent(e);
     // The colour list lays its scroll bar out anew.

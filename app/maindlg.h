@@ -138,6 +138,10 @@ QString ProgramFileName();
 // Refreno through the launcher and answers true (the program then ends).
 bool StartPendingInstall(const QString& programFolder,
                          const std::function<bool(const QString&, const QStringList&)>& launcher);
+// At start: removes the temporary files that writers of a killed run left in the program folder
+// and the folders the program writes in (Download, UpdateFiles, Upload, DataBase, Help, Samples,
+// Projects and each project's own). Answers how many went.
+int RemoveLeftoversOfKilledRuns(const QString& programFolder);
 
 // The size of template 102's client area (below the menu): the smallest the window gets.
 inline constexpr int kMainTemplateWidth = 1200;
@@ -173,6 +177,10 @@ public:
     // Another copy of the program was started: this window comes to the front as it was
     // before it was minimised (a maximised window stays maximised).
     void BringToFront();
+    // Ends the program as the close box would, asking nothing: a dialog or message box open over
+    // the window goes as if cancelled, and one that would open on the way out does not wait for
+    // an answer. The updater asks for it before it replaces the program's files.
+    void EndWithoutQuestions();
     void ClearSampleTiles();
     void ClearOwnImageTiles();
     void ClearImageEntries();

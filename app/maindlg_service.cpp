@@ -3,6 +3,7 @@
 // built from the order records, collecting finished photographs, the price text
 // and the way to the order wizard.
 #include "app/maindlg.h"
+#include "platform/atomicfile.h"
 #include "platform/dlgtemplate.h"
 #include "platform/report.h"
 #include "platform/settings.h"
@@ -16,9 +17,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 #include <unistd.h>
 
 namespace {
@@ -65,6 +68,22 @@ bool StartPendingInstall(const QString& programFolder,
     // then starts this program anew.
     launcher(programFolder + QStringLiteral("/Refreno"), {ProgramFileName()});
     return true;
+}
+
+int RemoveLeftoversOfKilledRuns(const QString& programFolder) {
+    const QDir root(programFolder);
+    QStringList folders{root.path()};
+    for (const char* f : {"Download", "UpdateFiles", "Upload", "DataBase", "Help", "Samples", "Projects"})
+        folders << root.filePath(QString::fromLatin1(f));
+    // Each project keeps its files in a folder named by its number.
+    const QDir projects(root.filePath(QStringLiteral("Projects")));
+    static const QRegularExpression number(QStringLiteral("^[0-9]+$"));
+    for (const QString& name : projects.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+        if (number.match(name).hasMatch()) folders << projects.filePath(name);
+    int removed = 0;
+    for (const QString& folder : folders)
+        removed += RemoveAtomicWriteLeftovers(folder);
+    return removed;
 }
 
 void CMainDlg::CreateOwnImagesPanel() {

@@ -4,9 +4,19 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QRegularExpression>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
+
+// True when the process at the other end of the connection runs as this user.
+bool PeerIsThisUser(QLocalSocket* socket) {
+    struct ucred peer {};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+           peer.uid == ::getuid();
+}
+
 // The desktop this copy shows its windows on. An X display names the same
 // desktop with or without its screen number and with or without "unix" before
 // the colon (":0", ":0.0" and "unix:0" are one display).
@@ -65,9 +75,14 @@ bool SingleInstanceGuard::AnotherIsRunning() {
     }
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* s = m_server->nextPendingConnection()) {
-            connect(s, &QLocalSocket::readyRead, this, [this, s] {
-                if (s->readAll().startsWith("activate")) emit activateRequested();
+            // Who is asking is read while the connection is surely open.
+            const bool sameUser = PeerIsThisUser(s);
+            connect(s, &QLocalSocket::readyRead, this, [this, s, sameUser] {
+                const QByteArray request = s->readAll();
+                if (request.startsWith("activate")) emit activateRequested();
+                const bool end = request.startsWith("quit") && sameUser;
                 s->disconnectFromServer();
+                if (end) emit endRequested();
             });
             connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
         }

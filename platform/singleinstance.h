@@ -24,6 +24,9 @@ public:
 signals:
     // Another copy asked this one to come to the front.
     void activateRequested();
+    // The updater asked this copy to end, as its close box would end it, asking nothing. Only
+    // a process of the same user is heard: the name can be reached by any local account.
+    void endRequested();
 
 private:
     QString m_name;

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sodium.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,8 +42,9 @@ bool WriteAll(int fd, const char* p, size_t n) {
 }
 
 // Copies `source` to `name` in the folder `dirFd` with the source's permission bits, flushed
-// to disk. An empty string on success, else the reason.
-std::string CopyBeside(const std::filesystem::path& source, int dirFd, const std::string& name) {
+// to disk; the bytes copied must be `expected`'s. An empty string on success, else the reason.
+std::string CopyBeside(const std::filesystem::path& source, int dirFd, const std::string& name,
+                       const ManifestFile& expected) {
     Fd in(::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
     if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode))
@@ -49,15 +52,27 @@ std::string CopyBeside(const std::filesystem::path& source, int dirFd, const std
     ::unlinkat(dirFd, name.c_str(), 0);
     Fd out(::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (out.fd < 0) return std::string("cannot write: ") + std::strerror(errno);
+    // Held while it is made: a second updater's clean-up leaves it alone.
+    ::flock(out.fd, LOCK_EX | LOCK_NB);
+    crypto_hash_sha256_state hash;
+    crypto_hash_sha256_init(&hash);
+    uint64_t copied = 0;
     std::vector<char> buffer(1 << 16);
     for (;;) {
         ssize_t r = ::read(in.fd, buffer.data(), buffer.size());
         if (r < 0 && errno == EINTR) continue;
         if (r < 0) return std::string("cannot read: ") + std::strerror(errno);
         if (r == 0) break;
+        copied += uint64_t(r);
+        if (copied > expected.size) return "not the file that was checked";
+        crypto_hash_sha256_update(&hash, reinterpret_cast<const unsigned char*>(buffer.data()), size_t(r));
         if (!WriteAll(out.fd, buffer.data(), size_t(r)))
             return std::string("cannot write: ") + std::strerror(errno);
     }
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256_final(&hash, digest);
+    if (copied != expected.size || ToHex(digest, sizeof digest) != expected.sha256)
+        return "not the file that was checked";
     if (::fchmod(out.fd, st.st_mode & 0777) != 0 || ::fsync(out.fd) != 0)
         return std::string("cannot write: ") + std::strerror(errno);
     return {};
@@ -135,12 +150,13 @@ void RollBack(int dirFd, const std::vector<JournalEntry>& entries) {
 } // namespace
 
 bool InstallFiles(const std::filesystem::path& sourceFolder, const std::filesystem::path& programFolder,
-                  const std::vector<std::string>& names, std::ostream& console, const InstallHooks& hooks) {
+                  const std::vector<ManifestFile>& files, std::ostream& console, const InstallHooks& hooks) {
     Fd dir(::open(programFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.fd < 0) return false;
     std::vector<JournalEntry> entries;
-    for (const std::string& name : names) {
-        if (!IsPlainFileName(name)) return false;
+    for (const ManifestFile& file : files) {
+        const std::string& name = file.name;
+        if (!IsPlainFileName(name) || IsReservedName(name)) return false;
         struct stat st {};
         const bool existed = ::fstatat(dir.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
         if (existed && S_ISDIR(st.st_mode)) {
@@ -152,7 +168,7 @@ bool InstallFiles(const std::filesystem::path& sourceFolder, const std::filesyst
     // 1. The copies, beside their targets. A failure here changes nothing.
     for (size_t i = 0; i < entries.size(); ++i) {
         console << "Copying: " << (programFolder / entries[i].name).string() << "\n";
-        const std::string error = CopyBeside(sourceFolder / entries[i].name, dir.fd, NewName(i));
+        const std::string error = CopyBeside(sourceFolder / entries[i].name, dir.fd, NewName(i), files[i]);
         if (!error.empty()) {
             console << "Cannot copy " << entries[i].name << ": " << error << "\n";
             for (size_t j = 0; j <= i; ++j)

@@ -3,6 +3,8 @@
 // written beside their targets under temporary names, the journal names the set, the old
 // targets are kept as hard links, and renames put the copies in place. Only then do the journal
 // and the kept files go. A run that finds a journal puts the kept files back first.
+#include "updater/core/updatemanifest.h"
+
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -16,12 +18,14 @@ struct InstallHooks {
     int stopAfterRenames = -1;
 };
 
-// Installs the plain file names `names` from `sourceFolder` into `programFolder`, each with its
-// source's permission bits, writing "Copying: <target>" for each. False when a copy could not be
-// made (nothing changed), a target is a folder (nothing changed), a rename failed (the kept
-// files were put back) or the hook stopped it.
+// Installs the files `files` (plain names) from `sourceFolder` into `programFolder`, each with
+// its source's permission bits, writing "Copying: <target>" for each. Each copy is hashed as it
+// is made and must have the size and hash given for it: what lies in the source folder is
+// trusted no further than that. False when a copy could not be made or was not what was given
+// (nothing changed), a target is a folder (nothing changed), a rename failed (the kept files
+// were put back) or the hook stopped it.
 bool InstallFiles(const std::filesystem::path& sourceFolder, const std::filesystem::path& programFolder,
-                  const std::vector<std::string>& names, std::ostream& console,
+                  const std::vector<ManifestFile>& files, std::ostream& console,
                   const InstallHooks& hooks = {});
 
 // When `programFolder` holds a journal: puts every kept file back over its target, removes the

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     options.publicKey = std::string(update::BuildUpdatePublicKey());
     const std::string guardName = update::SingleInstanceName("Pintavo.exe");
     options.programAnswers = [guardName] { return update::LocalNameAnswers(guardName); };
+    options.askProgramToEnd = [guardName] { update::AskLocalNameToEnd(guardName); };
     options.startProgram = update::StartDetached;
     return update::RunRefreno(options, std::cout);
 }

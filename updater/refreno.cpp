@@ -1,5 +1,6 @@
 #include "updater/refreno.h"
 
+#include "updater/core/fd.h"
 #include "updater/core/updatemanifest.h"
 #include "updater/zipextract.h"
 
@@ -8,9 +9,12 @@
 #include <QRegularExpression>
 #include <QString>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <functional>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -20,40 +24,115 @@ extern char** environ;
 namespace update {
 namespace {
 
-bool ReadSmall(const std::filesystem::path& p, std::string& out) {
-    int fd = ::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
-    out.clear();
-    char buffer[4096];
-    ssize_t r;
-    while ((r = ::read(fd, buffer, sizeof buffer)) > 0 && out.size() <= kMaxManifestBytes)
-        out.append(buffer, size_t(r));
-    ::close(fd);
-    return r == 0;
+const std::string_view kLeftoverPrefix = ".refreno-";
+constexpr int kLeftoverDepth = 32;
+
+bool StartsWith(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
 }
 
-// The version of the set installed last, or -1.
-int InstalledVersion(const std::filesystem::path& updateFolder) {
-    std::string bytes;
-    if (!ReadSmall(updateFolder / kInstalledManifestName, bytes)) return -1;
-    std::optional<Manifest> m = ParseManifest(bytes);
-    return m ? m->version : -1;
-}
-
-// Anything in the folder a program set would be made of.
-bool HoldsFiles(const std::filesystem::path& folder) {
+// Removes the regular files of `folder` that `match` picks and no running process holds locked.
+int RemoveUnheld(const std::filesystem::path& folder, const std::function<bool(const std::string&)>& match) {
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.fd < 0) return 0;
+    std::vector<std::string> names;
     std::error_code ec;
     for (auto it = std::filesystem::directory_iterator(folder, ec);
-         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
-        if (it->path().filename() != kInstalledManifestName && !it->is_directory(ec)) return true;
-    return false;
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (match(name)) names.push_back(name);
+    }
+    int removed = 0;
+    for (const std::string& name : names) {
+        Fd f(::openat(dir.fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat st {};
+        if (f.fd >= 0 && ::fstat(f.fd, &st) == 0 && S_ISREG(st.st_mode) &&
+            ::flock(f.fd, LOCK_EX | LOCK_NB) == 0 && ::unlinkat(dir.fd, name.c_str(), 0) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
-void Remove(const std::filesystem::path& p) {
-    ::unlink(p.c_str());
+// UpdateFiles keeps the installed manifest and its signature and nothing else of a set once
+// the set was installed or refused, or when there is no set: anything else there is never
+// trusted, and a later run would only stumble over it.
+int ClearUpdateFiles(const std::filesystem::path& updates) {
+    return RemoveUnheld(updates, [](const std::string& name) {
+        return name != kInstalledManifestName && name != kInstalledSignatureName;
+    });
+}
+
+bool WriteSmall(int dirFd, const std::string& name, const std::string& bytes) {
+    const std::string temp = std::string(kLeftoverPrefix) + "installed.part";
+    ::unlinkat(dirFd, temp.c_str(), 0);
+    Fd out(::openat(dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (out.fd < 0) return false;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t w = ::write(out.fd, bytes.data() + done, bytes.size() - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        done += size_t(w);
+    }
+    if (::fsync(out.fd) != 0 || ::renameat(dirFd, temp.c_str(), dirFd, name.c_str()) != 0) {
+        ::unlinkat(dirFd, temp.c_str(), 0);
+        return false;
+    }
+    return true;
+}
+
+// The set's manifest becomes the installed one, kept with its signature so that the next run
+// can trust it as its floor. The signature goes first: a run killed in between leaves a pair
+// that does not verify, and the set, still whole under its own manifest, installs again.
+bool KeepInstalledManifest(const std::filesystem::path& updates) {
+    Fd dir(::open(updates.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::string signature;
+    Fd in(dir.fd < 0
+              ? -1
+              : ::openat(dir.fd, std::string(kSignatureName).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (in.fd < 0) return false;
+    char buffer[1024];
+    ssize_t r;
+    while ((r = ::read(in.fd, buffer, sizeof buffer)) > 0 && signature.size() <= 4096)
+        signature.append(buffer, size_t(r));
+    if (r < 0 || !WriteSmall(dir.fd, std::string(kInstalledSignatureName), signature)) return false;
+    return ::renameat(dir.fd, std::string(kManifestName).c_str(), dir.fd,
+                      std::string(kInstalledManifestName).c_str()) == 0 &&
+           ::fsync(dir.fd) == 0;
 }
 
 } // namespace
+
+int RemoveUpdaterLeftovers(const std::filesystem::path& programFolder) {
+    int removed = 0;
+    // The copies and kept files of an install belong to its journal while there is one (or one
+    // set aside because it could not be read).
+    struct stat st {};
+    if (!PendingInstallJournal(programFolder) &&
+        ::lstat((programFolder / (std::string(kJournalName) + ".bad")).c_str(), &st) != 0)
+        removed += RemoveUnheld(programFolder, [](const std::string& name) {
+            return StartsWith(name, kLeftoverPrefix) || name == std::string(kJournalName) + ".part";
+        });
+    // Unpacked files are written through temporary files at the top of their folder; earlier
+    // versions wrote them beside each file, so the folders below are looked through too (not
+    // through links, and only so deep).
+    const auto leftover = [](const std::string& n) { return StartsWith(n, kLeftoverPrefix); };
+    for (const char* name : kUnpackedFolders) {
+        const std::filesystem::path root = programFolder / name;
+        std::vector<std::filesystem::path> folders{root};
+        std::error_code ec;
+        for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            std::error_code typeEc;
+            if (!it->is_directory(typeEc) || it->is_symlink(typeEc)) continue;
+            if (it.depth() >= kLeftoverDepth) it.disable_recursion_pending();
+            folders.push_back(it->path());
+        }
+        for (const std::filesystem::path& folder : folders)
+            removed += RemoveUnheld(folder, leftover);
+    }
+    return removed;
+}
 
 std::filesystem::path GetCurrentFolder() {
     std::error_code ec;
@@ -105,6 +184,17 @@ bool LocalNameAnswers(const std::string& name) {
     return answered;
 }
 
+bool AskLocalNameToEnd(const std::string& name) {
+    QLocalSocket socket;
+    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+    socket.connectToServer(QString::fromStdString(name));
+    if (!socket.waitForConnected(1000)) return false;
+    socket.write("quit\n");
+    const bool sent = socket.waitForBytesWritten(1000);
+    socket.disconnectFromServer();
+    return sent;
+}
+
 bool StartDetached(const std::filesystem::path& program) {
     posix_spawnattr_t attr;
     if (posix_spawnattr_init(&attr) != 0) return false;
@@ -121,51 +211,76 @@ int RunRefreno(const RefrenoOptions& options, std::ostream& console) {
     const std::filesystem::path& folder = options.programFolder;
     const std::filesystem::path updates = folder / "UpdateFiles";
 
-    // An install that did not finish is undone first; its set is installed again below.
-    RecoverInstall(folder, console);
-
-    // The old program holds its single-instance name until it has ended.
-    if (options.programAnswers) {
+    // The old program is asked to end as its close box would end it, and waited for: it holds
+    // its single-instance name until it has gone. Files are never replaced under a program
+    // that still runs.
+    if (options.programAnswers && options.programAnswers()) {
+        if (options.askProgramToEnd) options.askProgramToEnd();
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.waitMs);
-        while (options.programAnswers() && std::chrono::steady_clock::now() < until)
+        bool answers = true;
+        while ((answers = options.programAnswers()) && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (answers) {
+            console << "The program is still running: nothing was installed. The update stays for its next "
+                       "start.\n";
+            console.flush();
+            return 0;
+        }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(options.settleMs));
 
+    // An install that did not finish is undone first; its set is installed again below.
+    RecoverInstall(folder, console);
+    if (const int removed = RemoveUpdaterLeftovers(folder))
+        console << "Removed " << removed << " files an interrupted run left.\n";
+
     // UpdateFiles: nothing of it is unpacked or installed unless its manifest verifies, and
-    // then only what the manifest lists: its plain files and the top-level files of its ZIPs.
-    std::vector<std::string> installSet;
-    std::vector<std::string> setArchives;
+    // then only what the manifest lists: its plain files and the top-level files of its ZIPs,
+    // each checked against the size and hash it was verified with when it is used. The set's
+    // version must be above the installed one's (trusted only with its signature) and not
+    // below this updater's own: the updater comes with the set it installs.
+    std::vector<ManifestFile> installSet;
     bool verified = false;
+    bool keepSet = false; // a verified set that could not be put in: it is tried again
     AddOwnerWriteBits(updates);
-    if (UpdaterFileExists(updates / kManifestName) || HoldsFiles(updates)) {
+    const bool hasSet = UpdaterFileExists(updates / kManifestName);
+    if (hasSet) {
+        const int built = options.programVersion >= 0 ? options.programVersion : BuildProgramVersion();
+        const int installed = InstalledSetVersion(updates, options.publicKey);
+        VerifyOptions verify;
+        verify.refuseUnlisted = false;
+        verify.acceptEqual = installed < built;
         const VerifyReport report =
-            VerifyUpdateSet(updates, options.publicKey, -1, InstalledVersion(updates), VerifyOptions{false});
+            VerifyUpdateSet(updates, options.publicKey, -1, std::max(installed, built), verify);
         if (!report.ok()) {
             console << "Program update refused: " << VerifyResultName(report.result)
                     << (report.file.empty() ? "" : " (" + report.file + ")") << "\n";
         } else {
             verified = true;
-            ExtractOptions extract;
-            extract.reservedTopLevel = {std::string(kManifestName), std::string(kSignatureName),
-                                        std::string(kInstalledManifestName)};
+            auto add = [&installSet](const ManifestFile& f) {
+                for (ManifestFile& known : installSet)
+                    if (known.name == f.name) return void(known = f); // unpacked over a listed one
+                installSet.push_back(f);
+            };
             for (const ManifestFile& f : report.manifest.files) {
                 if (!IsZipName(f.name)) {
-                    installSet.push_back(f.name);
+                    add(f);
                     continue;
                 }
-                setArchives.push_back(f.name);
                 console << "Extracting: " << (updates / f.name).string() << "\n";
+                ExtractOptions extract;
+                extract.refuseReservedNames = true;
+                extract.expected = f;
+                extract.hashWritten = true;
                 ExtractReport unpacked;
                 if (!ExtractZipArchive(updates / f.name, updates, console, unpacked, extract)) {
                     console << "Program update not installed: " << f.name << " could not be unpacked\n";
                     verified = false;
+                    keepSet = true;
                     break;
                 }
-                for (const std::string& written : unpacked.written)
-                    if (written.find('/') == std::string::npos &&
-                        std::find(installSet.begin(), installSet.end(), written) == installSet.end())
-                        installSet.push_back(written);
+                for (const ManifestFile& written : unpacked.writtenFiles)
+                    if (written.name.find('/') == std::string::npos) add(written);
             }
         }
     }
@@ -173,25 +288,21 @@ int RunRefreno(const RefrenoOptions& options, std::ostream& console) {
         if (std::string_view(name) != "UpdateFiles") ExtractZipFiles(folder / name, console);
 
     // A new logo replaces only one that is already installed.
-    const bool logoInstalled = UpdaterFileExists(folder / kLogoName);
-    if (!logoInstalled) {
-        installSet.erase(std::remove(installSet.begin(), installSet.end(), std::string(kLogoName)),
+    if (!UpdaterFileExists(folder / kLogoName))
+        installSet.erase(std::remove_if(installSet.begin(), installSet.end(),
+                                        [](const ManifestFile& f) { return f.name == kLogoName; }),
                          installSet.end());
-        if (!verified) Remove(updates / kLogoName);
-    }
 
     console << "Finding update files: " << (updates / "*").string() << "\n";
-    if (verified && InstallFiles(updates, folder, installSet, console, options.installHooks)) {
-        // The set is in: it installs once. Its files leave UpdateFiles so that the next set's
-        // check finds only its own.
-        std::error_code ec;
-        std::filesystem::rename(updates / kManifestName, updates / kInstalledManifestName, ec);
-        Remove(updates / kSignatureName);
-        for (const std::string& name : installSet)
-            Remove(updates / name);
-        for (const std::string& name : setArchives)
-            Remove(updates / name);
-        if (!logoInstalled) Remove(updates / kLogoName);
+    if (verified) {
+        // The set is in once its manifest is the installed one: it installs once.
+        keepSet = !InstallFiles(updates, folder, installSet, console, options.installHooks) ||
+                  !KeepInstalledManifest(updates);
+    }
+    if (!keepSet) {
+        // What a run killed after its install left, or files that never made a set.
+        if (const int removed = ClearUpdateFiles(updates); removed && !hasSet)
+            console << "Removed " << removed << " files that are no update from " << updates.string() << "\n";
     }
     console << "Done.\n";
 

@@ -24,15 +24,28 @@ struct RefrenoOptions {
     std::string publicKey;
     // True while the old program still answers; polled until it does not, at most `waitMs`.
     std::function<bool()> programAnswers;
+    // Asks the old program to end (as its close box would, asking nothing).
+    std::function<void()> askProgramToEnd;
     int waitMs = 15000;
     int settleMs = 1000;
     // Starts the program; false when it could not be started.
     std::function<bool(const std::filesystem::path&)> startProgram;
     InstallHooks installHooks;
+    // The version this updater was built as (BuildProgramVersion() when < 0): no set below it
+    // is installed.
+    int programVersion = -1;
 };
 
-// The whole run; the exit code (always 0).
+// The whole run; the exit code (always 0). When the old program is still running after it was
+// asked to end and waited for, nothing is unpacked or installed, the downloads stay for the
+// next run, and the program is not started again.
 int RunRefreno(const RefrenoOptions& options, std::ostream& console);
+
+// Removes what a killed run of this updater left: its temporary files (".refreno-*") in the
+// unpacked folders, and in the program folder, when no install journal is there to need them,
+// the copies and kept files of an install and the journal's temporary file. Files a running
+// updater holds are left alone. Answers how many went.
+int RemoveUpdaterLeftovers(const std::filesystem::path& programFolder);
 
 // The current directory: Refreno's program folder, inherited from the program that started it.
 std::filesystem::path GetCurrentFolder();
@@ -43,6 +56,8 @@ bool UpdaterFileExists(const std::filesystem::path& path);
 std::string SingleInstanceName(const std::string& key);
 // True when something accepts a connection on that name.
 bool LocalNameAnswers(const std::string& name);
+// Asks the program holding that name to end; false when nothing took the request.
+bool AskLocalNameToEnd(const std::string& name);
 // Starts `program` with no arguments in its own session, without a shell; false on failure.
 bool StartDetached(const std::filesystem::path& program);
 

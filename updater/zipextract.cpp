@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sodium.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -63,10 +65,11 @@ std::string TempName() {
     return ".refreno-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".part";
 }
 
-// Writes entry `index` (declared `size` bytes) as `name` in the open folder `dirFd`.
+// Writes entry `index` (declared `size` bytes) as `name` in the open folder `dirFd`, through a
+// temporary file in `rootFd`; its SHA-256 as written comes back in `sha256` when given.
 // An empty string on success, else the reason.
-std::string WriteEntry(zip_t* za, zip_uint64_t index, zip_uint64_t size, int dirFd, const std::string& name,
-                       mode_t mode, std::vector<char>& buffer) {
+std::string WriteEntry(zip_t* za, zip_uint64_t index, zip_uint64_t size, int rootFd, int dirFd,
+                       const std::string& name, mode_t mode, std::vector<char>& buffer, std::string* sha256) {
     // An entry that cannot fit costs nothing: it fails before a byte is written.
     struct statvfs fs {};
     if (::fstatvfs(dirFd, &fs) == 0 && fs.f_frsize > 0 && size / fs.f_frsize >= fs.f_bavail)
@@ -74,11 +77,15 @@ std::string WriteEntry(zip_t* za, zip_uint64_t index, zip_uint64_t size, int dir
     zip_file_t* zf = zip_fopen_index(za, index, 0);
     if (!zf) return zip_strerror(za);
     const std::string temp = TempName();
-    Fd out(::openat(dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    Fd out(::openat(rootFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (out.fd < 0) {
         zip_fclose(zf);
         return std::string("cannot write: ") + std::strerror(errno);
     }
+    // Held while it is written: a second updater's clean-up leaves it alone.
+    ::flock(out.fd, LOCK_EX | LOCK_NB);
+    crypto_hash_sha256_state hash;
+    crypto_hash_sha256_init(&hash);
     std::string error;
     zip_uint64_t total = 0;
     for (;;) {
@@ -97,6 +104,9 @@ std::string WriteEntry(zip_t* za, zip_uint64_t index, zip_uint64_t size, int dir
             error = std::string("cannot write: ") + std::strerror(errno);
             break;
         }
+        if (sha256)
+            crypto_hash_sha256_update(&hash, reinterpret_cast<const unsigned char*>(buffer.data()),
+                                      size_t(r));
     }
     zip_fclose(zf);
     if (error.empty() && total != size) error = "data shorter than declared";
@@ -105,10 +115,77 @@ std::string WriteEntry(zip_t* za, zip_uint64_t index, zip_uint64_t size, int dir
     const int fd = out.fd;
     out.fd = -1;
     if (::close(fd) != 0 && error.empty()) error = std::string("cannot write: ") + std::strerror(errno);
-    if (error.empty() && ::renameat(dirFd, temp.c_str(), dirFd, name.c_str()) != 0)
+    if (error.empty() && ::renameat(rootFd, temp.c_str(), dirFd, name.c_str()) != 0)
         error = std::string("cannot replace: ") + std::strerror(errno);
-    if (!error.empty()) ::unlinkat(dirFd, temp.c_str(), 0);
+    if (!error.empty()) {
+        ::unlinkat(rootFd, temp.c_str(), 0);
+        return error;
+    }
+    if (sha256) {
+        unsigned char digest[crypto_hash_sha256_BYTES];
+        crypto_hash_sha256_final(&hash, digest);
+        *sha256 = ToHex(digest, sizeof digest);
+    }
     return error;
+}
+
+// Why the name of an entry is refused, or empty when it is not. `parts` is its normalised path.
+std::string RefusalOf(const std::optional<std::string>& name, const std::vector<std::string>& parts,
+                      long nameMax, const ExtractOptions& options) {
+    if (!name) return "not a plain relative name within the folder";
+    for (const std::string& part : parts)
+        if (nameMax > 0 && part.size() > size_t(nameMax)) return "a name longer than the file system allows";
+    if (options.reservedTopLevel.count(parts.front()) ||
+        (options.refuseReservedNames && IsReservedName(parts.front())))
+        return "a name this program keeps for itself";
+    return {};
+}
+
+// Opens the archive, when `expected` is given only after the very file opened was found to be
+// the verified one. Null with the reason in `error` otherwise.
+zip_t* OpenArchive(const std::filesystem::path& archive, const std::optional<ManifestFile>& expected,
+                   std::string& error) {
+    Fd fd(::open(archive.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = fd.fd < 0 ? std::strerror(errno) : "not a file";
+        return nullptr;
+    }
+    if (expected) {
+        crypto_hash_sha256_state hash;
+        crypto_hash_sha256_init(&hash);
+        std::vector<unsigned char> buffer(kBufferSize);
+        uint64_t size = 0;
+        for (;;) {
+            const ssize_t r = ::read(fd.fd, buffer.data(), buffer.size());
+            if (r < 0 && errno == EINTR) continue;
+            if (r < 0) {
+                error = std::strerror(errno);
+                return nullptr;
+            }
+            if (r == 0) break;
+            crypto_hash_sha256_update(&hash, buffer.data(), size_t(r));
+            size += uint64_t(r);
+        }
+        unsigned char digest[crypto_hash_sha256_BYTES];
+        crypto_hash_sha256_final(&hash, digest);
+        if (size != expected->size || ToHex(digest, sizeof digest) != expected->sha256) {
+            error = "not the archive its manifest lists";
+            return nullptr;
+        }
+        ::lseek(fd.fd, 0, SEEK_SET);
+    }
+    int err = 0;
+    zip_t* za = zip_fdopen(fd.fd, ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    if (!za) {
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, err);
+        error = zip_error_strerror(&ze);
+        zip_error_fini(&ze);
+        return nullptr;
+    }
+    fd.fd = -1; // the archive owns it now
+    return za;
 }
 
 } // namespace
@@ -144,13 +221,10 @@ std::optional<std::string> NormalizeZipEntryName(std::string_view stored) {
 
 bool ExtractZipArchive(const std::filesystem::path& archive, const std::filesystem::path& target,
                        std::ostream& console, ExtractReport& report, const ExtractOptions& options) {
-    int err = 0;
-    zip_t* za = zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    std::string openError;
+    zip_t* za = OpenArchive(archive, options.expected, openError);
     if (!za) {
-        zip_error_t ze;
-        zip_error_init_with_code(&ze, err);
-        console << "Cannot open " << archive.string() << ": " << zip_error_strerror(&ze) << "\n";
-        zip_error_fini(&ze);
+        console << "Cannot open " << archive.string() << ": " << openError << "\n";
         return false;
     }
     Fd root(::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -159,6 +233,7 @@ bool ExtractZipArchive(const std::filesystem::path& archive, const std::filesyst
         console << "Cannot open " << target.string() << "\n";
         return false;
     }
+    const long nameMax = ::fpathconf(root.fd, _PC_NAME_MAX);
     std::vector<char> buffer(kBufferSize);
     bool whole = true;
     const zip_int64_t count = zip_get_num_entries(za, 0);
@@ -180,9 +255,11 @@ bool ExtractZipArchive(const std::filesystem::path& archive, const std::filesyst
         const bool isFolder =
             type == S_IFDIR || (!stored.empty() && (stored.back() == '/' || stored.back() == '\\'));
         const std::vector<std::string> parts = name ? SplitPath(*name) : std::vector<std::string>();
-        if (!name || options.reservedTopLevel.count(parts.front())) {
-            console << "Refused: " << stored << "\n";
+        if (const std::string why = RefusalOf(name, parts, nameMax, options); !why.empty()) {
+            // Not unpacked, so the archive is not unpacked whole: it stays.
+            console << "Refused: " << stored << " (" << why << ")\n";
             report.refused.push_back(stored);
+            whole = false;
             continue;
         }
         Fd dir(OpenFolderChain(root.fd, parts, isFolder ? parts.size() : parts.size() - 1));
@@ -204,7 +281,9 @@ bool ExtractZipArchive(const std::filesystem::path& archive, const std::filesyst
         // Permission bits from a Unix archive, without set-id bits or write access for others;
         // the owner can always read and write.
         const mode_t mode = unixMode & 0777 ? ((unixMode & 0755) | 0600) : 0644;
-        const std::string error = WriteEntry(za, index, st.size, dir.fd, parts.back(), mode, buffer);
+        std::string sha256;
+        const std::string error = WriteEntry(za, index, st.size, root.fd, dir.fd, parts.back(), mode, buffer,
+                                             options.hashWritten ? &sha256 : nullptr);
         if (!error.empty()) {
             console << "Failed: " << stored << ": " << error << "\n";
             report.failed.push_back(stored);
@@ -212,6 +291,7 @@ bool ExtractZipArchive(const std::filesystem::path& archive, const std::filesyst
             continue;
         }
         report.written.push_back(*name);
+        if (options.hashWritten) report.writtenFiles.push_back({sha256, st.size, *name});
     }
     zip_discard(za);
     return whole;

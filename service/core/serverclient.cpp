@@ -13,12 +13,12 @@
 #include "updater/core/updatemanifest.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSet>
-#include <QTemporaryFile>
 #include <algorithm>
 #include <cfloat>
 #include <chrono>
@@ -419,12 +419,10 @@ int CServerClient::ReceiveFile(const QString& path, int32_t byteCount) {
     // The bytes go to a temporary file beside the target, renamed into place only when all of
     // them arrived, so a failed transfer never leaves half a file under the target's name.
     // No flush to disk before the rename: a received file can be fetched again, and waiting for
-    // the disk would halve the speed of a transfer.
-    const QFileInfo target(path);
-    QTemporaryFile file(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                        QStringLiteral(".XXXXXX"));
-    file.setAutoRemove(true);
-    if (!file.open()) {
+    // the disk would halve the speed of a transfer. The file gets the mode any new file of the
+    // user's gets, so others who share the program folder can read it.
+    AtomicFileWriter file(path);
+    if (!file.Open()) {
         // The reply's bytes are still coming: the stream cannot be used any more.
         Fail();
         return 2;
@@ -451,27 +449,18 @@ int CServerClient::ReceiveFile(const QString& path, int32_t byteCount) {
             now - lastReport < kProgressReportMs)
             continue;
         lastReport = now;
-        const qint64 w = qint64(filled);
-        if (file.write(m_piece.data(), w) != w) {
+        if (!file.Write(m_piece.data(), qint64(filled))) {
             result = 4;
             break;
         }
-        received += w;
+        received += int64_t(filled);
         filled = 0;
         if (OnReceiveProgress(received) == 0) {
             result = 5;
             break;
         }
     }
-    if (result == 0) {
-        file.close();
-        if (file.error() != QFileDevice::NoError ||
-            std::rename(QFile::encodeName(file.fileName()).constData(),
-                        QFile::encodeName(path).constData()) != 0)
-            result = 4;
-        else
-            file.setAutoRemove(false);
-    }
+    if (result == 0 && !file.Commit()) result = 4;
     if (result != 0) {
         if (!m_cancelled) m_socket.Drain();
         // The rest of the reply may still arrive; the next command would read it as its reply.
@@ -756,29 +745,36 @@ constexpr QFileDevice::Permissions kExecutableMode =
     QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
 
 // Copies the updater over the one in the program folder: a copy under a temporary name beside
-// it, mode 0755, renamed into place, so a failure never leaves half a program. False when any
-// step failed (the old updater then stays).
-bool ReplaceUpdater(const QString& source, const QString& target) {
+// it, executable, renamed into place, so a failure never leaves half a program. Its bytes are
+// hashed as they are copied and must be those the verified manifest lists: what lies in
+// UpdateFiles is trusted only as far as that. False when any step failed (the old updater then
+// stays).
+bool ReplaceUpdater(const QString& source, const QString& target, const update::ManifestFile& listed) {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) return false;
-    const QFileInfo t(target);
-    QTemporaryFile out(t.absolutePath() + QStringLiteral("/.") + t.fileName() + QStringLiteral(".XXXXXX"));
-    out.setAutoRemove(true);
-    if (!out.open()) return false;
+    AtomicFileWriter::Options options;
+    options.kind = AtomicFileWriter::Kind::Executable;
+    AtomicFileWriter out(target, options);
+    if (!out.Open()) return false;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    uint64_t size = 0;
     QByteArray piece(kFilePiece, Qt::Uninitialized);
     for (;;) {
         const qint64 n = in.read(piece.data(), piece.size());
         if (n < 0) return false;
         if (n == 0) break;
-        if (out.write(piece.constData(), n) != n) return false;
+        hash.addData(QByteArrayView(piece.constData(), n));
+        size += uint64_t(n);
+        if (size > listed.size || !out.Write(piece.constData(), n)) return false;
     }
-    if (!out.flush() || !out.setPermissions(kExecutableMode)) return false;
-    out.close();
-    if (out.error() != QFileDevice::NoError || std::rename(QFile::encodeName(out.fileName()).constData(),
-                                                           QFile::encodeName(target).constData()) != 0)
-        return false;
-    out.setAutoRemove(false);
-    return true;
+    if (size != listed.size || hash.result().toHex().toStdString() != listed.sha256) return false;
+    return out.Commit();
+}
+
+// Removes the files of a set that is not kept.
+void RemoveReceived(const QString& dir, const QStringList& received) {
+    for (const QString& name : received)
+        QFile::remove(dir + QLatin1Char('/') + name);
 }
 
 } // namespace
@@ -857,6 +853,12 @@ int CServerClient::ReceiveUpdateSet(int32_t command, const QString& folder, QStr
     QDir().mkpath(dir);
     m_transferTotal = std::max<int32_t>(0, total);
     StartProgress();
+    const QString manifestName =
+        QString::fromLatin1(update::kManifestName.data(), qsizetype(update::kManifestName.size()));
+    const QString signatureName =
+        QString::fromLatin1(update::kSignatureName.data(), qsizetype(update::kSignatureName.size()));
+    QSet<QString> names;
+    int64_t files = 0, bytes = 0;
     int result = 1;
     for (;;) {
         const int32_t size = ReceiveInt();
@@ -871,14 +873,33 @@ int CServerClient::ReceiveUpdateSet(int32_t command, const QString& folder, QStr
             result = 0;
             break;
         }
-        if (!IsPlainFileName(name)) {
-            // A name with a folder, a drive or ".." would write outside the set's folder.
+        // A name with a folder, a drive or ".." would write outside the set's folder, one longer
+        // than a file name may be could not be written, and one the program keeps for itself
+        // would replace its own files. Only a program set brings a manifest and its signature.
+        const std::string onDisk = QFile::encodeName(name).toStdString();
+        const bool manifestPair =
+            command == CMD_PROGRAM_UPDATE && (name == manifestName || name == signatureName);
+        // A set holds no more files and bytes than a manifest may list, so a list without end
+        // cannot fill the disk.
+        if (!manifestPair) ++files;
+        bytes += size;
+        if (!update::IsPlainFileName(onDisk) || (update::IsReservedName(onDisk) && !manifestPair) ||
+            files > int64_t(update::kMaxManifestFiles) || bytes > int64_t(update::kMaxFileSize)) {
+            Fail();
+            result = -1;
+            break;
+        }
+        // An empty file never reaches the progress callback; Cancel is looked at all the same.
+        if (size == 0 && OnReceiveProgress(0) == 0) {
             Fail();
             result = 0;
             break;
         }
         AnnounceFile(size, QStringLiteral("%1: %2 %3").arg(name).arg(size).arg(LookupString("IDS_BYTES")));
-        if (received && !received->contains(name)) received->append(name);
+        if (!names.contains(name)) {
+            names.insert(name);
+            received->append(name);
+        }
         if (ReceiveFile(dir + QLatin1Char('/') + name, size) != 0) {
             result = 0;
             break;
@@ -886,41 +907,68 @@ int CServerClient::ReceiveUpdateSet(int32_t command, const QString& folder, QStr
         m_finishedBytes += size;
     }
     StopProgress();
-    ReportFailure();
+    if (result < 0)
+        m_reported = true; // the set's own notice tells what happened
+    else
+        ReportFailure();
     return result;
 }
 
+int CServerClient::UpdateDataSet(int32_t command, const QString& folder) {
+    QStringList received;
+    const int result = ReceiveUpdateSet(command, folder, &received);
+    if (result < 0) {
+        // A refused set goes whole; one that broke off keeps the files that arrived, as any
+        // failed download does.
+        RemoveReceived(ProgramPath(folder), received);
+        ShowNotice(LookupString("IDS_UPDATE_DATA_REFUSED"));
+    }
+    return result == 1 ? 1 : 0;
+}
+
 int CServerClient::UpdateHelp() {
-    return ReceiveUpdateSet(CMD_HELP_UPDATE, HelpFolder(), nullptr);
+    return UpdateDataSet(CMD_HELP_UPDATE, HelpFolder());
 }
 
 int CServerClient::UpdateDatabase() {
-    if (ReceiveUpdateSet(CMD_DATABASE_UPDATE, DataBaseFolder(), nullptr) == 0) return 0;
+    if (UpdateDataSet(CMD_DATABASE_UPDATE, DataBaseFolder()) == 0) return 0;
     if (m_owner) PostAppMessage(m_owner, WM_DATABASE_UPDATED, 0, 0);
     return 1;
 }
 
 int CServerClient::UpdateProgram() {
-    QStringList received;
-    if (ReceiveUpdateSet(CMD_PROGRAM_UPDATE, UpdateFilesFolder(), &received) == 0) return 0;
-
-    // The set is checked before anything of it is used: the signature over the manifest, every
-    // listed file received with its size and hash, nothing received that the manifest does not
-    // list, and a version that is the announced one and above the installed one.
     const QString dir = ProgramPath(UpdateFilesFolder());
+    QStringList received;
+    const int got = ReceiveUpdateSet(CMD_PROGRAM_UPDATE, UpdateFilesFolder(), &received);
+    if (got != 1) {
+        // A set that broke off, was cancelled or refused leaves nothing of itself: a file of it
+        // left behind could be taken for part of a later set.
+        RemoveReceived(dir, received);
+        if (got < 0) ShowNotice(LookupString("IDS_UPDATE_REFUSED"));
+        return 0;
+    }
+
+    // The set is checked before anything of it is used: the signature over the manifest, the
+    // program it names, every listed file received with its size and hash, nothing received
+    // that the manifest does not list, and a version that is the announced one and above
+    // every version this copy knows: the one it was built as, the one its colour database
+    // declares and the one of the signed manifest installed last.
+    const std::filesystem::path dirPath(QFile::encodeName(dir).toStdString());
     const QString manifestName =
-        QString::fromLatin1(update::kManifestName.data(), update::kManifestName.size());
+        QString::fromLatin1(update::kManifestName.data(), qsizetype(update::kManifestName.size()));
     const QString signatureName =
-        QString::fromLatin1(update::kSignatureName.data(), update::kSignatureName.size());
-    const int32_t installed = localVersions ? localVersions().program : 0;
+        QString::fromLatin1(update::kSignatureName.data(), qsizetype(update::kSignatureName.size()));
+    const int32_t installed =
+        std::max({localVersions ? localVersions().program : 0, int32_t(update::BuildProgramVersion()),
+                  int32_t(update::InstalledSetVersion(dirPath, updatePublicKey))});
     // Files the manifest does not list are the received-names check's business below: an
     // earlier set may have left some in the folder.
     update::VerifyOptions options;
     options.refuseUnlisted = false;
     const update::VerifyReport report =
-        update::VerifyUpdateSet(std::filesystem::path(QFile::encodeName(dir).toStdString()), updatePublicKey,
-                                m_announcedProgram, installed, options);
-    bool sound = report.ok() && received.contains(manifestName) && received.contains(signatureName);
+        update::VerifyUpdateSet(dirPath, updatePublicKey, m_announcedProgram, installed, options);
+    const QSet<QString> arrived(received.cbegin(), received.cend());
+    bool sound = report.ok() && arrived.contains(manifestName) && arrived.contains(signatureName);
     if (sound) {
         QSet<QString> listed;
         for (const update::ManifestFile& f : report.manifest.files)
@@ -928,22 +976,21 @@ int CServerClient::UpdateProgram() {
         for (const QString& name : received)
             if (name != manifestName && name != signatureName && !listed.contains(name)) sound = false;
         for (const QString& name : listed)
-            if (!received.contains(name)) sound = false;
+            if (!arrived.contains(name)) sound = false;
     }
     if (!sound) {
-        for (const QString& name : received)
-            QFile::remove(dir + QLatin1Char('/') + name);
+        RemoveReceived(dir, received);
         ShowNotice(LookupString("IDS_UPDATE_REFUSED"));
         return 0;
     }
-    // The updater that installs the set comes with it; a failed copy keeps the old one. The wire
-    // carries no modes, so the received updater is made executable here: the install copies the
-    // set's plain files with their modes, and an updater installed without its execute bits
-    // could not start the next update.
-    const QString newUpdater = dir + QLatin1Char('/') + kRefrenoName;
-    if (QFileInfo(newUpdater).isFile()) {
+    // The updater that installs the set comes with it when the manifest lists it; a failed copy
+    // keeps the old one. The wire carries no modes, so the received updater is made executable
+    // here: the install copies the set's plain files with their modes, and an updater installed
+    // without its execute bits could not start the next update.
+    if (const update::ManifestFile* updater = report.manifest.Find(kRefrenoName.toStdString())) {
+        const QString newUpdater = dir + QLatin1Char('/') + kRefrenoName;
         QFile::setPermissions(newUpdater, kExecutableMode);
-        ReplaceUpdater(newUpdater, ProgramPath(kRefrenoName));
+        ReplaceUpdater(newUpdater, ProgramPath(kRefrenoName), *updater);
     }
     return 1;
 }

@@ -156,8 +156,10 @@ public:
     // sends the system information. 1 when it ran to its end without a refusal or failure.
     int CheckUpdates();
     // One set each: 1 when every announced file arrived (and, for the program set, the set
-    // verified), 0 otherwise. A file name that is not a plain name fails the set and closes the
-    // connection.
+    // verified), 0 otherwise. A file name that is not a plain name or is one the program keeps
+    // for itself, or a set of more files or bytes than a manifest may list, refuses the set:
+    // the connection closes, its files are removed and a notice says so. A program set that
+    // fails in any way leaves nothing of itself in UpdateFiles.
     int UpdateHelp();
     int UpdateProgram();
     int UpdateDatabase();
@@ -206,8 +208,12 @@ private:
     int ReceiveSampleFile(const QString& path, int32_t size, const QString& label);
     void AnnounceFile(int32_t size, const QString& line0);
     // Receives one update set into `folder` (below the program folder); the names received
-    // are added to `received`. 1 when every announced file arrived.
+    // are added to `received`. 1 when every announced file arrived; -1 when the set was refused
+    // (a name that is not plain or is the program's own, more files or bytes than a manifest
+    // may list; the connection is then closed); 0 when it failed otherwise.
     int ReceiveUpdateSet(int32_t command, const QString& folder, QStringList* received);
+    // A help or database set; a refused one is removed and the user told.
+    int UpdateDataSet(int32_t command, const QString& folder);
 
     CTcpSocket m_socket;
     QString m_host;

@@ -1,11 +1,13 @@
 // The main window against the development server: the connection at start, the own
 // images made from the order records and the plans, collecting finished photographs,
 // the price text, the way to the order wizard, the restart through Refreno, and the
-// sample thumbnails and photographs fetched when they are missing.
+// sample thumbnails and photographs fetched when they are missing; the end the updater asks for
+// and the clean-up at start.
 #include "app/core/plans.h"
 #include "platform/dlgtemplate.h"
 #include "platform/jpeg.h"
 #include "scan/faketwain.h"
+#include "platform/singleinstance.h"
 #include "service/core/orderrecords.h"
 #include "service/core/protocol.h"
 #include "service/core/serverclient.h"
@@ -18,6 +20,7 @@
 
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocalSocket>
 #include <QTimer>
 
 using namespace fixture;
@@ -491,6 +494,72 @@ TEST_F(ServiceWindowTest, AFailedThumbnailFetchLeavesTheFillEmptyAndTheNextFillT
     EXPECT_EQ(Logged("CMD_GET_SAMPLE_THUMB"), 4);
     for (CCaptionTile* t : dlg->SampleTiles())
         EXPECT_TRUE(t->HasPicture()) << t->Caption1().toStdString();
+}
+
+// Asked by the updater through the single-instance channel, the window ends as its close box
+// would, with a dialog of the user's still open over it: the dialog goes as if cancelled, the
+// window ends, a box that would open on the way out does not wait, and nothing is asked.
+TEST_F(ServiceWindowTest, AskedToEndByTheUpdaterTheWindowEndsWithADialogOpen) {
+    SingleInstanceGuard guard(QStringLiteral("PintavoWindowEnd-%1").arg(QCoreApplication::applicationPid()));
+    ASSERT_FALSE(guard.AnotherIsRunning());
+    QObject::connect(&guard, &SingleInstanceGuard::endRequested, dlg.get(), &CMainDlg::EndWithoutQuestions);
+    int inner = -2, later = -2;
+    bool timedOut = false;
+    QTimer::singleShot(0, dlg.get(), [&] {
+        QDialog open(dlg.get());
+        QTimer::singleShot(0, &open, [&guard] {
+            auto* updater = new QLocalSocket(&guard);
+            updater->setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+            updater->connectToServer(guard.ServerName());
+            updater->write("quit\n");
+        });
+        inner = open.exec();
+        QDialog next(dlg.get());
+        later = next.exec();
+    });
+    // A generous bound, so that a window that never ends fails instead of hanging.
+    QTimer::singleShot(30000, [&timedOut] {
+        timedOut = true;
+        QCoreApplication::exit(1);
+    });
+    const int outer = dlg->exec();
+    EXPECT_FALSE(timedOut);
+    EXPECT_EQ(outer, QDialog::Rejected);
+    EXPECT_EQ(inner, QDialog::Rejected);
+    EXPECT_EQ(later, QDialog::Rejected);
+    EXPECT_TRUE(dlg->isHidden());
+    EXPECT_TRUE(rec.boxes.empty());
+}
+
+// At start the temporary files of writers a killed run left go from the program folder and the
+// folders it writes in, each project's included; the user's files and other folders stay.
+TEST(RemoveLeftoversOfKilledRuns, ThePlacesTheProgramWritesIn) {
+    ScopedProgramFolder folder;
+    const QStringList leftovers = {".pintavo-Ab3dE9.tmp",
+                                   "Plans.xml.KIlVTJ",
+                                   "Download/.12.jpg.DNBdKu",
+                                   "UpdateFiles/.pintavo-000000.tmp",
+                                   "Upload/.pintavo-zzzzzz.tmp",
+                                   "DataBase/.Kantavo_eng.xml.OhIBIt",
+                                   "Help/.pintavo-x1y2z3.tmp",
+                                   "Samples/.s1.jpg.AbCdEf",
+                                   "Projects/Projects.xml.QwErTy",
+                                   "Projects/7/Images.xml.aSdFgH",
+                                   "Projects/12/.pintavo-123456.tmp"};
+    const QStringList kept = {"Plans.xml",
+                              "Plans.xml.backup",
+                              "Download/12.jpg",
+                              "Projects/7/wdata.dat",
+                              "Projects/old/.pintavo-Ab3dE9.tmp",
+                              "Other/.pintavo-Ab3dE9.tmp",
+                              "Help/pages/.pintavo-Ab3dE9.tmp"};
+    for (const QString& f : leftovers + kept)
+        folder.Write(f, "x");
+    EXPECT_EQ(RemoveLeftoversOfKilledRuns(folder.Path()), int(leftovers.size()));
+    for (const QString& f : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(folder.File(f))) << f.toStdString();
+    for (const QString& f : kept)
+        EXPECT_TRUE(QFileInfo::exists(folder.File(f))) << f.toStdString();
 }
 
 TEST(StartPendingInstall, AnUnfinishedInstallStartsRefrenoInsteadOfTheProgram) {

@@ -106,7 +106,8 @@ TEST(LanguageKeys, NoticesFitTheNoticeInEveryLanguage) {
     const QRect area(0, 0, 196, 96);
     const QFontMetrics fm(MakeFont(QStringLiteral("Arial"), 14));
     const QMap<QString, QString> englishTexts = TextsOf(QStringLiteral("eng"));
-    for (const char* key : {"IDS_SETTINGS_NOT_SAVED", "IDS_UPDATE_REFUSED", "IDS_UPDATE_NO_KEY"}) {
+    for (const char* key :
+         {"IDS_SETTINGS_NOT_SAVED", "IDS_UPDATE_REFUSED", "IDS_UPDATE_NO_KEY", "IDS_UPDATE_DATA_REFUSED"}) {
         const QString english = englishTexts.value(QLatin1String(key));
         for (const LanguageInfo& lang : Languages()) {
             const QString text = TextsOf(QLatin1String(lang.code)).value(QLatin1String(key));

@@ -1,5 +1,7 @@
 // Files rewritten through a temporary file: a write that the disk cuts short
-// (a full disk, here a file size limit) fails and leaves the old file whole.
+// (a full disk, here a file size limit) fails and leaves the old file whole; names of any
+// length the file system allows; the modes of new and replaced files; and the leftovers of
+// killed writers.
 #include "platform/atomicfile.h"
 #include "tests/common/testutil.h"
 
@@ -9,6 +11,9 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 TEST(WriteFileAtomic, AShortWriteFailsAndKeepsTheOldFile) {
     QTemporaryDir dir;
@@ -36,4 +41,116 @@ TEST(WriteFileAtomic, AShortWriteFailsAndKeepsTheOldFile) {
 
     ASSERT_TRUE(WriteFileAtomic(path, QByteArray(5000, 'b')));
     EXPECT_EQ(ReadAll(path), QByteArray(5000, 'b'));
+}
+
+namespace {
+
+mode_t ModeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+QStringList Entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+} // namespace
+
+// The temporary name is short whatever the target is called: every name the file system
+// allows can be written, and one it does not allow fails without leaving anything.
+TEST(AtomicFileWriter, EveryNameTheFileSystemAllowsIsWritten) {
+    QTemporaryDir dir;
+    for (const int length : {1, 200, 248, 255, 256}) {
+        const QString name(length, QLatin1Char('n'));
+        QString error;
+        const bool written = WriteFileAtomic(dir.filePath(name), "content", &error);
+        EXPECT_EQ(written, length <= 255) << length;
+        if (written) {
+            EXPECT_EQ(ReadAll(dir.filePath(name)), "content");
+            QFile::remove(dir.filePath(name));
+        } else {
+            EXPECT_FALSE(error.isEmpty());
+        }
+        EXPECT_TRUE(Entries(dir.path()).isEmpty()) << length;
+    }
+}
+
+// A new file gets the mode any new file of the user's gets; a replaced data file keeps its own;
+// a program is executable as far as the umask lets it be.
+TEST(AtomicFileWriter, ModesFollowTheUmaskAndAReplacedFile) {
+    QTemporaryDir dir;
+    for (const mode_t mask : {mode_t(022), mode_t(002), mode_t(077)}) {
+        const mode_t before = ::umask(mask);
+        const QString fresh = dir.filePath("fresh"), kept = dir.filePath("kept"),
+                      program = dir.filePath("program");
+        QFile::remove(fresh);
+        WriteAll(kept, "old");
+        ::chmod(QFile::encodeName(kept).constData(), 0640);
+        WriteAll(program, "old");
+        ::chmod(QFile::encodeName(program).constData(), 0600);
+        const bool ok = WriteFileAtomic(fresh, "new") && WriteFileAtomic(kept, "new");
+        AtomicFileWriter::Options options;
+        options.kind = AtomicFileWriter::Kind::Executable;
+        AtomicFileWriter exe(program, options);
+        const bool exeOk = exe.Open() && exe.Write("#!", 2) && exe.Commit();
+        ::umask(before);
+        ASSERT_TRUE(ok && exeOk) << exe.ErrorString().toStdString();
+        EXPECT_EQ(ModeOf(fresh), 0666 & ~mask) << std::oct << mask;
+        EXPECT_EQ(ModeOf(kept), mode_t(0640)) << std::oct << mask;
+        EXPECT_EQ(ModeOf(program), 0777 & ~mask) << std::oct << mask;
+    }
+}
+
+// The leftover clean-up knows only names of the program's own making: this version's and the
+// ones earlier versions gave their temporary files. The user's names stay, "backup" copies too.
+TEST(AtomicWriteLeftovers, NamesTable) {
+    struct Case {
+        const char* name;
+        bool leftover;
+    };
+    const Case cases[] = {
+        {".pintavo-Ab3dE9.tmp", true},   {".pintavo-abcdef.tmp", true}, {".pintavo-Ab3dE.tmp", false},
+        {".pintavo-Ab3dE9.tmpx", false}, {"pintavo-Ab3dE9.tmp", false}, {".pintavo-Ab-dE9.tmp", false},
+        {"Plans.xml.KIlVTJ", true},      {"wdata.dat.DNBdKu", true},    {"Projects.xml.aBcDeF", true},
+        {"1234.tbn.OhIBIt", true},       {".Refreno.KIlVTJ", true},     {".sample.jpg.xYzWvU", true},
+        {"Plans.xml.backup", false},     {"wdata.dat.BACKUP", false},   {"wdata.dat.Backup", false},
+        {"Plans.xml.AbCdE1", false},     {"Plans.xml.AbCdEfG", false},  {"notes.txt.KIlVTJ", false},
+        {"photo.jpg.KIlVTJ", false},     {"..KIlVTJ", false},           {"Plans.xml", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsAtomicWriteLeftover(QString::fromLatin1(c.name)), c.leftover) << c.name;
+}
+
+// A writer killed half-way leaves its temporary file and nothing under the target's name; the
+// next start removes it, and only it: a writer still at work keeps its file and commits.
+TEST(AtomicWriteLeftovers, AKilledWritersFileGoesAtTheNextStart) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath("Plans.xml");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        AtomicFileWriter w(target);
+        if (w.Open()) w.Write("half of it", 10);
+        ::raise(SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const QStringList left = Entries(dir.path());
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_TRUE(IsAtomicWriteLeftover(left[0])) << left[0].toStdString();
+
+    for (const char* kept : {"Plans.xml.backup", "notes.txt"})
+        WriteAll(dir.filePath(kept), "the user's");
+    WriteAll(dir.filePath("wdata.dat.KIlVTJ"), "an earlier version's");
+    AtomicFileWriter working(dir.filePath("wdata.dat"));
+    ASSERT_TRUE(working.Open());
+    ASSERT_TRUE(working.Write("records", 7));
+
+    EXPECT_EQ(RemoveAtomicWriteLeftovers(dir.path()), 2);
+    EXPECT_EQ(Entries(dir.path()).size(), 3); // the user's two and the working writer's
+    ASSERT_TRUE(working.Commit());
+    EXPECT_EQ(ReadAll(dir.filePath("wdata.dat")), "records");
+    EXPECT_EQ(Entries(dir.path()), (QStringList{"Plans.xml.backup", "notes.txt", "wdata.dat"}));
 }

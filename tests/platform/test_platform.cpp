@@ -24,7 +24,11 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTemporaryDir>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 TEST(Dib, StoresRowsBottomUpPaddedToFourBytes) {
@@ -357,6 +361,56 @@ TEST(SingleInstance, SecondCopyActivatesTheFirst) {
     while (activations == 0 && t.elapsed() < 3000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(activations, 1);
+}
+
+// The updater asks the running copy to end through the same name. The name can be reached from
+// any local account, so only a request from this user is heard. Each request comes from a
+// child process, as the updater's does; an "activate" from this user after it tells when the
+// guard has read everything before it.
+TEST(SingleInstance, AnEndRequestIsHeardOnlyFromTheSameUser) {
+    struct Case {
+        const char* name;
+        bool otherUser;
+        bool ends;
+    };
+    const Case cases[] = {{"this user", false, true}, {"another user", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.otherUser && ::geteuid() != 0) GTEST_SKIP() << "another user needs root to be played";
+        const QString key = QStringLiteral("PintavoEndTest-%1").arg(QCoreApplication::applicationPid());
+        SingleInstanceGuard guard(key);
+        ASSERT_FALSE(guard.AnotherIsRunning());
+        int ends = 0, activations = 0;
+        QObject::connect(&guard, &SingleInstanceGuard::endRequested, [&] { ++ends; });
+        QObject::connect(&guard, &SingleInstanceGuard::activateRequested, [&] { ++activations; });
+        const QByteArray name = guard.ServerName().toUtf8();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The abstract name, as the local socket classes address it.
+            if (c.otherUser && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
+            const socklen_t size = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()));
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&address), size) != 0) ::_exit(3);
+            ::_exit(::write(fd, "quit\n", 5) == 5 ? 0 : 4);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        SingleInstanceGuard second(key);
+        EXPECT_TRUE(second.AnotherIsRunning());
+        QElapsedTimer t;
+        t.start();
+        while ((activations == 0 || (c.ends && ends == 0)) && t.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_EQ(activations, 1);
+        EXPECT_EQ(ends, c.ends ? 1 : 0);
+    }
 }
 
 namespace {

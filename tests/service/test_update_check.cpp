@@ -1,6 +1,8 @@
 // The update check and the three update sets against the in-process development server: what
 // is asked, what the server is sent, what lands in the program folder, whether the updater is
-// replaced, and what the owner window is told.
+// replaced, and what the owner window is told; and chains of sessions with a hostile server
+// that end with Refreno's run at the restart.
+#include "app/core/fileservices.h"
 #include "platform/messages.h"
 #include "platform/stringtable.h"
 #include "service/core/protocol.h"
@@ -9,6 +11,7 @@
 #include "tools/devserver/devserver.h"
 #include "tools/devserver/updatesets.h"
 #include "updater/core/updatemanifest.h"
+#include "updater/refreno.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,6 +22,7 @@
 #include <QThread>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/utsname.h>
 
@@ -88,7 +92,7 @@ struct UpdateCheck : ::testing::Test {
     void SetUp() override {
         ClearStringTable();
         for (const char* key : {"IDS_NEW_HELP", "IDS_NEW_VERSION", "IDS_UPDATE_REFUSED", "IDS_UPDATE_NO_KEY",
-                                "IDS_NO_SERVER", "IDS_BYTES", "IDS_TOTAL_OF"})
+                                "IDS_UPDATE_DATA_REFUSED", "IDS_NO_SERVER", "IDS_BYTES", "IDS_TOTAL_OF"})
             SetStringForTesting(QString::fromLatin1(key), QStringLiteral("text of ") + QLatin1String(key));
 
         WriteAll(Work("data/DataBase/Kantavo_eng.xml"), kColourDatabase);
@@ -149,6 +153,29 @@ struct UpdateCheck : ::testing::Test {
         for (const std::string& l : server->Log())
             if (l.rfind("CMD_", 0) == 0) out.push_back(l);
         return out;
+    }
+
+    // The program folder as it is before the first session: its program and its updater.
+    void InstalledProgram(const QByteArray& program = "program 1") {
+        QDir(folder.Path()).removeRecursively();
+        QDir().mkpath(folder.Path());
+        WriteFileWithMode(folder.File("Pintavo"), program, kMode755);
+        WriteFileWithMode(folder.File("Refreno"), "updater 1", kMode755);
+    }
+
+    // The restart: Refreno over the program folder, as the program starts it.
+    std::string RunUpdater() {
+        update::RefrenoOptions o;
+        o.programFolder = folder.Path().toStdString();
+        o.publicKey = KeyHex(keys).toStdString();
+        o.settleMs = 0;
+        std::ostringstream console;
+        update::RunRefreno(o, console);
+        return console.str();
+    }
+
+    QStringList FilesIn(const QString& relative) const {
+        return QDir(folder.File(relative)).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     }
 
     std::vector<int> Posted() {
@@ -308,22 +335,107 @@ TEST_F(UpdateCheck, NoConnectionSendsNothing) {
     EXPECT_TRUE(rec.boxes.empty());
 }
 
-// A name from the server with a folder part, a drive or a dot ends the set before anything is
-// written, and closes the connection so the rest of the reply is never read as the next one.
-TEST_F(UpdateCheck, ANameThatIsNotPlainFailsTheSet) {
-    for (const char* name : {"../x", "a/b", "a\\b", "C:x", "", "."}) {
-        SCOPED_TRACE(name);
+// The names a set's file may have. A name with a folder part, a drive or a dot, one longer than
+// a file name may be, or one the program keeps for itself refuses the set: nothing is written
+// under it, the files that came before it go, the connection closes (the rest of the reply is
+// never read as the next one) and the user is told. Every other plain name arrives, however
+// long: its temporary file's name is short.
+TEST_F(UpdateCheck, ReservedAndOverLongNamesTable) {
+    const QString latin(200, QChar(0xE4)); // "ä": two bytes each on the disk
+    struct Case {
+        QString name;
+        bool arrives;
+    };
+    const Case cases[] = {
+        {QString(248, QLatin1Char('n')), true},
+        {QString(251, QLatin1Char('n')) + QStringLiteral(".zip"), true},
+        {QString(256, QLatin1Char('n')), false},
+        {latin, false},
+        {QStringLiteral("../x"), false},
+        {QStringLiteral("a/b"), false},
+        {QStringLiteral("a\\b"), false},
+        {QStringLiteral("C:x"), false},
+        {QString(), false},
+        {QStringLiteral("."), false},
+        {QStringLiteral("update.manifest"), false},
+        {QStringLiteral("update.manifest.sig"), false},
+        {QStringLiteral("update.manifest.installed"), false},
+        {QStringLiteral("update.manifest.installed.sig"), false},
+        {QStringLiteral("refreno.journal"), false},
+        {QStringLiteral(".refreno-12-0.part"), false},
+        {QStringLiteral(".pintavo-AbCd12.tmp"), false},
+    };
+    // Two files, sent in name order: the first comes under the name of the case.
+    WriteAll(Updates() + "/Help/a.zip", "first");
+    WriteAll(Updates() + "/Help/b.zip", "second");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
         QDir(folder.Path()).removeRecursively();
         QDir().mkpath(folder.Path());
         rec.boxes.clear();
+        rec.notices.clear();
         server->SetFault(Fault::BadNames, CMD_HELP_UPDATE);
-        server->SetFaultName(name);
+        server->SetFaultName(UnicodeToAnsi(c.name).toStdString());
         Connect();
-        EXPECT_EQ(client.UpdateHelp(), 0);
-        EXPECT_FALSE(client.IsConnected());
-        // "../x" would have landed in the program folder itself, "a/b" in a new folder.
-        EXPECT_EQ(Tree(folder.Path()), QStringList{"Help"});
+        EXPECT_EQ(client.UpdateHelp(), c.arrives ? 1 : 0);
+        if (c.arrives) {
+            EXPECT_EQ(ReadAll(folder.File("Help/" + c.name)), "first");
+            EXPECT_EQ(ReadAll(folder.File("Help/b.zip")), "second");
+            EXPECT_EQ(FilesIn("Help").size(), 2 + 1); // and help.zip of the shipped set
+            EXPECT_TRUE(rec.notices.isEmpty());
+        } else {
+            EXPECT_EQ(Tree(folder.Path()), QStringList{"Help"});
+            EXPECT_FALSE(client.IsConnected());
+            EXPECT_EQ(rec.notices, QStringList{"text of IDS_UPDATE_DATA_REFUSED"});
+            EXPECT_TRUE(rec.boxes.empty());
+        }
     }
+}
+
+// Received files get the mode any new file of the user's gets, so that others sharing the
+// program folder can read fetched samples and help pages.
+TEST_F(UpdateCheck, ReceivedFilesTakeTheModeTheUmaskGives) {
+    for (const mode_t mask : {mode_t(022), mode_t(002), mode_t(077)}) {
+        const mode_t before = ::umask(mask);
+        QDir(folder.Path()).removeRecursively();
+        QDir().mkpath(folder.Path());
+        Connect();
+        const int result = client.UpdateHelp();
+        ::umask(before);
+        ASSERT_EQ(result, 1);
+        EXPECT_EQ(ModeOf(folder.File("Help/help.zip")), 0666u & ~unsigned(mask)) << std::oct << mask;
+    }
+}
+
+// A list of empty files without end cannot fill the disk: a set holds no more files than a
+// manifest may list, so it is refused there and its files go. Nor can it hold off Cancel,
+// which is looked at for every file, empty ones too.
+TEST_F(UpdateCheck, AnEndlessListIsRefusedAndCanBeCancelled) {
+    server->SetFault(Fault::EndlessList, CMD_HELP_UPDATE);
+    Connect();
+    EXPECT_EQ(client.UpdateHelp(), 0);
+    EXPECT_FALSE(client.IsConnected());
+    EXPECT_TRUE(FilesIn("Help").isEmpty());
+    EXPECT_EQ(rec.notices, QStringList{"text of IDS_UPDATE_DATA_REFUSED"});
+    EXPECT_TRUE(rec.boxes.empty());
+
+    // Cancel at the hundredth look at the dialog: the set ends there, as any broken one.
+    rec.notices.clear();
+    int pumps = 0;
+    int64_t now = 0;
+    client.Progress().clock = [&now] { return now += 1000; };
+    client.Progress().eventPump = [&](bool) {
+        if (++pumps == 100) client.Progress().Cancel();
+    };
+    server->SetFault(Fault::EndlessList, CMD_HELP_UPDATE);
+    Connect();
+    EXPECT_EQ(client.UpdateHelp(), 0);
+    // A cancel is not an error: the connection was dropped, and the next request makes a new one.
+    EXPECT_TRUE(client.IsConnected());
+    const qsizetype arrived = FilesIn("Help").size();
+    EXPECT_GT(arrived, 0);
+    EXPECT_LT(arrived, 1000);
+    EXPECT_TRUE(rec.notices.isEmpty());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -336,6 +448,7 @@ enum class Tamper {
     Unlisted,
     EditedManifest,
     OtherKey,
+    OtherProgram,
     NotNewer,
     BadSignature,
     NoKey
@@ -357,6 +470,7 @@ TEST_F(UpdateCheck, AProgramSetIsUsedOnlyWhenItsSignedManifestMatches) {
         {"an unlisted file", Tamper::Unlisted, false, "text of IDS_UPDATE_REFUSED"},
         {"manifest edited after signing", Tamper::EditedManifest, false, "text of IDS_UPDATE_REFUSED"},
         {"signed with another key", Tamper::OtherKey, false, "text of IDS_UPDATE_REFUSED"},
+        {"signed for another program", Tamper::OtherProgram, false, "text of IDS_UPDATE_REFUSED"},
         {"signature changed", Tamper::BadSignature, false, "text of IDS_UPDATE_REFUSED"},
         {"no newer version", Tamper::NotNewer, false, "text of IDS_UPDATE_REFUSED"},
         {"keyless build", Tamper::NoKey, false, "text of IDS_UPDATE_NO_KEY"},
@@ -404,6 +518,9 @@ TEST_F(UpdateCheck, AProgramSetIsUsedOnlyWhenItsSignedManifestMatches) {
             ASSERT_TRUE(devserver::SignProgramSet(program, "Pintavo", 1001, Work("other"), &error)) << error;
             break;
         }
+        case Tamper::OtherProgram:
+            ASSERT_TRUE(devserver::SignProgramSet(program, "Pintavx", 1001, Work("key"), &error)) << error;
+            break;
         case Tamper::NotNewer:
             // Announced as newer, but the signed set is the installed version.
             ASSERT_TRUE(devserver::SignProgramSet(program, "Pintavo", 1000, Work("key"), &error)) << error;
@@ -440,6 +557,100 @@ TEST_F(UpdateCheck, AProgramSetIsUsedOnlyWhenItsSignedManifestMatches) {
     }
 }
 
+// Only a verified set replaces the updater or brings a file into the program. A set that breaks
+// off leaves nothing of itself in UpdateFiles, so the next set, signed and whole, carries none
+// of it along: neither an updater it does not list nor a library it does not list.
+TEST_F(UpdateCheck, OnlyAVerifiedSetReplacesTheUpdaterOrInstallsAFile) {
+    struct Case {
+        const char* name;
+        const char* planted;     // added to the first set, which breaks off after it
+        int cutAfter;            // whole files sent before the break
+        bool secondListsUpdater; // the second, whole set comes with an updater
+    };
+    const Case cases[] = {
+        {"a planted updater, then a set without one", "Refreno", 1, false},
+        {"an unlisted library, then a whole set", "libEvil.so", 2, true},
+    };
+    const QString set = Updates() + "/Program";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstalledProgram();
+        owner.messages.clear();
+        std::string error;
+        ASSERT_TRUE(devserver::MakeUpdateSets(Updates(), Source(), &error)) << error;
+        WriteFileWithMode(set + "/" + c.planted, "#!/bin/sh\necho planted\n", kMode755);
+        Announce(1001, 1000, 1000);
+        server->SetFault(Fault::CutSet, CMD_PROGRAM_UPDATE, c.cutAfter);
+        Connect();
+        EXPECT_EQ(client.CheckUpdates(), 0);
+        EXPECT_TRUE(FilesIn("UpdateFiles").isEmpty()) << FilesIn("UpdateFiles").join(' ').toStdString();
+        EXPECT_EQ(ReadAll(folder.File("Refreno")), "updater 1");
+
+        ASSERT_TRUE(devserver::MakeUpdateSets(Updates(), Source(), &error)) << error;
+        if (!c.secondListsUpdater) {
+            QFile::remove(set + "/Refreno");
+            ASSERT_TRUE(devserver::SignProgramSet(set, "Pintavo", 1001, Work("key"), &error)) << error;
+        }
+        Connect();
+        EXPECT_EQ(client.CheckUpdates(), 1);
+        EXPECT_EQ(Posted(), std::vector<int>{WM_DATABASE_UPDATED});
+        const QByteArray updater = c.secondListsUpdater ? "updater 2" : "updater 1";
+        EXPECT_EQ(ReadAll(folder.File("Refreno")), updater);
+
+        const std::string console = RunUpdater();
+        EXPECT_EQ(ReadAll(folder.File("Pintavo")), "program 2") << console;
+        EXPECT_EQ(ReadAll(folder.File("Refreno")), updater);
+        EXPECT_FALSE(QFileInfo::exists(folder.File("libEvil.so")));
+        EXPECT_EQ(FilesIn("UpdateFiles"),
+                  (QStringList{"update.manifest.installed", "update.manifest.installed.sig"}));
+    }
+}
+
+// A server cannot bring back an older program: a cut download of an older signed set leaves
+// nothing, a file under the installed manifest's name is refused, and the installed manifest,
+// trusted with its signature, stays the floor at the restart.
+TEST_F(UpdateCheck, NoServerCanBringBackAnOlderProgram) {
+    InstalledProgram("program 1002");
+    local = {1002, 1000, 1000};
+    update::Manifest installed;
+    installed.program = "Pintavo";
+    installed.version = 1002;
+    const std::string text = update::FormatManifest(installed);
+    const update::Signature sig = update::SignManifest(text, keys.secretKey);
+    WriteAll(folder.File("UpdateFiles/update.manifest.installed"), QByteArray::fromStdString(text));
+    WriteAll(folder.File("UpdateFiles/update.manifest.installed.sig"),
+             QByteArray(reinterpret_cast<const char*>(sig.data()), qsizetype(sig.size())));
+    const QStringList floor{"update.manifest.installed", "update.manifest.installed.sig"};
+
+    // An older signed set offered as a newer one, every file of it sent, the reply cut before
+    // its end.
+    const QString set = Updates() + "/Program";
+    std::string error;
+    ASSERT_TRUE(devserver::SignProgramSet(set, "Pintavo", 1001, Work("key"), &error)) << error;
+    Announce(1003, 1000, 1000);
+    server->SetFault(Fault::CutSet, CMD_PROGRAM_UPDATE, 4);
+    Connect();
+    EXPECT_EQ(client.CheckUpdates(), 0);
+    EXPECT_EQ(FilesIn("UpdateFiles"), floor);
+
+    // Then a set whose only file comes under the installed manifest's name.
+    QDir(set).removeRecursively();
+    WriteAll(set + "/forged", "version 1");
+    server->SetFault(Fault::BadNames, CMD_PROGRAM_UPDATE);
+    server->SetFaultName("update.manifest.installed");
+    Connect();
+    EXPECT_EQ(client.CheckUpdates(), 0);
+    EXPECT_EQ(FilesIn("UpdateFiles"), floor);
+    EXPECT_EQ(ReadAll(folder.File("UpdateFiles/update.manifest.installed")), QByteArray::fromStdString(text));
+    EXPECT_TRUE(rec.notices.contains("text of IDS_UPDATE_REFUSED"));
+
+    const std::string console = RunUpdater();
+    EXPECT_EQ(ReadAll(folder.File("Pintavo")), "program 1002") << console;
+    EXPECT_EQ(
+        update::InstalledSetVersion(folder.File("UpdateFiles").toStdString(), KeyHex(keys).toStdString()),
+        1002);
+}
+
 TEST(UpdateFolders, ClearReadOnlyFilesAddsTheOwnersWriteBitToMatchingFilesOnly) {
     ScopedProgramFolder folder;
     folder.Write("Help/a.htm", "a");
@@ -453,7 +664,7 @@ TEST(UpdateFolders, ClearReadOnlyFilesAddsTheOwnersWriteBitToMatchingFilesOnly) 
     EXPECT_EQ(ModeOf(folder.File("Help/a.htm")), 0640u);
     EXPECT_EQ(ModeOf(folder.File("Help/b.htm")), 0600u);
     EXPECT_EQ(ModeOf(folder.File("Help/c.png")), 0440u);
-    EXPECT_EQ(DataBaseFolder(), "DataBase");
+    EXPECT_EQ(service::DataBaseFolder(), "DataBase");
 }
 
 } // namespace

@@ -11,7 +11,14 @@ struct InstallFixture {
     TempFolder dir;
     fs::path program = dir / "run";
     fs::path source = dir / "run/UpdateFiles";
-    const std::vector<std::string> names = {"Pintavo", "libArkeva.so", "Refreno", "newtool"};
+    // The set as it was checked: each file with the size and hash it must have when copied.
+    const std::vector<ManifestFile> names = {
+        Checked("Pintavo", "new program"), Checked("libArkeva.so", "new library"),
+        Checked("Refreno", "new updater"), Checked("newtool", "new tool")};
+
+    static ManifestFile Checked(const std::string& name, const std::string& bytes) {
+        return {Sha256Hex(bytes), bytes.size(), name};
+    }
 
     InstallFixture() {
         WriteFile(program / "Pintavo", "old program", fs::perms(0755));
@@ -83,6 +90,17 @@ TEST(InstallFiles, FailuresBeforeTheRenamesChangeNothing) {
         EXPECT_FALSE(InstallFiles(f.source, f.program, f.names, console));
         f.ExpectOld();
         EXPECT_FALSE(PendingInstallJournal(f.program));
+    }
+    // A file that is no longer the one that was checked, whether longer, shorter or changed.
+    for (const char* now : {"new program, and more", "new", "NEW PROGRAM"}) {
+        InstallFixture f;
+        WriteFile(f.source / "Pintavo", now, fs::perms(0755));
+        std::ostringstream console;
+        EXPECT_FALSE(InstallFiles(f.source, f.program, f.names, console)) << now;
+        f.ExpectOld();
+        EXPECT_FALSE(PendingInstallJournal(f.program));
+        EXPECT_NE(console.str().find("Cannot copy Pintavo: not the file that was checked"), std::string::npos)
+            << console.str();
     }
     {
         InstallFixture f;

@@ -1,4 +1,5 @@
 // Refreno's run in a temporary program folder, with the wait and the program start as seams.
+#include "updater/core/fd.h"
 #include "updater/refreno.h"
 #include "updater/zipextract.h"
 #include "updatetestutil.h"
@@ -6,6 +7,8 @@
 #include "platform/singleinstance.h"
 
 #include <QLocalServer>
+#include <fcntl.h>
+#include <sys/file.h>
 
 using namespace update;
 
@@ -63,8 +66,11 @@ TEST_F(RefrenoFixture, SignedSetIsInstalledOnceAndTheProgramStarted) {
     ExpectInstalled();
     EXPECT_EQ(ReadFile(program / "Help/index.html"), "new help");
     EXPECT_FALSE(Exists(program / "Help/help.zip"));
-    // The set is spent: its manifest is the installed one, its files are gone.
-    EXPECT_EQ(Names(updates), (std::vector<std::string>{"plugins", "update.manifest.installed"}));
+    // The set is spent: its manifest is the installed one, kept with its signature; its files
+    // are gone.
+    EXPECT_EQ(Names(updates), (std::vector<std::string>{"plugins", "update.manifest.installed",
+                                                        "update.manifest.installed.sig"}));
+    EXPECT_EQ(InstalledSetVersion(updates, KeyHex(keys)), 2002);
     EXPECT_EQ(started, std::vector<fs::path>{program / "Pintavo"});
     // The lines come in their order.
     const std::string out = console.str();
@@ -89,6 +95,7 @@ TEST_F(RefrenoFixture, SignedSetIsInstalledOnceAndTheProgramStarted) {
         << again.str();
 }
 
+// A set that fails its check is not used and does not stay: nothing of it is trusted later.
 TEST_F(RefrenoFixture, UnsignedOrTamperedSetInstallsNothingWhileHelpIsUnpacked) {
     const std::vector<std::pair<const char*, std::function<void()>>> spoilers = {
         {"no signature", [this] { fs::remove(updates / "update.manifest.sig"); }},
@@ -99,6 +106,13 @@ TEST_F(RefrenoFixture, UnsignedOrTamperedSetInstallsNothingWhileHelpIsUnpacked) 
          }},
         {"changed file", [this] { WriteFile(updates / "Refreno", "evil updater"); }},
         {"other key", [this] { Resign(updates, GenerateKeyPair()); }},
+        {"another program",
+         [this] {
+             std::string m = ReadFile(updates / "update.manifest");
+             m.replace(m.find("program Pintavo"), 15, "program Pintavx");
+             WriteFile(updates / "update.manifest", m);
+             Resign(updates, keys);
+         }},
     };
     for (const auto& [why, spoil] : spoilers) {
         TempFolder fresh;
@@ -113,9 +127,12 @@ TEST_F(RefrenoFixture, UnsignedOrTamperedSetInstallsNothingWhileHelpIsUnpacked) 
         EXPECT_EQ(ReadFile(program / "Refreno"), "old updater") << why;
         EXPECT_FALSE(Exists(program / "libArkeva.so")) << why;
         EXPECT_FALSE(Exists(updates / "Pintavo")) << why; // its ZIP was not even unpacked
-        EXPECT_TRUE(Exists(updates / "program.zip")) << why;
+        EXPECT_EQ(Names(updates), std::vector<std::string>{}) << why;
         EXPECT_EQ(ReadFile(program / "Help/index.html"), "new help") << why;
-        EXPECT_NE(out.str().find("Program update refused"), std::string::npos) << why << out.str();
+        // A folder of files without a manifest is no set: it is cleared without a refusal.
+        EXPECT_EQ(out.str().find("Program update refused") != std::string::npos,
+                  std::string_view(why) != "no manifest")
+            << why << out.str();
         EXPECT_EQ(started.size(), 1u) << why;
         started.clear();
     }
@@ -154,27 +171,173 @@ TEST_F(RefrenoFixture, InterruptedInstallIsCompletedByTheNextRun) {
         RunRefreno(Options(), out);
         ExpectInstalled();
         EXPECT_NE(out.str().find("Restoring"), std::string::npos) << out.str();
-        EXPECT_EQ(Names(updates), (std::vector<std::string>{"plugins", "update.manifest.installed"})) << k;
+        EXPECT_EQ(Names(updates), (std::vector<std::string>{"plugins", "update.manifest.installed",
+                                                            "update.manifest.installed.sig"}))
+            << k;
     }
 }
 
-TEST_F(RefrenoFixture, ProgramNameAndWaitForTheOldProgram) {
-    int answers = 3;
+TEST_F(RefrenoFixture, ProgramNameAndTheOldProgramAskedToEnd) {
+    int answers = 3, asked = 0;
     RefrenoOptions o = Options("Other");
     o.programAnswers = [&answers] { return answers-- > 0; };
+    o.askProgramToEnd = [&asked] { ++asked; };
     RunRefreno(o, console);
+    EXPECT_EQ(asked, 1);
     EXPECT_EQ(answers, -1); // asked until it no longer answered, then not again
     RefrenoOptions notPlain = Options("../elsewhere");
     RunRefreno(notPlain, console);
     EXPECT_EQ(started, (std::vector<fs::path>{program / "Other", program / "Pintavo"}));
-    // A program that never ends is waited for at most the limit.
+}
+
+// A program that does not end when asked (a dialog of its own still open) is not installed
+// over: nothing is unpacked, installed or undone, the downloads stay for the next run, and no
+// second copy is started to hand over to the first.
+TEST_F(RefrenoFixture, AProgramThatDoesNotEndKeepsEverythingForTheNextRun) {
+    MakeSet(2002);
+    WriteFile(program / "refreno.journal", "refreno-journal 1\nold Pintavo\n");
+    WriteFile(program / ".refreno-old-0", "kept by the install");
+    const std::vector<std::string> before = Names(updates);
+    int asked = 0;
     RefrenoOptions stuck = Options();
     stuck.programAnswers = [] { return true; };
+    stuck.askProgramToEnd = [&asked] { ++asked; };
     stuck.waitMs = 300;
     const auto begin = std::chrono::steady_clock::now();
     RunRefreno(stuck, console);
     EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10));
-    EXPECT_EQ(started.size(), 3u);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(ReadFile(program / "Pintavo"), "old program");
+    EXPECT_EQ(Names(updates), before);
+    EXPECT_TRUE(Exists(program / "Help/help.zip"));
+    EXPECT_FALSE(Exists(program / "Help/index.html"));
+    EXPECT_TRUE(PendingInstallJournal(program));
+    EXPECT_EQ(ReadFile(program / ".refreno-old-0"), "kept by the install");
+    EXPECT_TRUE(started.empty());
+    EXPECT_NE(console.str().find("still running: nothing was installed"), std::string::npos) << console.str();
+
+    // Once it has gone, the next run puts the kept file back and installs.
+    RunRefreno(Options(), console);
+    ExpectInstalled();
+    EXPECT_EQ(started.size(), 1u);
+}
+
+// The installed manifest as a killed or hostile run may leave it: signed with `keys`, or not.
+void WriteInstalledManifest(const fs::path& updates, int version, const KeyPair* keys) {
+    Manifest m;
+    m.program = "Pintavo";
+    m.version = version;
+    const std::string text = FormatManifest(m);
+    WriteFile(updates / std::string(kInstalledManifestName), text);
+    if (keys) {
+        const Signature sig = SignManifest(text, keys->secretKey);
+        WriteFile(updates / std::string(kInstalledSignatureName), std::string(sig.begin(), sig.end()));
+    }
+}
+
+// No set older than the one installed last, nor one below the version this updater was built
+// as, is installed; the installed manifest counts only with its valid signature, so removing or
+// forging it lowers the floor no further than the built-in version.
+TEST_F(RefrenoFixture, VersionFloor) {
+    enum class Floor { None, Signed, OtherKey, Unsigned };
+    struct Case {
+        const char* name;
+        int set;
+        Floor floor;
+        int floorVersion;
+        bool installed;
+    };
+    const Case cases[] = {
+        {"above the installed one", 2002, Floor::Signed, 2001, true},
+        {"the installed one again", 2002, Floor::Signed, 2002, false},
+        {"below the installed one", 2001, Floor::Signed, 2002, false},
+        {"this updater's own version", 1000, Floor::None, 0, true},
+        {"below this updater's version", 999, Floor::None, 0, false},
+        {"below it, the floor forged lower", 999, Floor::OtherKey, 500, false},
+        {"below it, the floor unsigned", 999, Floor::Unsigned, 500, false},
+        {"a forged higher floor is not trusted", 2002, Floor::OtherKey, 5000, true},
+    };
+    const KeyPair other = GenerateKeyPair();
+    for (const Case& c : cases) {
+        TempFolder fresh;
+        program = fresh / "run";
+        updates = fresh / "run/UpdateFiles";
+        SetUp();
+        MakeSet(c.set);
+        if (c.floor != Floor::None)
+            WriteInstalledManifest(updates, c.floorVersion,
+                                   c.floor == Floor::Signed     ? &keys
+                                   : c.floor == Floor::OtherKey ? &other
+                                                                : nullptr);
+        RefrenoOptions o = Options();
+        o.programVersion = 1000;
+        std::ostringstream out;
+        RunRefreno(o, out);
+        EXPECT_EQ(ReadFile(program / "Pintavo"), c.installed ? "new program" : "old program") << c.name;
+        if (c.installed) {
+            EXPECT_EQ(InstalledSetVersion(updates, KeyHex(keys)), c.set) << c.name;
+        } else {
+            EXPECT_NE(out.str().find("Program update refused: version not newer"), std::string::npos)
+                << c.name << out.str();
+            EXPECT_FALSE(Exists(updates / "program.zip")) << c.name; // a refused set does not stay
+        }
+    }
+}
+
+// Only what the verified manifest lists is installed: a file beside the set, left by a set that
+// broke off, is neither installed nor kept.
+TEST_F(RefrenoFixture, AFileBesideAVerifiedSetIsNeitherInstalledNorKept) {
+    MakeSet(2002);
+    WriteFile(updates / "libEvil.so", "planted", fs::perms(0755));
+    RunRefreno(Options(), console);
+    ExpectInstalled();
+    EXPECT_FALSE(Exists(program / "libEvil.so"));
+    EXPECT_FALSE(Exists(updates / "libEvil.so"));
+}
+
+// What a run killed at any point leaves is cleared by the next run: its temporary files, the
+// copies and kept files of an install without a journal, and a set whose manifest was already
+// installed (cleared, not refused). Files of other names, and a temporary file a running
+// updater holds, stay.
+TEST_F(RefrenoFixture, TheNextRunRemovesWhatAKilledRunLeft) {
+    MakeSet(2002);
+    const fs::path side = dir / "set-before";
+    fs::copy(updates, side);
+    RunRefreno(Options(), console);
+    ExpectInstalled();
+    // Killed between the manifest's rename and the clean-up: the set's files are back beside
+    // the installed manifest.
+    for (const auto& e : fs::directory_iterator(side))
+        if (e.path().filename() != "update.manifest") fs::copy(e.path(), updates / e.path().filename());
+    const std::vector<std::string> leftovers = {"run/.refreno-new-0",
+                                                "run/.refreno-old-1",
+                                                "run/refreno.journal.part",
+                                                "run/Help/.refreno-123-4.part",
+                                                "run/DataBase/.refreno-9-0.part",
+                                                "run/Samples/sub/deeper/.refreno-1-2.part",
+                                                "run/UpdateFiles/.refreno-7-7.part"};
+    const std::vector<std::string> others = {"run/notes.refreno-new-0", "run/Help/refreno-1-1.part",
+                                             "run/Samples/sample.jpg"};
+    for (const std::string& f : leftovers)
+        WriteFile(dir / f, "left");
+    for (const std::string& f : others)
+        WriteFile(dir / f, "kept");
+    WriteFile(dir / "run/Help/.refreno-5-5.part", "held");
+    const Fd held(::open((dir / "run/Help/.refreno-5-5.part").c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(::flock(held.fd, LOCK_EX | LOCK_NB), 0);
+
+    std::ostringstream out;
+    RunRefreno(Options(), out);
+    for (const std::string& f : leftovers)
+        EXPECT_FALSE(Exists(dir / f)) << f;
+    for (const std::string& f : others)
+        EXPECT_EQ(ReadFile(dir / f), "kept") << f;
+    EXPECT_TRUE(Exists(dir / "run/Help/.refreno-5-5.part"));
+    EXPECT_EQ(Names(updates), (std::vector<std::string>{"plugins", "update.manifest.installed",
+                                                        "update.manifest.installed.sig"}));
+    EXPECT_EQ(out.str().find("refused"), std::string::npos) << out.str();
+    ExpectInstalled();
+    EXPECT_EQ(started.size(), 2u);
 }
 
 TEST(RefrenoWait, NameIsTheGuardsAndAnswersWhileHeld) {

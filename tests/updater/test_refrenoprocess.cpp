@@ -10,6 +10,7 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTimer>
 #include <chrono>
 #include <thread>
 
@@ -38,6 +39,24 @@ std::string WaitForRecord(const fs::path& file) {
     return ReadFile(file);
 }
 
+// Made while DISPLAY names `display`, as in a program started on that desktop.
+template <typename Make> auto OnDisplay(const QString& display, Make make) {
+    const QByteArray previous = qgetenv("DISPLAY");
+    qputenv("DISPLAY", display.toUtf8());
+    auto made = make();
+    qputenv("DISPLAY", previous);
+    return made;
+}
+
+// Starts Refreno in `folder` on the desktop `display`, with the program's name as its argument.
+void StartRefreno(QProcess& p, const fs::path& folder, const QString& display) {
+    p.setWorkingDirectory(QString::fromStdString(folder.string()));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    p.setProcessEnvironment(env);
+    p.start(REFRENO_PROGRAM, {"Pintavo"});
+}
+
 const char* kStub = "#!/bin/sh\necho \"$(basename \"$0\") args=$# cwd=$(pwd)\" > started.txt\n";
 
 TEST(RefrenoProgram, StartsTheDefaultOrTheNamedProgramFromItsFolder) {
@@ -62,10 +81,8 @@ TEST(RefrenoProgram, WaitsUntilTheOldProgramHasEnded) {
     TempFolder dir;
     WriteFile(dir / "Pintavo", kStub, fs::perms(0755));
     const QString display = QString(":refreno-wait-%1").arg(::getpid());
-    const QByteArray previous = qgetenv("DISPLAY");
-    qputenv("DISPLAY", display.toUtf8());
-    const QString name = SingleInstanceGuard::NameFor(QStringLiteral("Pintavo.exe"));
-    qputenv("DISPLAY", previous);
+    const QString name =
+        OnDisplay(display, [] { return SingleInstanceGuard::NameFor(QStringLiteral("Pintavo.exe")); });
     auto server = std::make_unique<QLocalServer>();
     server->setSocketOptions(QLocalServer::AbstractNamespaceOption);
     ASSERT_TRUE(server->listen(name));
@@ -75,11 +92,7 @@ TEST(RefrenoProgram, WaitsUntilTheOldProgramHasEnded) {
     });
 
     QProcess p;
-    p.setWorkingDirectory(QString::fromStdString(dir.path().string()));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", display);
-    p.setProcessEnvironment(env);
-    p.start(REFRENO_PROGRAM, {"Pintavo"});
+    StartRefreno(p, dir.path(), display);
     ASSERT_TRUE(p.waitForStarted());
     QElapsedTimer held;
     held.start();
@@ -91,6 +104,35 @@ TEST(RefrenoProgram, WaitsUntilTheOldProgramHasEnded) {
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitCode(), 0);
     EXPECT_EQ(WaitForRecord(dir / "started.txt"), "Pintavo args=0 cwd=" + dir.path().string() + "\n");
+}
+
+// Refreno asks the running program to end through its single-instance name, and goes on once
+// the program has let go of it.
+TEST(RefrenoProgram, AsksTheRunningProgramToEndThroughItsName) {
+    TempFolder dir;
+    WriteFile(dir / "Pintavo", kStub, fs::perms(0755));
+    const QString display = QString(":refreno-end-%1").arg(::getpid());
+    auto guard = OnDisplay(
+        display, [] { return std::make_unique<SingleInstanceGuard>(QStringLiteral("Pintavo.exe")); });
+    ASSERT_FALSE(guard->AnotherIsRunning());
+    int asked = 0;
+    QObject::connect(guard.get(), &SingleInstanceGuard::endRequested, [&] {
+        ++asked;
+        QTimer::singleShot(0, [&guard] { guard.reset(); }); // the program ends
+    });
+
+    QProcess p;
+    StartRefreno(p, dir.path(), display);
+    ASSERT_TRUE(p.waitForStarted());
+    QElapsedTimer clock;
+    clock.start();
+    while (p.state() != QProcess::NotRunning && clock.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_EQ(p.state(), QProcess::NotRunning);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(guard);
+    EXPECT_EQ(WaitForRecord(dir / "started.txt"), "Pintavo args=0 cwd=" + dir.path().string() + "\n")
+        << p.readAllStandardOutput().toStdString();
 }
 
 TEST(RefrenoProgram, InstallsASetSignedWithTheBuildKey) {

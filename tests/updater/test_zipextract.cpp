@@ -10,6 +10,8 @@ using namespace update;
 
 namespace {
 
+// Every name the table refuses is, in an archive, named on the console and keeps the archive:
+// it was not unpacked whole. The entries beside it are unpacked all the same.
 TEST(ZipEntryName, Table) {
     struct Case {
         std::string stored;
@@ -36,8 +38,22 @@ TEST(ZipEntryName, Table) {
         {"a/b\x01", std::nullopt},
         {"a/" + std::string(256, 'n'), std::nullopt},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(NormalizeZipEntryName(c.stored), c.expected) << "'" << c.stored << "'";
+        if (c.expected) continue;
+        TempFolder dir;
+        const fs::path help = dir / "Help";
+        MakeZip(help / "h.zip",
+                {{ZipEntry::File, c.stored, "refused"}, {ZipEntry::File, "good.txt", "good"}});
+        std::ostringstream console;
+        const ExtractReport r = ExtractZipFiles(help, console);
+        EXPECT_EQ(r.keptArchives.size(), 1u) << "'" << c.stored << "'";
+        EXPECT_EQ(Names(help), (std::vector<std::string>{"good.txt", "h.zip"})) << "'" << c.stored << "'";
+        EXPECT_NE(console.str().find("Refused: " + c.stored + " ("), std::string::npos) << console.str();
+        EXPECT_NE(console.str().find("Kept: " + (help / "h.zip").string()), std::string::npos)
+            << console.str();
+        EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"Help"}) << "'" << c.stored << "'";
+    }
 }
 
 TEST(ZipNames, AnyCase) {
@@ -93,7 +109,9 @@ TEST(ExtractZipFiles, RefusedAndSkippedEntriesAreNamedAndNothingLandsOutside) {
     EXPECT_FALSE(Exists(dir / "escaped.txt"));
     EXPECT_FALSE(Exists(dir / "escaped2.txt"));
     EXPECT_FALSE(Exists(data / "link"));
-    EXPECT_EQ(Names(data), std::vector<std::string>{"good.xml"}); // refusals do not keep the archive
+    // Refused entries were not unpacked, so the archive stays.
+    EXPECT_EQ(Names(data), (std::vector<std::string>{"db.zip", "good.xml"}));
+    EXPECT_EQ(r.keptArchives.size(), 1u);
     EXPECT_EQ(r.refused.size(), 5u);
     for (const char* name : {"../escaped.txt", "a/../../escaped2.txt", "/tmp/abs.txt", "link"})
         EXPECT_NE(console.str().find(name), std::string::npos) << name;
@@ -217,10 +235,51 @@ TEST(ExtractZipArchive, ReservedTopLevelNamesAreRefused) {
     ExtractReport r;
     ExtractOptions options;
     options.reservedTopLevel = {"update.manifest"};
-    EXPECT_TRUE(ExtractZipArchive(dir / "set.zip", dir / "out", console, r, options));
+    EXPECT_FALSE(ExtractZipArchive(dir / "set.zip", dir / "out", console, r, options));
     EXPECT_EQ(ReadFile(dir / "out/update.manifest"), "signed");
     EXPECT_EQ(ReadFile(dir / "out/sub/update.manifest"), "ok");
     EXPECT_EQ(r.refused, std::vector<std::string>{"update.manifest"});
+
+    // A program set's archive may take none of the names the program keeps for itself.
+    MakeZip(dir / "own.zip", {{ZipEntry::File, "update.manifest.installed.sig", "x"},
+                              {ZipEntry::File, "refreno.journal", "x"},
+                              {ZipEntry::File, ".refreno-new-0", "x"},
+                              {ZipEntry::File, "Pintavo", "program"}});
+    ExtractReport own;
+    fs::create_directories(dir / "own");
+    options.refuseReservedNames = true;
+    EXPECT_FALSE(ExtractZipArchive(dir / "own.zip", dir / "own", console, own, options));
+    EXPECT_EQ(own.refused.size(), 3u);
+    EXPECT_EQ(Names(dir / "own"), std::vector<std::string>{"Pintavo"});
+}
+
+// The archive of a verified set is read only when the file opened is the one its manifest
+// lists; what it unpacks comes back with the size and hash written.
+TEST(ExtractZipArchive, AnExpectedArchiveIsCheckedOnTheFileItReads) {
+    TempFolder dir;
+    fs::create_directories(dir / "out");
+    MakeZip(dir / "set.zip",
+            {{ZipEntry::File, "Pintavo", "new program"}, {ZipEntry::File, "sub/x.so", "lib"}});
+    const std::string bytes = ReadFile(dir / "set.zip");
+    ExtractOptions options;
+    options.expected = ManifestFile{Sha256Hex(bytes), bytes.size(), "set.zip"};
+    options.hashWritten = true;
+    std::ostringstream console;
+    ExtractReport r;
+    ASSERT_TRUE(ExtractZipArchive(dir / "set.zip", dir / "out", console, r, options));
+    ASSERT_EQ(r.writtenFiles.size(), 2u);
+    EXPECT_EQ(r.writtenFiles[0].name, "Pintavo");
+    EXPECT_EQ(r.writtenFiles[0].size, 11u);
+    EXPECT_EQ(r.writtenFiles[0].sha256, Sha256Hex("new program"));
+    EXPECT_EQ(r.writtenFiles[1].name, "sub/x.so");
+
+    // Changed after its check (here: another archive in its place): nothing is unpacked.
+    MakeZip(dir / "set.zip", {{ZipEntry::File, "Pintavo", "other program"}});
+    TempFolder other;
+    ExtractReport none;
+    EXPECT_FALSE(ExtractZipArchive(dir / "set.zip", other.path(), console, none, options));
+    EXPECT_TRUE(Names(other.path()).empty());
+    EXPECT_NE(console.str().find("not the archive its manifest lists"), std::string::npos) << console.str();
 }
 
 } // namespace

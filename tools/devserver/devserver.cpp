@@ -97,6 +97,8 @@ Fault FaultFromName(const std::string& n) {
         {"bad-hash", Fault::BadHash},
         {"bad-list", Fault::BadList},
         {"bad-names", Fault::BadNames},
+        {"cut-set", Fault::CutSet},
+        {"endless-list", Fault::EndlessList},
     };
     for (const auto& [name, f] : names)
         if (n == name) return f;
@@ -610,7 +612,23 @@ void DevServer::HandleConnection(int fd) {
                 for (const QFileInfo& f : list)
                     total += f.size();
                 c.Int(int32_t(total));
+                if (c.FaultHere(Fault::EndlessList)) {
+                    // Empty files, one after another, until the client goes away.
+                    c.faultUsed = true;
+                    AddLog("  endless list");
+                    for (int64_t n = 0;; ++n) {
+                        c.Int(0);
+                        c.Str8("empty-" + std::to_string(n));
+                    }
+                }
+                const bool cut = c.FaultHere(Fault::CutSet);
+                int64_t whole = 0;
                 for (const QFileInfo& f : list) {
+                    if (cut && whole++ == c.faultAfter) {
+                        c.faultUsed = true;
+                        AddLog("  cut before: " + f.fileName().toStdString());
+                        throw Abort{};
+                    }
                     // The client reads 8-bit names as Windows-1252.
                     const QByteArray encoded = QStringEncoder("windows-1252")(f.fileName());
                     std::string name = encoded.toStdString();
@@ -637,6 +655,12 @@ void DevServer::HandleConnection(int fd) {
                         }
                         c.SendRaw(buf.constData(), n);
                     }
+                }
+                if (cut && whole == c.faultAfter) {
+                    // Every file went out whole; the end of the list does not.
+                    c.faultUsed = true;
+                    AddLog("  cut before the end of the list");
+                    throw Abort{};
                 }
                 c.Int(kNone);
             };

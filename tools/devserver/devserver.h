@@ -37,6 +37,8 @@ enum class Fault {
     BadHash,      // the first listed file goes out with a byte changed, its size kept
     BadList,      // the first listed file is left out of the set
     BadNames,     // the first file of any update set goes out under `faultName`
+    CutSet,       // any update set breaks off after `faultAfterBytes` whole files
+    EndlessList,  // any update set lists empty files without end
 };
 // "wrong-answer", "absurd-greeting", ... ; Fault::None for an unknown name.
 Fault FaultFromName(const std::string& name);

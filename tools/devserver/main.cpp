@@ -31,6 +31,7 @@ void Usage() {
         "       [--fault-name NAME]] [--offer-updates --program-dir DIR --devkey DIR [--data DIR]]\n"
         "faults: wrong-answer absurd-greeting stall drop-file huge-string negative-file-size\n"
         "        random-bytes other-job slow-int stall-upload bad-signature bad-hash bad-list bad-names\n"
+        "        cut-set (after --fault-after whole files) endless-list\n"
         "--offer-updates: help, program and database sets one thousandth above the versions of\n"
         "        DIR/DataBase (--data, default data), the program from --program-dir, signed\n"
         "        with the key pair in --devkey; made into the --updates folder at start\n");

@@ -184,8 +184,11 @@ bool MakeUpdateSets(const QString& updatesDir, const UpdateSetSource& given, std
     QFile::remove(updatesDir + QStringLiteral("/versions"));
     if (!update::LoadKeyPair(FsPath(source.keyDir)))
         return SetError(error, "no key pair in " + source.keyDir.toStdString());
-    const ShippedVersions offered{shipped.program + source.step, shipped.database + source.step,
-                                  shipped.help + source.step};
+    // The program set is above the version this build carries too: the program would refuse
+    // one at or below it.
+    const ShippedVersions offered{std::max(shipped.program, int32_t(update::BuildProgramVersion())) +
+                                      source.step,
+                                  shipped.database + source.step, shipped.help + source.step};
     const QString helpDir = updatesDir + QStringLiteral("/Help");
     const QString databaseDir = updatesDir + QStringLiteral("/Database");
     const QString programDir = updatesDir + QStringLiteral("/Program");

@@ -1,6 +1,7 @@
 #pragma once
 // The update sets the development server offers: help, program and database one thousandth
-// (or `step` thousandths) above the versions the shipped colour database declares. The program
+// (or `step` thousandths) above the versions the shipped colour database declares (the program
+// also above the version this build carries). The program
 // set is signed with the development key, so the program's own check accepts it.
 #include <QString>
 #include <QStringList>

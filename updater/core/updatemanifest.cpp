@@ -17,10 +17,6 @@ bool SodiumReady() {
     return ready;
 }
 
-bool IsReservedName(std::string_view name) {
-    return name == kManifestName || name == kSignatureName || name == kInstalledManifestName;
-}
-
 bool IsLowerHex(std::string_view s) {
     for (char c : s)
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
@@ -83,6 +79,12 @@ bool IsPlainFileName(std::string_view name) {
     for (unsigned char c : name)
         if (c == '/' || c == '\\' || c == ':' || c < 0x20 || c == 0x7f) return false;
     return true;
+}
+
+bool IsReservedName(std::string_view name) {
+    return name == kManifestName || name == kSignatureName || name == kInstalledManifestName ||
+           name == kInstalledSignatureName || name.substr(0, kJournalName.size()) == kJournalName ||
+           name.substr(0, 9) == ".refreno-" || name.substr(0, 9) == ".pintavo-";
 }
 
 const ManifestFile* Manifest::Find(std::string_view name) const {
@@ -281,6 +283,8 @@ const char* VerifyResultName(VerifyResult r) {
         return "version not the announced one";
     case VerifyResult::NotNewer:
         return "version not newer";
+    case VerifyResult::OtherProgram:
+        return "a set of another program";
     }
     return "?";
 }
@@ -314,7 +318,12 @@ VerifyReport VerifyUpdateSet(const std::filesystem::path& folder, std::string_vi
         report.result = VerifyResult::VersionMismatch;
         return report;
     }
-    if (installedVersion >= 0 && manifest.version <= installedVersion) {
+    if (!options.program.empty() && manifest.program != options.program) {
+        report.result = VerifyResult::OtherProgram;
+        return report;
+    }
+    if (installedVersion >= 0 && (manifest.version < installedVersion ||
+                                  (manifest.version == installedVersion && !options.acceptEqual))) {
         report.result = VerifyResult::NotNewer;
         return report;
     }
@@ -361,6 +370,18 @@ VerifyReport VerifyUpdateSet(const std::filesystem::path& folder, std::string_vi
     }
     report.result = VerifyResult::Ok;
     return report;
+}
+
+int InstalledSetVersion(const std::filesystem::path& updateFolder, std::string_view publicKeyHex) {
+    PublicKey key{};
+    if (!FromHex(publicKeyHex, key.data(), key.size())) return -1;
+    std::string manifestBytes, signature;
+    if (!ReadSmallFile(updateFolder / kInstalledManifestName, kMaxManifestBytes, manifestBytes) ||
+        !ReadSmallFile(updateFolder / kInstalledSignatureName, 1024, signature) ||
+        !VerifyManifestSignature(manifestBytes, signature, key))
+        return -1;
+    const std::optional<Manifest> m = ParseManifest(manifestBytes);
+    return m && m->program == kProgramName ? m->version : -1;
 }
 
 bool PendingInstallJournal(const std::filesystem::path& programFolder) {

@@ -23,9 +23,14 @@ namespace update {
 
 inline constexpr std::string_view kManifestName = "update.manifest";
 inline constexpr std::string_view kSignatureName = "update.manifest.sig";
+// The manifest of the set installed last, kept with its signature: the version floor that no
+// later set may fall to, trusted only while its signature holds.
 inline constexpr std::string_view kInstalledManifestName = "update.manifest.installed";
+inline constexpr std::string_view kInstalledSignatureName = "update.manifest.installed.sig";
 // The journal of an install in progress, in the program folder.
 inline constexpr std::string_view kJournalName = "refreno.journal";
+// The program whose sets this build installs: a manifest that names another is refused.
+inline constexpr std::string_view kProgramName = "Pintavo";
 
 // Bounds of what is read from outside: larger manifests, more files or larger declared sizes
 // are refused before anything is allocated for them.
@@ -40,6 +45,10 @@ using Signature = std::array<unsigned char, 64>;
 // True for a plain file name: not empty, not "." or "..", no slash of either kind, no colon
 // (drive), no control character, at most 255 bytes.
 bool IsPlainFileName(std::string_view name);
+// Names the program keeps for itself, which no received or listed file may take: the manifest,
+// its signature, the installed manifest and its signature, the install journal (and its
+// companions) and anything starting with ".refreno-" or ".pintavo-" (temporary files).
+bool IsReservedName(std::string_view name);
 
 struct ManifestFile {
     std::string sha256; // 64 lowercase hex digits
@@ -57,9 +66,9 @@ struct Manifest {
 // Parses the manifest's bytes. Refuses (nullopt, with a reason in *error when given): a wrong
 // first line, a missing or non-plain program name, a version that is not a positive decimal
 // below 2^31, a file line without a lowercase 64-digit hash, a size above kMaxFileSize, a name
-// that is not plain or names the manifest, its signature or the installed manifest, a name
-// listed twice, blank lines, more than kMaxManifestFiles files or more than kMaxManifestBytes.
-// Lines end with "\n" (a "\r" before it is allowed); the last line end may be missing.
+// that is not plain or is reserved (IsReservedName), a name listed twice, blank lines, more than
+// kMaxManifestFiles files or more than kMaxManifestBytes. Lines end with "\n" (a "\r" before it is allowed);
+// the last line end may be missing.
 std::optional<Manifest> ParseManifest(std::string_view bytes, std::string* error = nullptr);
 // The manifest text for `m` (the inverse of ParseManifest).
 std::string FormatManifest(const Manifest& m);
@@ -103,6 +112,7 @@ enum class VerifyResult {
     HashMismatch,    // a listed file's SHA-256 differs
     VersionMismatch, // the manifest's version is not the announced one
     NotNewer,        // the manifest's version is not above the installed one
+    OtherProgram,    // the manifest names another program
 };
 const char* VerifyResultName(VerifyResult r);
 
@@ -118,15 +128,25 @@ struct VerifyOptions {
     // updater lets them be: it installs only what the manifest lists, and the folder may hold
     // what an earlier, interrupted run unpacked.
     bool refuseUnlisted = true;
+    // The program the manifest must name.
+    std::string program = std::string(kProgramName);
+    // Whether a version equal to the installed one passes. The updater that installs a set came
+    // with it and carries that set's version itself.
+    bool acceptEqual = false;
 };
 
 // Checks the program set in `folder`. `publicKeyHex` is the build's key (BuildUpdatePublicKey);
 // empty or "none" gives NoKey. `announcedVersion` < 0 skips the announced-version check,
 // `installedVersion` < 0 the newer-than check. The signature is checked before the manifest is
-// parsed; files are hashed one block at a time. Directories, update.manifest,
-// update.manifest.sig and update.manifest.installed are never "unlisted".
+// parsed; files are hashed one block at a time. Directories and reserved names are never
+// "unlisted".
 VerifyReport VerifyUpdateSet(const std::filesystem::path& folder, std::string_view publicKeyHex,
                              int announcedVersion, int installedVersion, const VerifyOptions& options = {});
+
+// The version of the set installed last: the installed manifest in `updateFolder`, when its
+// signature is valid for the key and it names this program; -1 otherwise (missing, forged or
+// cut short by a killed run).
+int InstalledSetVersion(const std::filesystem::path& updateFolder, std::string_view publicKeyHex);
 
 // True when `programFolder` holds the journal of an install that did not finish. Pintavo
 // finding one at start starts Refreno (which restores the kept files and installs again) and ends.
@@ -140,5 +160,8 @@ bool BuildHasUpdateKey();
 // The folder of the build's development key pair (<build>/devkey), or empty when the build
 // trusts a key given in PINTAVO_UPDATE_PUBKEY or none.
 std::string_view BuildDevKeyFolder();
+// The program's version in thousandths, compiled in from the project's version; Pintavo and
+// Refreno are built together and carry the same one.
+int BuildProgramVersion();
 
 } // namespace update
