@@ -221,7 +221,7 @@ bool CMainDlg::OnInitDialog() {
     UpgradeWData();
 
     // 8. Working folders; existing ones stay, failures are ignored.
-    for (const char* f : {"Download", "UpdateFiles", "Upload", "DataBase", "Projects", "Help", "Samples"})
+    for (const char* f : kProgramDataFolders)
         QDir().mkpath(ProgramPath(QString::fromLatin1(f)));
 
     // 9. Icons.

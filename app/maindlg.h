@@ -351,6 +351,10 @@ public:
     void SaveOutput(int kind);
     void SavePdf(const QString& fileName, const QString& path);
     void WriteHtmlPrint(const QString& fileName, const QString& path);
+    // Whether an export may write these files: never over the open photograph, its masks or a
+    // file of the program's data folders (said, and false); other existing files only after
+    // one question that names them all.
+    bool MayWriteExport(const QStringList& targets);
     // Stores the layout, shows its button pressed and repaints the print page.
     void SetPrintLayout(int layout);
     CPreViewCtrl* PrintView() const { return m_printView; }

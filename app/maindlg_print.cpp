@@ -120,18 +120,21 @@ void CMainDlg::SaveOutput(int kind) {
     QString path =
         AskSaveFileName(this, LookupString("IDS_SAVE"), cwd, filters.join(QStringLiteral(";;")), &selected);
     if (path.isEmpty()) return;
-    path = WithDefaultExtension(path, FilterExtension(selected.isEmpty() ? filters.constFirst() : selected));
+    path = WithTypeExtension(path, FilterExtension(selected.isEmpty() ? filters.constFirst() : selected));
+    const SaveKind saveKind = SaveKindOf(path);
+    // The page and its pictures are written with the file name in lower case; the folders
+    // are found by their own case.
+    if (saveKind != SaveKind::Image) path = LowerCaseFileName(path);
+    if (!MayWriteExport(ExportTargetFiles(saveKind, path, m_db.LanguageCode()))) return;
     WaitCursor wait;
-    switch (SaveKindOf(path)) {
+    switch (saveKind) {
     case SaveKind::Pdf:
     case SaveKind::Html: {
-        // Only the file name is lower-cased: the folders are found by their own case.
-        const QString lower = LowerCaseFileName(path);
-        const QString fileName = lower.mid(lower.lastIndexOf(QLatin1Char('/')) + 1);
-        if (SaveKindOf(path) == SaveKind::Pdf)
-            SavePdf(fileName, lower);
+        const QString fileName = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+        if (saveKind == SaveKind::Pdf)
+            SavePdf(fileName, path);
         else
-            WriteHtmlPrint(fileName, lower);
+            WriteHtmlPrint(fileName, path);
         break;
     }
     case SaveKind::Image:
@@ -139,6 +142,32 @@ void CMainDlg::SaveOutput(int kind) {
                    0xD1D1D1);
         break;
     }
+}
+
+bool CMainDlg::MayWriteExport(const QStringList& targets) {
+    // The open photograph and its masks, whatever folder they are in.
+    const QString photo = m_paintView->FilePath();
+    QStringList keep;
+    if (!photo.isEmpty()) {
+        const int dot = photo.lastIndexOf(QLatin1Char('.'));
+        const QString stem = dot > photo.lastIndexOf(QLatin1Char('/')) ? photo.left(dot) : photo;
+        keep << photo << stem + QStringLiteral(".ms2") << stem + QStringLiteral(".msk");
+    }
+    const ExportConflicts conflicts = CheckExportTargets(targets, keep);
+    auto list = [](const QStringList& files) {
+        QString text;
+        for (const QString& f : files)
+            text += QStringLiteral("\n") + QDir::toNativeSeparators(f);
+        return text;
+    };
+    if (!conflicts.refused.isEmpty()) {
+        ProgramMessageBox(LookupString("IDS_EXPORT_REFUSED") + list(conflicts.refused), nullptr,
+                          MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (conflicts.existing.isEmpty()) return true;
+    return ProgramMessageBox(LookupString("IDS_EXPORT_REPLACE") + list(conflicts.existing), nullptr,
+                             MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 void CMainDlg::SavePdf(const QString&, const QString& path) {
@@ -159,7 +188,7 @@ void CMainDlg::WriteHtmlPrint(const QString&, const QString& path) {
     if (!WriteHtmlPrintFiles(
             path, m_paintView->Image(), db.SoftwareName(), db.PartRecords(),
             [&db](const QString& card) { return db.FindPaletteIndex(card); }, db.LanguageCode(), &error))
-        ProgramMessageBox(QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path), error), nullptr,
+        ProgramMessageBox(QStringLiteral("%1\n%2").arg(LookupString("IDS_SAVE_ERROR"), error), nullptr,
                           MB_ICONEXCLAMATION);
 }
 

@@ -1,13 +1,15 @@
 #include "output/htmlprint.h"
 
 #include "output/printpage.h"
+#include "platform/atomicfile.h"
 #include "platform/jpeg.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -42,6 +44,14 @@ const char* const kHead[] = {
     "<td colspan=\"5\"><hr width=\"100%\"></td></tr>",
 };
 
+// A laid-out cell as HTML: its lines escaped, a line break between them.
+QString CellHtml(const PrintTableRowLines& row, size_t cell) {
+    QStringList lines;
+    for (const QString& line : row.cells[cell])
+        lines << line.toHtmlEscaped();
+    return lines.join(QStringLiteral("<br>"));
+}
+
 QString JoinLines(std::initializer_list<QString> lines) {
     QString s;
     for (const QString& l : lines)
@@ -49,12 +59,20 @@ QString JoinLines(std::initializer_list<QString> lines) {
     return s;
 }
 
-// Reads a help picture and writes it beside the page at quality 85; a picture that cannot be
-// read is left out.
-void CopyPicture(const QString& source, const QString& target) {
-    Dib d;
-    if (!DecodeJpegFile(source, d).ok) return;
-    SaveAsJpeg(d, target, 85);
+// The help picture a companion picture is made from.
+QString CompanionSource(const char* source, const QString& languageCode) {
+    return ProgramPath(QStringLiteral("Help/%1_%2.jpg").arg(QString::fromLatin1(source), languageCode));
+}
+
+struct Companion {
+    const char* target;
+    const char* source;
+};
+const Companion kCompanions[] = {
+    {"kestora_logo.jpg", "print4"}, {"kestora_maailmasi.jpg", "print2"}, {"pigmora.jpg", "print3"}};
+
+void SetError(QString* error, const QString& path, const QString& reason) {
+    if (error) *error = QDir::toNativeSeparators(path) + (reason.isEmpty() ? QString() : QStringLiteral("\n") + reason);
 }
 
 } // namespace
@@ -80,11 +98,13 @@ QByteArray HtmlPrintPage(const QString& softwareName, const QString& pictureName
     QString head;
     for (const char* line : kHead)
         head += QString::fromLatin1(line) + QStringLiteral("\r\n");
-    QString text =
-        head.arg(HtmlEscape(softwareName), HtmlEscape(pictureName), QString::number(pictureSize.width()),
-                 QString::number(pictureSize.height()), HtmlEscape(LookupString("IDS_PART")),
-                 HtmlEscape(LookupString("IDS_COLOR_CODE")), HtmlEscape(LookupString("IDS_COLOR_GROUP")),
-                 HtmlEscape(LookupString("IDS_COLOR")), HtmlEscape(LookupString("IDS_SUBSTITUTES")));
+    const PrintTableRowLines header = LayoutPageImageTableRow(
+        QStringLiteral("%1\t%2\t%3\t%4\t%5")
+            .arg(LookupString("IDS_PART"), LookupString("IDS_COLOR_CODE"), LookupString("IDS_COLOR_GROUP"),
+                 LookupString("IDS_COLOR"), LookupString("IDS_SUBSTITUTES")));
+    QString text = head.arg(HtmlEscape(softwareName), HtmlEscape(pictureName), QString::number(pictureSize.width()),
+                            QString::number(pictureSize.height()), CellHtml(header, 0), CellHtml(header, 1),
+                            CellHtml(header, 2), CellHtml(header, 3), CellHtml(header, 4));
     for (const CPlanColorItem& r : parts) {
         if (r.selColor == -1) continue;
         const QString bg = QStringLiteral("#%1%2%3")
@@ -92,10 +112,12 @@ QByteArray HtmlPrintPage(const QString& softwareName, const QString& pictureName
                                .arg(GetGValue(r.selColor), 2, 16, QLatin1Char('0'))
                                .arg(GetBValue(r.selColor), 2, 16, QLatin1Char('0'));
         const int card = cardNumber ? cardNumber(r.mapName) : 0;
+        // The cells break into the lines the print page's table gives them.
+        const PrintTableRowLines row = LayoutPageImageTableRow(
+            QStringLiteral("%1\t%2\t%3\t\t%4").arg(r.partName, r.colorName, r.mapName, r.SubstitutesFor(card)));
         text += QStringLiteral(
                     "<tr><td>%1</td><td>%2</td><td>%3</td><td bgcolor=\"%4\"></td><td>%5</td></tr>\r\n")
-                    .arg(HtmlEscape(r.partName), HtmlEscape(r.colorName), HtmlEscape(r.mapName), bg,
-                         HtmlEscape(r.SubstitutesFor(card)));
+                    .arg(CellHtml(row, 0), CellHtml(row, 1), CellHtml(row, 2), bg, CellHtml(row, 4));
     }
     const QString home = QString::fromLatin1(kMakerHomePage);
     const QString colours = QString::fromLatin1(kMakerColourPage);
@@ -148,26 +170,31 @@ bool WriteHtmlPrintFiles(const QString& path, const Dib& painted, const QString&
         if (error) *error = QStringLiteral("no photograph");
         return false;
     }
-    const struct {
-        const char* target;
-        const char* source;
-    } companions[] = {
-        {"kestora_logo.jpg", "print4"}, {"kestora_maailmasi.jpg", "print2"}, {"pigmora.jpg", "print3"}};
-    for (const auto& c : companions)
-        CopyPicture(
-            ProgramPath(QStringLiteral("Help/%1_%2.jpg").arg(QString::fromLatin1(c.source), languageCode)),
-            HtmlCompanionPath(path, QString::fromLatin1(c.target)));
+    // Each file is written whole through a temporary file, or not at all: a full disk leaves
+    // the old file as it was. The page goes last, so a page never refers to a picture that
+    // failed.
+    QString reason;
+    for (const Companion& c : kCompanions) {
+        // A help picture that cannot be read is left out, as before; one that reads is written at 85.
+        Dib d;
+        if (!DecodeJpegFile(CompanionSource(c.source, languageCode), d).ok) continue;
+        const QString target = HtmlCompanionPath(path, QString::fromLatin1(c.target));
+        QByteArray bytes;
+        if (!EncodeJpeg(d, 85, bytes).ok || !WriteFileAtomic(target, bytes, &reason)) {
+            SetError(error, target, reason);
+            return false;
+        }
+    }
     const QString pictureName = HtmlPictureName(path);
-    SaveAsJpeg(painted.Resized(size.width(), size.height()), HtmlCompanionPath(path, pictureName), 85);
-
-    QSaveFile page(path);
-    if (!page.open(QIODevice::WriteOnly)) {
-        if (error) *error = page.errorString();
+    const QString picture = HtmlCompanionPath(path, pictureName);
+    QByteArray bytes;
+    if (!EncodeJpeg(painted.Resized(size.width(), size.height()), 85, bytes).ok ||
+        !WriteFileAtomic(picture, bytes, &reason)) {
+        SetError(error, picture, reason);
         return false;
     }
-    page.write(HtmlPrintPage(softwareName, pictureName, size, parts, cardNumber));
-    if (!page.commit()) {
-        if (error) *error = page.errorString();
+    if (!WriteFileAtomic(path, HtmlPrintPage(softwareName, pictureName, size, parts, cardNumber), &reason)) {
+        SetError(error, path, reason);
         return false;
     }
     return true;
@@ -185,14 +212,55 @@ QString LowerCaseFileName(const QString& path) {
     return path.left(slash + 1) + path.mid(slash + 1).toLower();
 }
 
-QString WithDefaultExtension(const QString& path, const QString& extension) {
+QString WithTypeExtension(const QString& path, const QString& extension) {
     const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    if (name.isEmpty() || name.lastIndexOf(QLatin1Char('.')) > 0 || extension.isEmpty()) return path;
-    return path + extension;
+    if (name.isEmpty() || extension.isEmpty()) return path;
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString suffix = dot > 0 ? name.mid(dot) : QString();
+    const bool own = suffix.compare(extension, Qt::CaseInsensitive) == 0 ||
+                     (extension.compare(QLatin1String(".htm"), Qt::CaseInsensitive) == 0 &&
+                      suffix.compare(QLatin1String(".html"), Qt::CaseInsensitive) == 0);
+    return own ? path : path + extension;
 }
 
 QString FilterExtension(const QString& filter) {
     static const QRegularExpression re(QStringLiteral("\\*(\\.[A-Za-z0-9]+)"));
     const QRegularExpressionMatch m = re.match(filter);
     return m.hasMatch() ? m.captured(1).toLower() : QString();
+}
+
+QStringList ExportTargetFiles(SaveKind kind, const QString& path, const QString& languageCode) {
+    QStringList targets{path};
+    if (kind != SaveKind::Html) return targets;
+    targets << HtmlCompanionPath(path, HtmlPictureName(path));
+    for (const Companion& c : kCompanions)
+        if (QFileInfo::exists(CompanionSource(c.source, languageCode)))
+            targets << HtmlCompanionPath(path, QString::fromLatin1(c.target));
+    targets.removeDuplicates();
+    return targets;
+}
+
+ExportConflicts CheckExportTargets(const QStringList& targets, const QStringList& keep) {
+    // Compared as the disk resolves them, so another spelling of the same file (a symbolic
+    // link, "..") is the same file.
+    QStringList kept;
+    for (const QString& k : keep) {
+        const QString c = QFileInfo(k).canonicalFilePath();
+        if (!c.isEmpty()) kept << c;
+    }
+    QStringList folders;
+    for (const char* f : kProgramDataFolders) {
+        const QString c = QFileInfo(ProgramPath(QString::fromLatin1(f))).canonicalFilePath();
+        if (!c.isEmpty()) folders << c + QLatin1Char('/');
+    }
+    ExportConflicts result;
+    for (const QString& t : targets) {
+        const QString c = QFileInfo(t).canonicalFilePath();
+        if (c.isEmpty()) continue; // not there: nothing is replaced
+        const bool own = kept.contains(c) || std::any_of(folders.cbegin(), folders.cend(), [&c](const QString& f) {
+                             return c.startsWith(f);
+                         });
+        (own ? result.refused : result.existing) << t;
+    }
+    return result;
 }

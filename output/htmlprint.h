@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -24,9 +25,10 @@ QString HtmlCompanionPath(const QString& pagePath, const QString& name);
 // The page's picture name: the page's file name with its extension replaced by ".jpg".
 QString HtmlPictureName(const QString& pagePath);
 
-// Writes the page at `path`, its photograph and its three companion pictures beside it.
-// False, with nothing written, when there is no photograph; false when the page file
-// cannot be written (the pictures are there by then), with the reason in `error`.
+// Writes the page at `path`, its photograph and its three companion pictures beside it,
+// each file whole or not at all. False, with nothing written, when there is no photograph;
+// false at the first file that cannot be written (those before it are there by then, the
+// page comes last), with the file and the reason in `error`.
 bool WriteHtmlPrintFiles(const QString& path, const Dib& painted, const QString& softwareName,
                          const std::vector<CPlanColorItem>& parts,
                          const std::function<int(const QString&)>& cardNumber, const QString& languageCode,
@@ -37,7 +39,23 @@ enum class SaveKind { Pdf, Html, Image };
 SaveKind SaveKindOf(const QString& path);
 // The path with only its file name lower-cased; the folders keep their case.
 QString LowerCaseFileName(const QString& path);
-// The path with `extension` (".pdf") added when its file name has none.
-QString WithDefaultExtension(const QString& path, const QString& extension);
+// The path with the file type's `extension` (".pdf") added unless the file name already ends
+// in one of the type's own (".htm" also takes ".html"), compared without case: "Talo v1.2"
+// saved as PDF becomes "Talo v1.2.pdf", not a file the type's name does not say.
+QString WithTypeExtension(const QString& path, const QString& extension);
 // The extension (".pdf") of the first pattern in a filter text ("PDF File, (*.pdf)"); empty when none.
 QString FilterExtension(const QString& filter);
+
+// The files an export to `path` writes: the file itself; for an HTML page also its picture
+// and the companion pictures whose sources are there (a missing source writes nothing).
+QStringList ExportTargetFiles(SaveKind kind, const QString& path, const QString& languageCode);
+
+// The existing files among an export's targets, in the targets' order.
+struct ExportConflicts {
+    // Never replaced: the open photograph and its masks (`keep`), and every file inside the
+    // program's data folders (samples, masks, databases, help pictures, projects, downloads).
+    QStringList refused;
+    // Any other existing file: replaced only when the user agrees.
+    QStringList existing;
+};
+ExportConflicts CheckExportTargets(const QStringList& targets, const QStringList& keep);

@@ -292,13 +292,7 @@ QString RenderInvoice(const InvoiceData& data, int document) {
     const QString path = dir + QStringLiteral("/temp2.jpg");
     QByteArray bytes;
     if (!EncodeJpeg(RenderInvoiceImage(data, document), 100, bytes).ok) return QString();
-    QFile::remove(path);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush()) {
-        f.close();
-        QFile::remove(path);
-        return QString();
-    }
+    if (!WriteFileAtomic(path, bytes)) return QString();
     return path;
 }
 
@@ -332,7 +326,7 @@ int SaveDocument(QWidget* parent, const InvoiceData& data, int document, bool pd
     const QString filter = QStringLiteral("%1 %2, (*%3)").arg(type, LookupString("IDS_FILE"), ext);
     QString path = AskSaveFileName(parent, LookupString("IDS_SAVE"), QDir::currentPath(), filter);
     if (path.isEmpty()) return 0;
-    path = WithDefaultExtension(path, ext);
+    path = WithTypeExtension(path, ext);
 
     WaitCursor wait;
     const QString jpeg = RenderInvoice(data, document);

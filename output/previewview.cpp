@@ -1,5 +1,6 @@
 #include "output/previewview.h"
 
+#include "platform/atomicfile.h"
 #include "platform/dlgtemplate.h"
 #include "platform/jpeg.h"
 #include "platform/tempdir.h"
@@ -77,13 +78,10 @@ QImage CMyPreviewView::RenderPage() {
 QString CMyPreviewView::RenderPageToJpeg() {
     QByteArray bytes;
     if (!EncodeJpeg(RenderPage(), 95, bytes).ok) return QString();
-    // A private file that lives for one export: written plainly, not replaced atomically.
+    // A private file that lives for one export; a write that a full disk cuts short fails here
+    // instead of handing the library half a picture.
     const QString path = PrivateTempPath(QStringLiteral(".jpg"));
-    QFile f(path);
-    if (path.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
-        f.remove();
-        return QString();
-    }
+    if (path.isEmpty() || !WriteFileAtomic(path, bytes)) return QString();
     return path;
 }
 

@@ -8,6 +8,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTextLayout>
 #include <cmath>
 #include <cstring>
 
@@ -250,17 +251,69 @@ int DrawDibScaled(QPainter& p, int pageWidth, int baseline, const Dib& image, in
     return r.width();
 }
 
-void DrawTableRow(QPainter& p, int x, int y, const QString& text, const std::array<int, 5>& stops,
-                  int right) {
-    const QFontMetrics fm = p.fontMetrics();
-    const int gap = fm.horizontalAdvance(QLatin1Char(' '));
-    const QStringList cells = text.split(QLatin1Char('\t'));
-    for (int i = 0; i < cells.size() && i < int(stops.size()); ++i) {
-        if (cells[i].isEmpty()) continue;
-        const int left = i == 0 ? x : stops[i];
-        const int end = i + 1 < int(stops.size()) ? stops[i + 1] - gap : right;
-        DrawTextTop(p, left, y, fm.elidedText(cells[i], Qt::ElideRight, std::max(0, end - left)));
+PrintTableColumns TableColumns(int x, const std::array<int, 5>& stops, int right, int blank) {
+    PrintTableColumns c;
+    for (size_t i = 0; i < stops.size(); ++i) {
+        c.left[i] = i == 0 ? x : stops[i];
+        const int end = i + 1 < stops.size() ? stops[i + 1] - blank : right;
+        c.width[i] = std::max(1, end - c.left[i]);
     }
+    return c;
+}
+
+namespace {
+QStringList WrapCell(const QString& text, const QFont& font, QPaintDevice* device, int width) {
+    QStringList lines;
+    if (text.isEmpty()) return lines;
+    QTextLayout layout(text, font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        QString piece = text.mid(line.textStart(), line.textLength());
+        // The blank a line breaks at stays behind it, unseen.
+        while (!piece.isEmpty() && piece.back().isSpace())
+            piece.chop(1);
+        lines << piece;
+    }
+    layout.endLayout();
+    return lines;
+}
+} // namespace
+
+PrintTableRowLines LayoutTableRow(const QString& tabbedText, const QFont& font, QPaintDevice* device,
+                                  const PrintTableColumns& columns) {
+    PrintTableRowLines row;
+    const QStringList cells = tabbedText.split(QLatin1Char('\t'));
+    for (int i = 0; i < cells.size() && i < int(row.cells.size()); ++i) {
+        row.cells[size_t(i)] = WrapCell(cells[i], font, device, columns.width[size_t(i)]);
+        row.lines = std::max(row.lines, int(row.cells[size_t(i)].size()));
+    }
+    return row;
+}
+
+PrintTableRowLines LayoutPageImageTableRow(const QString& tabbedText) {
+    // The page image's device, fonts and columns, as RenderPrintPage draws them.
+    const QImage device(1, 1, QImage::Format_RGB32);
+    const int W = kPageImageWidth;
+    const int m = Trunc(0.03 * W);
+    const QFont font = PageFont(PrintTableFontHeight(W));
+    const PrintUnits units = PrintUnits::Screen(W);
+    std::array<int, 5> stops{};
+    for (size_t i = 0; i < stops.size(); ++i)
+        stops[i] = Trunc(units.tabs[i] * units.unit);
+    const int blank = QFontMetrics(font, &device).horizontalAdvance(QLatin1Char(' '));
+    return LayoutTableRow(tabbedText, font, const_cast<QImage*>(&device),
+                          TableColumns(2 * m, stops, W - 2 * m, blank));
+}
+
+void DrawTableRow(QPainter& p, int y, const PrintTableRowLines& row, const PrintTableColumns& columns,
+                  int lineHeight) {
+    for (size_t i = 0; i < row.cells.size(); ++i)
+        for (int k = 0; k < row.cells[i].size(); ++k)
+            DrawTextTop(p, columns.left[i], y + k * lineHeight, row.cells[i][k]);
 }
 
 // --- the page -----------------------------------------------------------------------------------------
@@ -328,23 +381,26 @@ PrintPageLayout DrawPrintPage(QPainter& p, int W, int H, const PrintPageData& da
         blit(*painted, L.photoRect);
     }
 
-    // 8. Parts table.
+    // 8. Parts table. A text too long for its column goes on to more lines of its row; the
+    // row, and with it the rule under the header, moves down by those lines.
     p.setFont(tableFont);
     if ((data.layout == 0 || data.layout == 1) && data.parts) {
-        const std::array<int, 5>& tabs = L.tabs;
-        const int x = 2 * m;
-        DrawTableRow(p, x, L.Y0,
-                     QStringLiteral("%1\t%2\t%3\t%4\t%5")
-                         .arg(LookupString("IDS_PART"), LookupString("IDS_COLOR_CODE"),
-                              LookupString("IDS_COLOR_GROUP"), LookupString("IDS_COLOR"),
-                              LookupString("IDS_SUBSTITUTES")),
-                     tabs, W - 2 * m);
-        p.drawLine(QPoint(2 * m, L.Y0 + L.R), QPoint(W - 2 * m, L.Y0 + L.R));
-        int y = L.Y0 + 2 * L.R;
+        const PrintTableColumns columns =
+            TableColumns(2 * m, L.tabs, W - 2 * m, QFontMetrics(tableFont, p.device()).horizontalAdvance(QLatin1Char(' ')));
+        const PrintTableRowLines header = LayoutTableRow(
+            QStringLiteral("%1\t%2\t%3\t%4\t%5")
+                .arg(LookupString("IDS_PART"), LookupString("IDS_COLOR_CODE"), LookupString("IDS_COLOR_GROUP"),
+                     LookupString("IDS_COLOR"), LookupString("IDS_SUBSTITUTES")),
+            tableFont, p.device(), columns);
+        DrawTableRow(p, L.Y0, header, columns, L.tH);
+        const int rule = L.Y0 + L.RowHeight(header.lines);
+        p.drawLine(QPoint(2 * m, rule), QPoint(W - 2 * m, rule));
+        int y = rule + L.R;
         for (const PrintTableRow& row : PrintTableRows(*data.parts, data.cardNumber)) {
-            DrawTableRow(p, x, y, row.text, tabs, W - 2 * m);
+            const PrintTableRowLines lines = LayoutTableRow(row.text, tableFont, p.device(), columns);
+            DrawTableRow(p, y, lines, columns, L.tH);
             p.fillRect(QRect(L.swatchLeft, y, L.swatchWidth, L.tH), ToQColor(row.swatch));
-            y += L.R;
+            y += L.RowHeight(lines.lines);
         }
     }
 

@@ -11,12 +11,16 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QStringList>
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <map>
 #include <tuple>
 #include <vector>
 
+class QFont;
+class QPaintDevice;
 class QPainter;
 
 // The size of the page image behind the PDF export and its ratio, height over width.
@@ -76,6 +80,9 @@ struct PrintPageLayout {
     int creditFontHeight = 0; // trunc(H / 140)
     QPoint creditPos;         // the credit line runs upwards from here
 
+    // The height of a table row of this many lines: the row pitch R for one line, each
+    // further line one line of the table font (tH) more.
+    int RowHeight(int lines) const { return R + std::max(0, lines - 1) * tH; }
     // The x of a right-aligned title of this width.
     int TitleX(int textWidth) const;
     // The x of a footer text of this width, centred in the grey box's width.
@@ -151,10 +158,32 @@ int DrawDibScaled(QPainter& p, int pageWidth, int baseline, const Dib& image, in
 QRect FitWidthRect(const QRect& rect, const Dib& image, int anchor);
 QRect ScaledRect(int pageWidth, int baseline, const Dib& image, int mode, double scale);
 
-// Draws a table row: the tab-separated cells start at x and at the tab stops 1 to 4 (page x
-// positions), with their tops at y. A cell too long for its column ends with an ellipsis
-// instead of running into the next one; the last column ends at `right`.
-void DrawTableRow(QPainter& p, int x, int y, const QString& text, const std::array<int, 5>& stops, int right);
+// The parts table's five columns in page x positions: cell 0 starts at x, cell i at tab stop
+// i; each ends one blank before the next column, the last at `right`.
+struct PrintTableColumns {
+    std::array<int, 5> left{};
+    std::array<int, 5> width{};
+};
+PrintTableColumns TableColumns(int x, const std::array<int, 5>& stops, int right, int blank);
+
+// A row of the parts table laid out in its columns: each tab-separated cell broken into the
+// lines that fit its column, at spaces where it can and inside a word only when the word
+// alone is wider than the column. A long colour or part name is shown whole on more lines of
+// its row instead of being cut. The one layout the screen, the page image behind the PDF,
+// the printer and the HTML page all use.
+struct PrintTableRowLines {
+    std::array<QStringList, 5> cells;
+    int lines = 1; // the lines of its tallest cell, at least 1
+};
+// `device` gives the font's metrics (the printer's differ from the screen's).
+PrintTableRowLines LayoutTableRow(const QString& tabbedText, const QFont& font, QPaintDevice* device,
+                                  const PrintTableColumns& columns);
+// The same row laid out as the page image behind the PDF lays it out (1788 pixels wide): the
+// lines the HTML page breaks its cells into.
+PrintTableRowLines LayoutPageImageTableRow(const QString& tabbedText);
+// Draws a laid-out row with its first line's top at y and its lines `lineHeight` apart.
+void DrawTableRow(QPainter& p, int y, const PrintTableRowLines& row, const PrintTableColumns& columns,
+                  int lineHeight);
 
 // Draws the whole page into a page of W x H pixels. `cache` may be null (everything is made
 // anew). Answers the layout used, for tests.

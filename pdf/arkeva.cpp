@@ -5,6 +5,7 @@
 // the error and resets the document's error state: libharu refuses every later call on a
 // document in error, the write included.
 #include "pdf/arkeva.h"
+#include "pdf/arkevafile.h"
 #include "pdf/arkevatext.h"
 
 #include <hpdf.h>
@@ -141,8 +142,22 @@ void* ARKEVA_CreateCanvas(int32_t) {
 void ARKEVA_WriteToFile(const char16_t* path) {
     if (!HaveDoc()) return;
     const std::string file = ArkevaPathToUtf8(path);
-    HPDF_SaveToFile(g_state.doc, file.c_str());
-    Check(file.c_str());
+    // The document is made in memory and written whole: libharu's own file writer buffers
+    // through stdio and does not see a write that a full disk cut short, so it would leave a
+    // short file in place of the old one.
+    HPDF_SaveToStream(g_state.doc);
+    // Read from the start: a document written before keeps its stream's read position.
+    HPDF_ResetStream(g_state.doc);
+    if (!Check(file.c_str())) return;
+    std::string bytes(HPDF_GetStreamSize(g_state.doc), '\0');
+    HPDF_UINT32 size = static_cast<HPDF_UINT32>(bytes.size());
+    if (size > 0) HPDF_ReadFromStream(g_state.doc, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &size);
+    if (!Check(file.c_str())) return;
+    bytes.resize(size);
+    std::string reason;
+    bool opened = false;
+    if (!ArkevaWriteWholeFile(file, bytes, reason, opened))
+        Report(ArkevaErrorText(opened ? HPDF_FILE_IO_ERROR : HPDF_FILE_OPEN_ERROR) + "\n" + file + "\n" + reason);
 }
 
 void ARKEVA_SetLineWidth(double width) {

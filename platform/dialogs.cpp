@@ -21,6 +21,9 @@ CommonDialogs MakeDefault() {
         dlg.setOption(QFileDialog::DontUseNativeDialog);
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setFileMode(QFileDialog::AnyFile);
+        // The caller asks once about every file its output would replace, the chosen one
+        // among them: the dialog's own question would ask about that one twice.
+        dlg.setOption(QFileDialog::DontConfirmOverwrite);
         // The type's extension is added before the dialog asks about replacing a file.
         auto suffixOf = [](const QString& filter) {
             static const QRegularExpression re(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));

@@ -15,8 +15,8 @@ struct CommonDialogs {
     std::function<QString(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)>
         saveFile;
     // The save dialog that also reports the chosen file type (its line of `filter`) in
-    // `selectedFilter`. A name typed without an extension takes the type's extension, and an
-    // existing file is replaced only after the user agrees.
+    // `selectedFilter`. A name typed without an extension takes the type's extension. It does
+    // not ask about an existing file: the caller asks about every file it would replace.
     std::function<QString(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
                           QString* selectedFilter)>
         saveFileTyped;

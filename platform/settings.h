@@ -10,6 +10,9 @@ void SetProgramFolder(const QString& folder);
 QString GetProgramFolder();
 // GetProgramFolder() + "/" + relative.
 QString ProgramPath(const QString& relative);
+// The working folders under the program folder that hold the program's own data.
+inline constexpr const char* kProgramDataFolders[] = {"Download", "UpdateFiles", "Upload", "DataBase",
+                                                      "Projects", "Help",        "Samples"};
 
 int GetSettingInt(const QString& name, int defaultValue);
 QString GetSettingString(const QString& name, const QString& defaultValue = QString());

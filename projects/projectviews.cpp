@@ -579,11 +579,22 @@ CProjectView::CProjectView(QWidget* parent) : QWidget(parent) {
     m_list->setColumnCount(5);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setAllColumnsShowFocus(true);
+    // Whatever selects a row (a click, the arrow keys, Home, End, typing a name) shows its
+    // project, so the pages always edit the project that is selected, and Delete deletes the
+    // one they show. Our own selections block these signals and show the project themselves.
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] {
         const QList<QTreeWidgetItem*> sel = m_list->selectedItems();
         m_store.Select(sel.isEmpty() ? -1 : m_list->indexOfTopLevelItem(sel.first()));
+        ++m_selectionChanges;
+        ShowSelectedProject(true);
     });
-    connect(m_list, &QTreeWidget::itemClicked, this, [this] { ShowSelectedProject(true); });
+    // A click on the row that is already selected changes no selection; it shows the project
+    // again, asking anew for its images still being masked. A click that selected the row has
+    // shown it already.
+    m_list->viewport()->installEventFilter(this);
+    connect(m_list, &QTreeWidget::itemClicked, this, [this] {
+        if (m_selectionChanges == m_selectionChangesAtPress) ShowSelectedProject(true);
+    });
     if (auto* b = DlgItemAs<CImageButton>(this, IDC_PROJ_NEW))
         connect(b, &CImageButton::clicked, this, &CProjectView::OnNewProject);
     if (auto* b = DlgItemAs<CImageButton>(this, IDC_PROJ_DELETE))
@@ -625,6 +636,12 @@ void CProjectView::OnInitialUpdate() {
         m_tabs->setGeometry(QRect(QPoint(0, 200), QPoint(width() - 1, height() - 1)));
         m_tabs->show();
     }
+}
+
+bool CProjectView::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == m_list->viewport() && e->type() == QEvent::MouseButtonPress)
+        m_selectionChangesAtPress = m_selectionChanges;
+    return QWidget::eventFilter(watched, e);
 }
 
 void CProjectView::resizeEvent(QResizeEvent* e) {

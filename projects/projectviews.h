@@ -187,6 +187,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void SetRowTexts(int row);
@@ -198,6 +199,9 @@ private:
     QTreeWidget* m_list = nullptr;
     CTabContainer* m_tabs = nullptr;
     const CColorDatabase* m_db = nullptr;
+    // Selections made by the user, and their number when the last mouse press began.
+    unsigned m_selectionChanges = 0;
+    unsigned m_selectionChangesAtPress = 0;
 };
 
 // The list view as the main window embeds it, in place of a template placeholder.

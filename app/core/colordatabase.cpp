@@ -568,7 +568,7 @@ void CColorDatabase::WalkPaletteCards(const CPlanColorItem* part, bool combinati
                     Fail(
                         QStringLiteral("Invalid pointer: element colors missing in %1.").arg(NodeName(card)));
                 file = NodeText(colors);
-                offered = offered || (part && part->FindPaletteSlot(number) >= 0);
+                offered = offered || (part && part->OffersPalette(number));
             }
             if (!offered) continue;
             const int row = int(fill.rows.size());

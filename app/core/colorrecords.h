@@ -37,10 +37,13 @@ struct CPlanColorItem {
     int32_t newElement = 0;                            // 1 = cut out of another part by the mask editor
     int32_t parentMaskColor = -1; // mask colour of the part a new element was cut from; -1 = none
 
-    // First position i < count whose palIndex[i] is the card number; -1 when the card is
-    // not offered for this part (callers then show an empty substitutes text).
+    // First position i < count whose palIndex[i] is the card number; 0 when the card is not
+    // offered for this part (a card name of another language, a combination card), so such a
+    // colour shows the part's first substitutes rather than none.
     int FindPaletteSlot(int32_t paletteNumber) const;
-    // The substitutes text of the card, or empty when the card is not offered for the part.
+    // True when the card is among the part's counted positions.
+    bool OffersPalette(int32_t paletteNumber) const;
+    // The substitutes text at the card's slot (FindPaletteSlot).
     QString SubstitutesFor(int32_t paletteNumber) const;
     // True when the part carries a two-colour pattern (base, top and pattern all set).
     bool HasPattern() const { return baseColor != -1 && topColor != -1 && kuvioIndex != -1; }

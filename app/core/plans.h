@@ -57,7 +57,7 @@ bool SavePlansFile(const QString& path, const std::vector<CPlanData>& plans, QSt
 int32_t NextPlanId(const std::vector<CPlanData>& plans);
 // A new plan of the open photograph: every painted part record (selColor other than
 // -1), in list order, copied whole; its first substitutes text becomes the text of the
-// card the colour came from (empty when the part does not offer that card).
+// card the colour came from (the part's first card's when the part does not offer that card).
 CPlanData MakePlan(const std::vector<CPlanData>& plans, const QString& name, const QString& photoPath,
                    const std::vector<CPlanColorItem>& parts, const PaletteIndexLookup& paletteIndex);
 

@@ -10,6 +10,7 @@
 #include "platform/tempdir.h"
 #include "test_maindlg_fixture.h"
 #include "ui/colorlistbox.h"
+#include "ui/imagebutton.h"
 #include "ui/thumbnailtile.h"
 
 #include <QAction>
@@ -18,6 +19,10 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QTimer>
+#include <csignal>
+#include <cstdio>
+#include <map>
+#include <sys/resource.h>
 
 using namespace fixture;
 
@@ -99,10 +104,38 @@ TEST_F(PrintExportTest, PreviewShowsThePageAndItsCommands) {
 }
 
 TEST_F(PrintExportTest, PreviewWithoutAPhotographOnlyResetsTheButtons) {
-    CMainDlg fresh;
+    CMainDlg fresh; // no photograph at all
     fresh.OnImages();
-    fresh.OnPrintPreview();
-    EXPECT_EQ(fresh.ViewMode(), 0);
+    struct Case {
+        const char* what;
+        CMainDlg* window;
+        std::function<void()> prepare;
+    } cases[] = {
+        {"no photograph", &fresh, [] {}},
+        // The photograph stays in the paint view, but no image of the list is selected.
+        {"no selected image", dlg.get(), [this] { dlg->ClearImageEntries(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        CMainDlg& w = *c.window;
+        auto button = [&w](int id) { return DlgItemAs<CImageButton>(w.Client(), id); };
+        ASSERT_NE(button(IDC_PRINT), nullptr);
+        ASSERT_NE(button(IDC_IMAGES), nullptr);
+        // As after a click on the print button: it shows pressed, the images button does not.
+        button(IDC_PRINT)->SetCheck(1);
+        button(IDC_IMAGES)->SetCheck(0);
+        const int mode = w.ViewMode();
+        w.OnPrintPreview();
+        EXPECT_EQ(button(IDC_PRINT)->GetCheck(), 0);
+        EXPECT_EQ(button(IDC_IMAGES)->GetCheck(), 1);
+        // Nothing else: the view mode stays, the print page gets no data and stays hidden.
+        EXPECT_EQ(w.ViewMode(), mode);
+        ASSERT_NE(w.PrintView(), nullptr);
+        EXPECT_EQ(w.PrintView()->Data().painted, nullptr);
+        EXPECT_EQ(w.PrintView()->Data().parts, nullptr);
+        EXPECT_TRUE(w.PrintView()->isHidden());
+    }
 }
 
 TEST_F(PrintExportTest, SaveDispatchesByTheFileName) {
@@ -121,6 +154,10 @@ TEST_F(PrintExportTest, SaveDispatchesByTheFileName) {
         {"My Pages/House.HTM", "HTML File, (*.htm)", "My Pages/house.htm", nullptr},
         {"page", "HTML File, (*.htm)", "page.htm", nullptr},
         {"missing/x.jpg", "JPG File, (*.jpg)", nullptr, "IDS_SAVE_ERROR"},
+        // A name whose suffix is not the type's gets the type's extension.
+        {"Talo v1.2", "PDF File, (*.pdf)", "talo v1.2.pdf", nullptr},
+        {"Talo v1.3", "JPG File, (*.jpg)", "Talo v1.3.jpg", "IDS_FILE_SAVED"},
+        {"kuva.bmp", "JPG File, (*.jpg)", "kuva.bmp.jpg", "IDS_FILE_SAVED"},
     };
     const QString cwd = QDir::currentPath();
     for (const Case& c : cases) {
@@ -131,6 +168,8 @@ TEST_F(PrintExportTest, SaveDispatchesByTheFileName) {
         if (c.written) {
             EXPECT_TRUE(QFile::exists(out + QLatin1Char('/') + QString::fromLatin1(c.written)));
         }
+        // No other file of that name is written in the type's place.
+        EXPECT_FALSE(QFile::exists(out + QStringLiteral("/Talo v1.2")));
         if (c.notice) {
             EXPECT_EQ(rec.notices, QStringList{QString::fromLatin1(c.notice)});
         } else {
@@ -287,3 +326,163 @@ TEST(OutputChoice, FirstChoiceSelectedAndTheChoiceReadAfterOk) {
 }
 
 } // namespace
+
+// --- the files an export replaces ---------------------------------------------------------------
+
+TEST_F(PrintExportTest, AnExportNeverReplacesTheProgramsFilesAndAsksOnceForOthers) {
+    QByteArray logo;
+    ASSERT_TRUE(EncodeJpeg(Dib(30, 10, 90), 90, logo).ok);
+    folder.Write(QStringLiteral("Help/print4_eng.jpg"), logo); // so the page has its logo beside it
+    folder.Write(QStringLiteral("Samples/wood_house.jpg"), "a sample photograph");
+    WriteAll(out + QStringLiteral("/page.htm"), "old page");
+    WriteAll(out + QStringLiteral("/kestora_logo.jpg"), "old logo");
+    WriteAll(out + QStringLiteral("/photo.jpg"), "old photo");
+    const QString samples = folder.File(QStringLiteral("Samples"));
+    struct Case {
+        const char* what;
+        QString answer, filter;
+        int reply;                // the answer to a question
+        const char* box;          // the message's key, null: none
+        QStringList named;        // the files the message names
+        QStringList kept;         // files that keep their bytes
+        QStringList notWritten;   // files that must not appear
+        QStringList written;      // files written
+    };
+    const QString html = QStringLiteral("HTML File, (*.htm)");
+    const Case cases[] = {
+        {"the page's picture would replace a sample", samples + QStringLiteral("/Wood_House.htm"), html, IDYES,
+         "IDS_EXPORT_REFUSED", {samples + QStringLiteral("/wood_house.jpg")},
+         {samples + QStringLiteral("/wood_house.jpg")}, {samples + QStringLiteral("/wood_house.htm")}, {}},
+        {"the open photograph", samples + QStringLiteral("/h1.bmp"), QStringLiteral("BMP File (*.bmp)"), IDYES,
+         "IDS_EXPORT_REFUSED", {samples + QStringLiteral("/h1.bmp")}, {}, {}, {}},
+        {"a mask of the program's samples", samples + QStringLiteral("/h2.msk"), QStringLiteral("JPG File, (*.jpg)"),
+         IDYES, nullptr, {}, {samples + QStringLiteral("/h2.msk")}, {}, {samples + QStringLiteral("/h2.msk.jpg")}},
+        {"existing files, No", out + QStringLiteral("/page.htm"), html, IDNO, "IDS_EXPORT_REPLACE",
+         {out + QStringLiteral("/page.htm"), out + QStringLiteral("/kestora_logo.jpg")},
+         {out + QStringLiteral("/page.htm"), out + QStringLiteral("/kestora_logo.jpg")},
+         {out + QStringLiteral("/page.jpg")}, {}},
+        {"existing files, Yes", out + QStringLiteral("/page.htm"), html, IDYES, "IDS_EXPORT_REPLACE",
+         {out + QStringLiteral("/page.htm"), out + QStringLiteral("/kestora_logo.jpg")}, {}, {},
+         {out + QStringLiteral("/page.htm"), out + QStringLiteral("/page.jpg"), out + QStringLiteral("/kestora_logo.jpg")}},
+        {"a photograph over an old one, Yes", out + QStringLiteral("/photo.jpg"), QStringLiteral("JPG File, (*.jpg)"),
+         IDYES, "IDS_EXPORT_REPLACE", {out + QStringLiteral("/photo.jpg")}, {}, {}, {out + QStringLiteral("/photo.jpg")}},
+        {"a new file: no question", out + QStringLiteral("/new.pdf"), QStringLiteral("PDF File, (*.pdf)"), IDNO,
+         nullptr, {}, {}, {}, {out + QStringLiteral("/new.pdf")}},
+    };
+    dlg->OnCommand(IDC_PRINT);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::map<QString, QByteArray> before;
+        for (const QString& f : c.kept + c.written)
+            before[f] = ReadAll(f);
+        rec.boxes.clear();
+        rec.notices.clear();
+        rec.answer = c.reply;
+        AnswerSave(c.answer, c.filter);
+        dlg->OnSave();
+        if (c.box) {
+            ASSERT_EQ(rec.boxes.size(), 1u); // one question for all the files
+            QString text = QString::fromLatin1(c.box);
+            for (const QString& f : c.named)
+                text += QLatin1Char('\n') + QDir::toNativeSeparators(f);
+            EXPECT_EQ(rec.boxes[0].text, text);
+        } else {
+            EXPECT_TRUE(rec.boxes.empty()) << rec.boxes[0].text.toStdString();
+        }
+        for (const QString& f : c.kept)
+            EXPECT_EQ(ReadAll(f), before[f]) << f.toStdString();
+        for (const QString& f : c.notWritten)
+            EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
+        for (const QString& f : c.written) {
+            EXPECT_TRUE(QFile::exists(f)) << f.toStdString();
+            EXPECT_NE(ReadAll(f), before[f]) << f.toStdString();
+        }
+        // Refused or declined: nothing is said to be saved.
+        if (c.box && (c.reply == IDNO || QString::fromLatin1(c.box) == QLatin1String("IDS_EXPORT_REFUSED"))) {
+            EXPECT_TRUE(rec.notices.isEmpty());
+        }
+    }
+}
+
+// --- a full disk ---------------------------------------------------------------------------------
+
+// Run only as the child of the test below: saves through the save dialog with the size of every
+// file it writes limited, as a full disk would cut it, and prints what the user was told.
+TEST_F(PrintExportTest, DISABLED_ChildSavesOnAFullDisk) {
+    const QString target = qEnvironmentVariable("PINTAVO_EXPORT_TARGET");
+    const QString filter = qEnvironmentVariable("PINTAVO_EXPORT_FILTER");
+    const rlim_t limit = rlim_t(qEnvironmentVariable("PINTAVO_EXPORT_LIMIT").toULongLong());
+    ASSERT_FALSE(target.isEmpty());
+    QByteArray logo;
+    ASSERT_TRUE(EncodeJpeg(Dib(300, 100, 90), 90, logo).ok);
+    folder.Write(QStringLiteral("Help/print4_eng.jpg"), logo);
+    dlg->OnCommand(IDC_PRINT);
+    AnswerSave(target, filter);
+    rec.answer = IDYES; // replace the old file
+    {
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit lim = old;
+        lim.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &lim);
+        dlg->OnSave();
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+    for (const auto& box : rec.boxes)
+        std::printf("BOX %s\n", box.text.section(QLatin1Char('\n'), 0, 0).toUtf8().constData());
+    for (const QString& notice : rec.notices)
+        std::printf("NOTICE %s\n", notice.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+TEST_F(PrintExportTest, AFullDiskKeepsTheOldFileAndSaysSo) {
+    struct Kind {
+        const char* name;
+        const char* filter;
+    } kinds[] = {{"page.pdf", "PDF File, (*.pdf)"},
+                 {"page.htm", "HTML File, (*.htm)"},
+                 {"photo.jpg", "JPG File, (*.jpg)"},
+                 {"photo.bmp", "BMP File (*.bmp)"}};
+    const QString self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    const QByteArray old = "the file that was there before";
+    QByteArray logo;
+    ASSERT_TRUE(EncodeJpeg(Dib(300, 100, 90), 90, logo).ok);
+    folder.Write(QStringLiteral("Help/print4_eng.jpg"), logo);
+    dlg->OnCommand(IDC_PRINT);
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        const QString target = out + QLatin1Char('/') + QLatin1String(k.name);
+        // The file's size when the disk has room.
+        QFile::remove(target);
+        AnswerSave(target, QString::fromLatin1(k.filter));
+        dlg->OnSave();
+        const qint64 size = QFileInfo(target).size();
+        ASSERT_GT(size, 1) << "written without a limit";
+        // Below the file's size, at the 4 KiB boundary below it, and one byte short.
+        for (qint64 limit : {size / 2, (size - 1) / 4096 * 4096, size - 1}) {
+            SCOPED_TRACE(limit);
+            WriteAll(target, old);
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("PINTAVO_EXPORT_TARGET"), target);
+            env.insert(QStringLiteral("PINTAVO_EXPORT_FILTER"), QString::fromLatin1(k.filter));
+            env.insert(QStringLiteral("PINTAVO_EXPORT_LIMIT"), QString::number(limit));
+            child.setProcessEnvironment(env);
+            child.start(self, {QStringLiteral("--gtest_also_run_disabled_tests"),
+                               QStringLiteral("--gtest_filter=PrintExportTest.DISABLED_ChildSavesOnAFullDisk")});
+            ASSERT_TRUE(child.waitForFinished(120000));
+            const QString said = QString::fromUtf8(child.readAllStandardOutput());
+            ASSERT_EQ(child.exitCode(), 0) << said.toStdString();
+            // The old file is whole, no half file or temporary file is left beside it, the
+            // user was told, and nothing was said to be saved.
+            EXPECT_EQ(ReadAll(target), old);
+            for (const QString& f : QDir(out).entryList(QDir::Files | QDir::Hidden))
+                EXPECT_FALSE(f.startsWith(QLatin1Char('.'))) << f.toStdString();
+            const bool told = said.contains(QStringLiteral("\nBOX ")) || said.contains(QStringLiteral("\nNOTICE IDS_SAVE_ERROR"));
+            EXPECT_TRUE(told) << said.toStdString();
+            EXPECT_FALSE(said.contains(QStringLiteral("NOTICE IDS_FILE_SAVED"))) << said.toStdString();
+        }
+    }
+}

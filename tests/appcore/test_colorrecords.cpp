@@ -44,15 +44,21 @@ TEST(ColorRecords, FindPaletteSlotLooksOnlyAtTheCountedPositions) {
     struct Case {
         int number;
         int slot;
-    } cases[] = {{14, 3}, {11, 0}, {15, 4}, {99, -1}, {0, -1}, {7, -1}};
-    for (const Case& c : cases)
+        bool offered;
+    } cases[] = {{14, 3, true}, {11, 0, true}, {15, 4, true}, {99, 0, false}, {0, 0, false}, {7, 0, false}};
+    for (const Case& c : cases) {
         EXPECT_EQ(item.FindPaletteSlot(c.number), c.slot) << c.number;
+        EXPECT_EQ(item.OffersPalette(c.number), c.offered) << c.number;
+    }
     EXPECT_EQ(item.SubstitutesFor(14), "subs 14");
-    // A card that is not offered has no substitutes, not those of the first card.
-    EXPECT_EQ(item.SubstitutesFor(99), "");
+    // A card the part does not offer (a card name of another language, a combination card)
+    // stands for the part's first card, so its row is never left without substitutes.
+    EXPECT_EQ(item.SubstitutesFor(99), "subs 11");
+    EXPECT_EQ(item.SubstitutesFor(0), "subs 11");
 
     CPlanColorItem empty;
-    EXPECT_EQ(empty.FindPaletteSlot(0), -1);
+    EXPECT_EQ(empty.FindPaletteSlot(0), 0);
+    EXPECT_FALSE(empty.OffersPalette(0));
     EXPECT_EQ(empty.SubstitutesFor(0), "");
 }
 
@@ -62,7 +68,7 @@ TEST(ColorRecords, AddPaletteStopsAtFifty) {
         EXPECT_TRUE(item.AddPalette(i + 1, QString()));
     EXPECT_FALSE(item.AddPalette(77, QStringLiteral("x")));
     EXPECT_EQ(item.count, kMaxPartPalettes);
-    EXPECT_EQ(item.FindPaletteSlot(77), -1);
+    EXPECT_FALSE(item.OffersPalette(77));
     EXPECT_EQ(item.FindPaletteSlot(50), 49);
 }
 

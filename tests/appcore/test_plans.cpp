@@ -335,7 +335,7 @@ TEST(Plans, NewPlanTakesTheNextIdAndOnlyPaintedParts) {
     EXPECT_EQ(plan.colors[0].substitutes[0], "Subs seven");
     EXPECT_EQ(plan.colors[0].count, 2);
     EXPECT_EQ(plan.colors[0].palIndex[1], 7);
-    EXPECT_EQ(plan.colors[1].substitutes[0], ""); // no card by that name
+    EXPECT_EQ(plan.colors[1].substitutes[0], ""); // the part offers no card
 }
 
 TEST(Plans, ApplyingCopiesOnlyThePaintingOfAPart) {
@@ -458,6 +458,8 @@ TEST(PlansReliability, KilledWhileSavingLeavesOneCompleteVersion) {
     const QString path = folder.File(QStringLiteral("Plans.xml"));
     ASSERT_TRUE(SavePlansFile(path, Version(1)));
 
+    const QByteArray childTemp = folder.File(QStringLiteral("child-temp")).toLocal8Bit();
+    ASSERT_TRUE(QDir().mkpath(QString::fromLocal8Bit(childTemp)));
     QRandomGenerator rng(77);
     const QByteArray self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe")).toLocal8Bit();
     int killedWhileRunning = 0;
@@ -471,6 +473,9 @@ TEST(PlansReliability, KilledWhileSavingLeavesOneCompleteVersion) {
             // The write end is kept across exec under a number of its own.
             const int out = dup(saves[1]);
             setenv("PINTAVO_PLANS_CHILD_FOLDER", folder.Path().toLocal8Bit().constData(), 1);
+            // A killed child cannot remove its own temporary folders (its settings file's):
+            // they go into the test's folder, which goes at the end.
+            setenv("TMPDIR", childTemp.constData(), 1);
             setenv("PINTAVO_PLANS_CHILD_PIPE", std::to_string(out).c_str(), 1);
             const int devNull = open("/dev/null", O_WRONLY);
             dup2(devNull, 1);

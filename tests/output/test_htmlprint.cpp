@@ -1,6 +1,8 @@
 // The HTML export byte for byte, its pictures beside it, and the rules that turn the save
 // dialog's answer into a kind of output and a file name.
+#include "app/core/plans.h"
 #include "output/htmlprint.h"
+#include "output/printpage.h"
 #include "platform/jpeg.h"
 #include "platform/stringtable.h"
 #include "tests/common/testutil.h"
@@ -40,11 +42,11 @@ const char* const kExpected =
     "<table align=\"center\" width=\"100%\" cellspacing=\"2\" cellpadding=\"2\" border=\"0\" "
     "style=\"font-size: "
     "xx-small;\">\r\n"
-    "<tr><td>IDS_PART</td>\r\n"
-    "<td>IDS_COLOR_CODE</td>\r\n"
-    "<td>IDS_COLOR_GROUP</td>\r\n"
-    "<td>IDS_COLOR</td>\r\n"
-    "<td>IDS_SUBSTITUTES</td>\r\n"
+    "<tr><td>Part</td>\r\n"
+    "<td>Colour code</td>\r\n"
+    "<td>Colour card</td>\r\n"
+    "<td>Colour</td>\r\n"
+    "<td>Substitutes</td>\r\n"
     "</tr><tr>\r\n"
     "<td colspan=\"5\"><hr width=\"100%\"></td></tr>\r\n"
     "<tr><td>Wall &amp; &lt;Door&gt;</td><td>KSR &quot;1&quot;</td><td>Facade</td><td "
@@ -86,6 +88,15 @@ std::vector<CPlanColorItem> Parts() {
     return parts;
 }
 
+// The table's header as the English language file has it.
+void SetEnglishTableHeader() {
+    ClearStringTable();
+    for (auto [key, text] : {std::pair{"IDS_PART", "Part"}, std::pair{"IDS_COLOR_CODE", "Colour code"},
+                             std::pair{"IDS_COLOR_GROUP", "Colour card"}, std::pair{"IDS_COLOR", "Colour"},
+                             std::pair{"IDS_SUBSTITUTES", "Substitutes"}})
+        SetStringForTesting(QString::fromLatin1(key), QString::fromLatin1(text));
+}
+
 int Card(const QString& name) {
     return name == QLatin1String("Facade") ? 7 : 0;
 }
@@ -98,11 +109,58 @@ QByteArray Jpeg(int w, int h) {
 } // namespace
 
 TEST(HtmlPrint, PageBytesWithMarkEscapesAndColours) {
-    ClearStringTable();
+    SetEnglishTableHeader();
     const QByteArray page = HtmlPrintPage(QStringLiteral("Pin<t>avo & co"), QStringLiteral("house.jpg"),
                                           {700, 525}, Parts(), Card);
     EXPECT_EQ(page, Utf16Page(QString::fromUtf8(kExpected)));
     EXPECT_TRUE(page.startsWith("\xFF\xFE"));
+}
+
+// The substitutes cell of the print page, the HTML page and a new plan: the text of the card
+// the colour came from, or the part's first card's when the part does not offer that card.
+TEST(Substitutes, EveryOutputShowsTheCardsTextOrTheFirstCards) {
+    ClearStringTable();
+    struct Case {
+        const char* what;
+        const char* card;   // the colour's card name
+        bool partHasCards;  // the part offers cards 9 and 7
+        const char* shown;
+    } cases[] = {
+        {"the part's second card", "Modern", true, "Subs seven"},
+        {"a card name of another language", "Julkisivu", true, "Subs nine"},
+        {"a combination card", "Calm", true, "Subs nine"},
+        {"a part without cards", "Modern", false, ""},
+    };
+    // Card numbers of this language; the combination card has one the part never offers.
+    const auto cardNumber = [](const QString& name) {
+        return name == QLatin1String("Classic") ? 9 : name == QLatin1String("Modern") ? 7
+               : name == QLatin1String("Calm")  ? 40
+                                                 : 0;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPlanColorItem part;
+        part.maskColor = 0x0000FF;
+        part.selColor = 0x102030;
+        part.partName = QStringLiteral("Wall");
+        part.colorName = QStringLiteral("KSR 1234");
+        part.mapName = QString::fromUtf8(c.card);
+        if (c.partHasCards) {
+            part.AddPalette(9, QStringLiteral("Subs nine"));
+            part.AddPalette(7, QStringLiteral("Subs seven"));
+        }
+        const QString shown = QString::fromUtf8(c.shown);
+        const std::vector<PrintTableRow> rows = PrintTableRows({part}, cardNumber);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_TRUE(rows[0].text.endsWith(QStringLiteral("\t\t") + shown)) << rows[0].text.toStdString();
+        const QByteArray html = HtmlPrintPage(QStringLiteral("P"), QStringLiteral("p.jpg"), {700, 525}, {part},
+                                              cardNumber);
+        EXPECT_TRUE(html.contains(Utf16Page(QStringLiteral("<td>%1</td></tr>").arg(shown)).mid(2)));
+        const CPlanData plan = MakePlan({}, QStringLiteral("Plan"), QStringLiteral("/p/h.jpg"), {part}, cardNumber);
+        ASSERT_EQ(plan.colors.size(), 1u);
+        EXPECT_TRUE(PlansXmlBytes({plan}).contains(
+            QStringLiteral("<substitutes>%1</substitutes>").arg(shown).toUtf8()));
+    }
 }
 
 TEST(HtmlPrint, PictureSize) {
@@ -173,13 +231,66 @@ TEST(SaveDispatch, NamesAndExtensions) {
     EXPECT_EQ(LowerCaseFileName(QStringLiteral("/Home/My Pics/House.HTM")),
               QStringLiteral("/Home/My Pics/house.htm"));
     EXPECT_EQ(LowerCaseFileName(QStringLiteral("House.PDF")), QStringLiteral("house.pdf"));
-    EXPECT_EQ(WithDefaultExtension(QStringLiteral("/a.b/photo"), QStringLiteral(".jpg")),
-              QStringLiteral("/a.b/photo.jpg"));
-    EXPECT_EQ(WithDefaultExtension(QStringLiteral("/a/photo.bmp"), QStringLiteral(".jpg")),
-              QStringLiteral("/a/photo.bmp"));
+    // The type's extension is added unless the name ends in one of the type's own.
+    struct Case {
+        const char* path;
+        const char* extension;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"/a.b/photo", ".jpg", "/a.b/photo.jpg"},
+        {"/a/Talo v1.2", ".pdf", "/a/Talo v1.2.pdf"},
+        {"/a/Talo v1.2", ".jpg", "/a/Talo v1.2.jpg"},
+        {"/a/photo.bmp", ".jpg", "/a/photo.bmp.jpg"},
+        {"/a/Photo.JPG", ".jpg", "/a/Photo.JPG"},
+        {"/a/page.html", ".htm", "/a/page.html"},
+        {"/a/page.HTM", ".htm", "/a/page.HTM"},
+        {"/a/page.html", ".pdf", "/a/page.html.pdf"},
+        {"/a/.pdf", ".pdf", "/a/.pdf.pdf"},
+        {"/a/report.pdf.d/x", ".pdf", "/a/report.pdf.d/x.pdf"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WithTypeExtension(QString::fromUtf8(c.path), QString::fromLatin1(c.extension)),
+                  QString::fromUtf8(c.result))
+            << c.path << " " << c.extension;
     EXPECT_EQ(FilterExtension(QStringLiteral("HTML File, (*.htm)")), QStringLiteral(".htm"));
     EXPECT_EQ(FilterExtension(QStringLiteral("BMP File (*.BMP)")), QStringLiteral(".bmp"));
     EXPECT_EQ(HtmlCompanionPath(QStringLiteral("/x/site.htm.d/house.htm"), QStringLiteral("pigmora.jpg")),
               QStringLiteral("/x/site.htm.d/pigmora.jpg"));
     EXPECT_EQ(HtmlPictureName(QStringLiteral("/x/site.htm.d/house.htm")), QStringLiteral("house.jpg"));
+}
+
+TEST(ExportTargets, TheFilesAnExportWritesAndWhichOfThemMustStay) {
+    ScopedProgramFolder folder;
+    QDir().mkpath(folder.File(QStringLiteral("Samples")));
+    folder.Write(QStringLiteral("Help/print3_eng.jpg"), Jpeg(30, 10));
+    const QString outside = folder.File(QStringLiteral("Home"));
+    QDir().mkpath(outside);
+    // The targets: an HTML page brings its picture and the companions whose sources are there.
+    EXPECT_EQ(ExportTargetFiles(SaveKind::Html, outside + QStringLiteral("/house.htm"), QStringLiteral("eng")),
+              (QStringList{outside + QStringLiteral("/house.htm"), outside + QStringLiteral("/house.jpg"),
+                           outside + QStringLiteral("/pigmora.jpg")}));
+    EXPECT_EQ(ExportTargetFiles(SaveKind::Pdf, outside + QStringLiteral("/a.pdf"), QStringLiteral("eng")),
+              QStringList{outside + QStringLiteral("/a.pdf")});
+    // A page named like a companion lists that file once.
+    EXPECT_EQ(ExportTargetFiles(SaveKind::Html, outside + QStringLiteral("/pigmora.htm"), QStringLiteral("eng")),
+              (QStringList{outside + QStringLiteral("/pigmora.htm"), outside + QStringLiteral("/pigmora.jpg")}));
+
+    // The open photograph lies outside the program's folders; its mask beside it.
+    for (const char* f : {"Home/own.jpg", "Home/own.ms2", "Home/other.jpg", "Samples/s.jpg", "Help/print3_eng.jpg"})
+        folder.Write(QString::fromLatin1(f), "x");
+    ASSERT_TRUE(QFile::link(outside, folder.File(QStringLiteral("Link"))));
+    const QStringList keep{outside + QStringLiteral("/own.jpg"), outside + QStringLiteral("/own.ms2"),
+                           outside + QStringLiteral("/own.msk")};
+    const QStringList targets{
+        folder.File(QStringLiteral("Link/own.jpg")),   // the photograph by another spelling
+        outside + QStringLiteral("/own.ms2"),          // its mask
+        outside + QStringLiteral("/other.jpg"),        // the user's own file
+        folder.File(QStringLiteral("Samples/s.jpg")),  // a sample
+        folder.File(QStringLiteral("Help/../Help/print3_eng.jpg")),
+        outside + QStringLiteral("/new.jpg"),          // not there: nothing is replaced
+    };
+    const ExportConflicts c = CheckExportTargets(targets, keep);
+    EXPECT_EQ(c.refused, (QStringList{targets[0], targets[1], targets[3], targets[4]}));
+    EXPECT_EQ(c.existing, QStringList{targets[2]});
 }

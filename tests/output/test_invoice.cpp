@@ -18,7 +18,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QDir>
+#include <csignal>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -400,3 +404,63 @@ TEST_F(Invoice, BitmapResourceFitsTheWidth) {
 }
 
 } // namespace
+
+// Run only as the child of the test below: saves with the size of every file it writes
+// limited, as a full disk would cut it, and prints what it answered and what the user was told.
+TEST_F(Invoice, DISABLED_ChildSavesOnAFullDisk) {
+    const QString target = qEnvironmentVariable("PINTAVO_INVOICE_TARGET");
+    const int output = qEnvironmentVariableIntValue("PINTAVO_INVOICE_OUTPUT");
+    const rlim_t limit = rlim_t(qEnvironmentVariable("PINTAVO_INVOICE_LIMIT").toULongLong());
+    ASSERT_FALSE(target.isEmpty());
+    Dialogs().saveFile = [&](QWidget*, const QString&, const QString&, const QString&) { return target; };
+    int answer;
+    {
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit lim = old;
+        lim.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &lim);
+        answer = OutputDocument(nullptr, Data({{1, 3, 0, "", false}}), kDocumentReceipt, output);
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+    std::printf("ANSWER %d\n", answer);
+    for (const auto& box : rec.boxes)
+        std::printf("BOX %s\n", box.text.section(QLatin1Char('\n'), 0, 0).toUtf8().constData());
+    std::fflush(stdout);
+}
+
+TEST_F(Invoice, AFullDiskKeepsTheOldFileAndSaysSo) {
+    const QString self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    const QByteArray old = "the file that was there before";
+    QTemporaryDir out;
+    for (auto [name, output] : {std::pair{"receipt.pdf", int(kOutputPdf)}, std::pair{"receipt.jpg", int(kOutputJpg)}}) {
+        SCOPED_TRACE(name);
+        const QString target = out.filePath(QString::fromLatin1(name));
+        Dialogs().saveFile = [&](QWidget*, const QString&, const QString&, const QString&) { return target; };
+        ASSERT_EQ(OutputDocument(nullptr, Data({{1, 3, 0, "", false}}), kDocumentReceipt, output), 1);
+        const qint64 size = QFileInfo(target).size();
+        ASSERT_GT(size, 1);
+        for (qint64 limit : {size / 2, (size - 1) / 4096 * 4096, size - 1}) {
+            SCOPED_TRACE(limit);
+            WriteAll(target, old);
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("PINTAVO_INVOICE_TARGET"), target);
+            env.insert(QStringLiteral("PINTAVO_INVOICE_OUTPUT"), QString::number(output));
+            env.insert(QStringLiteral("PINTAVO_INVOICE_LIMIT"), QString::number(limit));
+            child.setProcessEnvironment(env);
+            child.start(self, {QStringLiteral("--gtest_also_run_disabled_tests"),
+                               QStringLiteral("--gtest_filter=Invoice.DISABLED_ChildSavesOnAFullDisk")});
+            ASSERT_TRUE(child.waitForFinished(120000));
+            const QString said = QString::fromUtf8(child.readAllStandardOutput());
+            ASSERT_EQ(child.exitCode(), 0) << said.toStdString();
+            EXPECT_EQ(ReadAll(target), old);
+            EXPECT_TRUE(said.contains(QStringLiteral("ANSWER 0"))) << said.toStdString(); // not taken as saved
+            EXPECT_TRUE(said.contains(QStringLiteral("BOX ") + LookupString("IDS_SAVE_ERROR"))) << said.toStdString();
+            for (const QString& f : QDir(out.path()).entryList(QDir::Files | QDir::Hidden))
+                EXPECT_FALSE(f.startsWith(QLatin1Char('.'))) << f.toStdString();
+        }
+    }
+}

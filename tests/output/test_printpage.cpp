@@ -1,11 +1,17 @@
 // The print page: the layout arithmetic with numbers worked out by hand, the rows of the
 // parts table, the three picture helpers and what a drawn page shows.
+#include "output/htmlprint.h"
 #include "output/printpage.h"
+#include "platform/fonts.h"
 #include "platform/jpeg.h"
 #include "platform/stringtable.h"
+#include "platform/xmlutil.h"
 #include "tests/common/testutil.h"
 
+#include <QDir>
 #include <QPainter>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -164,9 +170,9 @@ TEST(PrintTable, RowsForPlainPatternAndUnpaintedParts) {
     EXPECT_EQ(rows[1].swatch, 0x112233);
     EXPECT_EQ(rows[2].text, QStringLiteral("Ceiling\tKSR 2\tTop card\t\tSub"));
     EXPECT_EQ(rows[2].swatch, 0x445566);
-    // A card not offered for the part: no substitutes text.
+    // A card the part does not offer: the part's first card's substitutes, not an empty cell.
     parts[0].mapName = QStringLiteral("Other");
-    EXPECT_EQ(PrintTableRows(parts, card)[0].text, QStringLiteral("Wall\tKSR 1234\tOther\t\t"));
+    EXPECT_EQ(PrintTableRows(parts, card)[0].text, QStringLiteral("Wall\tKSR 1234\tOther\t\tTinta 12"));
 }
 
 TEST(PrintPictures, HelpersDrawWhereTheySayAndEmptyPicturesDrawNothing) {
@@ -198,7 +204,14 @@ TEST(PrintPictures, HelpersDrawWhereTheySayAndEmptyPicturesDrawNothing) {
 
 class PrintPageDraw : public ::testing::Test {
 protected:
-    void SetUp() override { ClearStringTable(); }
+    void SetUp() override {
+        // The table's header as the English language file has it: one line.
+        ClearStringTable();
+        for (auto [key, text] : {std::pair{"IDS_PART", "Part"}, std::pair{"IDS_COLOR_CODE", "Colour code"},
+                                 std::pair{"IDS_COLOR_GROUP", "Colour card"}, std::pair{"IDS_COLOR", "Colour"},
+                                 std::pair{"IDS_SUBSTITUTES", "Substitutes"}})
+            SetStringForTesting(QString::fromLatin1(key), QString::fromLatin1(text));
+    }
     PrintPageData Data() {
         PrintPageData d;
         d.painted = &painted;
@@ -293,27 +306,203 @@ TEST_F(PrintPageDraw, NoPhotographDrawsTheRestOfThePage) {
     EXPECT_EQ(Pixel(page, 18, 400), 0x808080); // frame at m = 18
 }
 
-TEST(PrintTable, LongCellsEndWithAnEllipsisBeforeTheNextColumn) {
-    QImage img(600, 40, QImage::Format_RGB32);
+TEST(PrintTable, LongCellsWrapInsideTheirColumns) {
+    QImage img(600, 80, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
-    p.setFont(QFont(QStringLiteral("Liberation Sans"), 12));
-    const std::array<int, 5> stops{0, 100, 200, 300, 400};
-    DrawTableRow(p, 10, 5, QStringLiteral("Part\tKSR 1006 Strong Linen Extra Long\tCard\t\tSubstitutes"),
-                 stops, 590);
+    const QFont font(QStringLiteral("Liberation Sans"), 12);
+    p.setFont(font);
+    const int lineHeight = QFontMetrics(font, &img).height();
+    const PrintTableColumns columns = TableColumns(10, {0, 100, 200, 300, 400}, 590, 4);
+    EXPECT_EQ(columns.left, (std::array<int, 5>{10, 100, 200, 300, 400}));
+    EXPECT_EQ(columns.width, (std::array<int, 5>{86, 96, 96, 96, 190}));
+    const PrintTableRowLines row = LayoutTableRow(
+        QStringLiteral("Part\tKSR 1006 Strong Linen Extra Long\tCard\t\tSubstitutes"), font, &img, columns);
+    ASSERT_GE(row.cells[1].size(), 2);
+    EXPECT_EQ(row.lines, int(row.cells[1].size()));
+    EXPECT_EQ(row.cells[1].join(QLatin1Char(' ')), QStringLiteral("KSR 1006 Strong Linen Extra Long"));
+    EXPECT_EQ(row.cells[0], QStringList{QStringLiteral("Part")});
+    EXPECT_TRUE(row.cells[3].isEmpty());
+    DrawTableRow(p, 5, row, columns, lineHeight);
     p.end();
-    // Nothing of the long colour name reaches the card's column start (minus a blank).
-    auto inkIn = [&img](int x0, int x1) {
+    auto inkIn = [&img](int x0, int x1, int y0, int y1) {
         for (int x = x0; x < x1; ++x)
-            for (int y = 0; y < img.height(); ++y)
+            for (int y = y0; y < y1; ++y)
                 if (qGray(img.pixel(x, y)) < 128) return true;
         return false;
     };
-    EXPECT_TRUE(inkIn(100, 190)); // the colour column has its text
-    EXPECT_FALSE(inkIn(193, 200));
-    EXPECT_TRUE(inkIn(200, 260));  // the card
-    EXPECT_FALSE(inkIn(300, 400)); // the empty swatch column
-    EXPECT_TRUE(inkIn(400, 500));
+    // The colour name stays in its column, on its second line too; the next columns are free of it.
+    EXPECT_TRUE(inkIn(100, 196, 5, 5 + lineHeight));
+    EXPECT_TRUE(inkIn(100, 196, 5 + lineHeight, 5 + 2 * lineHeight));
+    EXPECT_FALSE(inkIn(196, 200, 0, 80));
+    EXPECT_TRUE(inkIn(200, 260, 5, 5 + lineHeight));                // the card
+    EXPECT_FALSE(inkIn(200, 300, 5 + lineHeight, 80));              // on one line
+    EXPECT_FALSE(inkIn(300, 400, 0, 80));                           // the empty swatch column
+    EXPECT_TRUE(inkIn(400, 500, 5, 5 + lineHeight));
+}
+
+namespace {
+struct ShippedNames {
+    QString language, part, colour, card, substitutes;
+};
+
+QString Longest(const QStringList& names, const QFontMetrics& fm) {
+    QString longest;
+    for (const QString& n : names)
+        if (fm.horizontalAdvance(n) > fm.horizontalAdvance(longest)) longest = n;
+    return longest;
+}
+
+// The widest part name, colour name, card name and substitutes text of each shipped database.
+std::vector<ShippedNames> LongestShippedNames(const QFontMetrics& fm) {
+    const QDir data(QStringLiteral(PINTAVO_SOURCE_DIR "/data/DataBase"));
+    std::vector<ShippedNames> result;
+    for (const QString& file : data.entryList({QStringLiteral("Kantavo_*.xml")}, QDir::Files, QDir::Name)) {
+        pugi::xml_document db;
+        if (!LoadXmlFile(data.filePath(file), db)) {
+            ADD_FAILURE() << file.toStdString();
+            continue;
+        }
+        QStringList parts, colours, cards, substitutes;
+        for (pugi::xml_node group : db.document_element().child("parts").children())
+            for (pugi::xml_node part : group.children()) {
+                parts << QString::fromUtf8(part.attribute("name").value());
+                for (pugi::xml_node c : part.children("c"))
+                    substitutes << QString::fromUtf8(c.attribute("t").value());
+            }
+        for (pugi::xml_node firm : db.document_element().children())
+            for (pugi::xml_node card : firm.child("palettes").children()) {
+                cards << QString::fromUtf8(card.attribute("name").value());
+                pugi::xml_document palette;
+                if (!LoadXmlFile(data.filePath(QString::fromUtf8(card.child_value("colors"))), palette)) continue;
+                for (pugi::xml_node c : palette.document_element().children("c"))
+                    colours << QString::fromUtf8(c.child_value()).trimmed();
+            }
+        EXPECT_FALSE(parts.isEmpty() || colours.isEmpty() || cards.isEmpty()) << file.toStdString();
+        result.push_back({file.mid(8).chopped(4), Longest(parts, fm), Longest(colours, fm), Longest(cards, fm),
+                          Longest(substitutes, fm)});
+    }
+    return result;
+}
+
+// Every cell's lines fit its column and together say the whole text.
+void ExpectWhole(const PrintTableRowLines& row, const QStringList& cells, const PrintTableColumns& columns,
+                 const QFontMetrics& fm) {
+    for (int i = 0; i < cells.size(); ++i) {
+        SCOPED_TRACE(cells[i].toStdString());
+        QString joined;
+        for (const QString& line : row.cells[size_t(i)]) {
+            EXPECT_LE(fm.horizontalAdvance(line), columns.width[size_t(i)]) << line.toStdString();
+            EXPECT_FALSE(line.endsWith(QChar(0x2026))) << line.toStdString();
+            joined += line;
+        }
+        // Lines broken at blanks lose only the blank.
+        EXPECT_EQ(joined.remove(QLatin1Char(' ')), QString(cells[i]).remove(QLatin1Char(' ')));
+    }
+}
+} // namespace
+
+// The longest names of all eleven databases are shown whole, on more lines where needed, in
+// every output: the page image behind the PDF, the preview of a small window, the printer,
+// and the HTML page, which breaks its cells where the page image does.
+TEST(PrintTable, LongestNamesOfEveryDatabaseShowWholeInEveryOutput) {
+    ClearStringTable();
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("p.pdf")));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    const QRect area = printer.pageLayout().paintRectPixels(printer.resolution());
+    QImage screen(1, 1, QImage::Format_RGB32);
+    struct Output {
+        const char* what;
+        QPaintDevice* device;
+        int W;
+        PrintUnits units;
+    } outputs[] = {
+        {"page image", &screen, kPageImageWidth, PrintUnits::Screen(kPageImageWidth)},
+        {"preview", &screen, 700, PrintUnits::Screen(700)},
+        {"printer", &printer, area.width(), PrintUnits::Printer(printer.logicalDpiY())},
+    };
+    auto tableFont = [](int W) {
+        QFont f = MakeFont(QStringLiteral("Arial"), PrintTableFontHeight(W));
+        f.setStyleHint(QFont::SansSerif);
+        return f;
+    };
+    const QFont pageFont = tableFont(kPageImageWidth);
+    const std::vector<ShippedNames> names = LongestShippedNames(QFontMetrics(pageFont, &screen));
+    ASSERT_EQ(names.size(), 11u);
+    int wrapped = 0;
+    for (const ShippedNames& n : names) {
+        SCOPED_TRACE(n.language.toStdString());
+        const QStringList cells{n.part, n.colour, n.card, QString(), n.substitutes};
+        const QString text = cells.join(QLatin1Char('\t'));
+        for (const Output& o : outputs) {
+            SCOPED_TRACE(o.what);
+            const QFont font = tableFont(o.W);
+            const QFontMetrics fm(font, o.device);
+            const int m = int(0.03 * o.W);
+            std::array<int, 5> stops{};
+            for (size_t i = 0; i < stops.size(); ++i)
+                stops[i] = int(o.units.tabs[i] * o.units.unit);
+            const PrintTableColumns columns =
+                TableColumns(2 * m, stops, o.W - 2 * m, fm.horizontalAdvance(QLatin1Char(' ')));
+            const PrintTableRowLines row = LayoutTableRow(text, font, o.device, columns);
+            ExpectWhole(row, cells, columns, fm);
+            wrapped += row.lines > 1;
+        }
+        // The HTML page: its cells hold the page image's lines, a line break between them.
+        CPlanColorItem part;
+        part.selColor = 0x102030;
+        part.partName = n.part;
+        part.colorName = n.colour;
+        part.mapName = n.card;
+        part.AddPalette(1, n.substitutes);
+        const PrintTableRowLines row = LayoutPageImageTableRow(text);
+        QStringList htmlCells;
+        for (size_t i : {0, 1, 2, 4}) {
+            QStringList lines;
+            for (const QString& line : row.cells[i])
+                lines << line.toHtmlEscaped();
+            htmlCells << lines.join(QStringLiteral("<br>"));
+        }
+        const QString html = QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td bgcolor=\"#302010\"></td>"
+                                            "<td>%4</td></tr>")
+                                 .arg(htmlCells[0], htmlCells[1], htmlCells[2], htmlCells[3]);
+        const QByteArray page = HtmlPrintPage(QStringLiteral("P"), QStringLiteral("p.jpg"), {700, 525}, {part},
+                                              [](const QString&) { return 1; });
+        const QString pageText = QString::fromUtf16(reinterpret_cast<const char16_t*>(page.constData() + 2),
+                                                    (page.size() - 2) / 2);
+        EXPECT_TRUE(pageText.contains(html)) << html.toStdString();
+    }
+    // The fixture shows the fault: these names do not fit their columns on one line.
+    EXPECT_GT(wrapped, 10);
+}
+
+// On the drawn page a row of several lines pushes the next row down by those lines.
+TEST_F(PrintPageDraw, ARowOfSeveralLinesPushesTheNextRowDown) {
+    parts = {Part("Wall", 0x0000FF), Part("Door", 0x00FF00)};
+    parts[0].colorName = QStringLiteral("KSR 4048 Sėmenų aliejaus mėlyna, labai tamsus atspalvis");
+    PrintPageData d = Data();
+    d.layout = 0;
+    QImage page(kPageImageWidth, kPageImageHeight, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter p(&page);
+    const PrintPageLayout L = DrawPrintPage(p, page.width(), page.height(), d, PrintUnits::Screen(page.width()), nullptr);
+    p.end();
+    const PrintTableRowLines first = LayoutPageImageTableRow(PrintTableRows(parts, d.cardNumber)[0].text);
+    ASSERT_GE(first.lines, 3);
+    auto top = [&](int32_t colour) {
+        for (int y = 0; y < page.height(); ++y)
+            if (Pixel(page, L.swatchLeft + 2, y) == colour) return y;
+        return -1;
+    };
+    const int wall = top(0x0000FF), door = top(0x00FF00);
+    ASSERT_GT(wall, 0);
+    // A header of one line: the rule one row below it, the first row one row below the rule.
+    EXPECT_EQ(wall, L.Y0 + 2 * L.R);
+    EXPECT_EQ(door - wall, L.RowHeight(first.lines));
+    EXPECT_EQ(L.RowHeight(1), L.R);
 }
 
 TEST(PrintPictures, CacheKeepsCopiesOfRecentSizesOnly) {

@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <hpdf_error.h>
@@ -295,7 +297,8 @@ TEST_F(ArkevaTest, UnwritablePathIsReportedAndALaterWriteWorks) {
     const QString bad = File("no such folder/out.pdf");
     Write(bad);
     ASSERT_EQ(g_messages.size(), 1u);
-    EXPECT_EQ(g_messages[0], ArkevaErrorText(HPDF_FILE_OPEN_ERROR) + "\n" + bad.toStdString());
+    EXPECT_EQ(g_messages[0], ArkevaErrorText(HPDF_FILE_OPEN_ERROR) + "\n" + bad.toStdString() + "\n" +
+                                 std::strerror(ENOENT));
     EXPECT_FALSE(QFile::exists(bad));
     const QString good = File("out.pdf");
     Write(good);

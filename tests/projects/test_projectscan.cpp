@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QtEndian>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -117,14 +118,22 @@ TEST(ScannedPicture, EveryDepthIsSavedAs24BitJpeg) {
     ReportRecorder reports;
     ClearStringTable();
     const uint32_t red = 0x00FF0000, blue = 0x000000FF, green = 0x0000FF00;
-    QByteArray eightBit; // 101 pixels wide, two rows padded to 104 bytes: left half red, right half blue
-    for (int y = 0; y < 2; ++y) {
+    // 101 pixels wide, so each row of indices is padded from 101 to 104 bytes, and 32 rows
+    // stored bottom-up: the lower half red | blue, the upper half green | red, split at x = 50.
+    // A row stride without the padding shifts row k by 3k pixels, a flipped picture swaps the
+    // halves: either moves colours across the whole picture, not only at its corners.
+    QByteArray eightBit;
+    for (int row = 0; row < 32; ++row) {
+        const bool upper = row >= 16;
         for (int x = 0; x < 101; ++x)
-            eightBit.append(char(x < 50 ? 0 : 1));
+            eightBit.append(char(x < 50 ? (upper ? 2 : 0) : (upper ? 0 : 1)));
         eightBit.append(QByteArray(3, '\0'));
     }
-    // 32 pixels a row, the left 16 of one colour and the right 16 of another: JPEG keeps blocks
-    // of colour, not single pixels.
+    auto eightBitAt = [](int x, int y) {
+        const bool upper = y < 16; // y counts from the top
+        return x < 50 ? (upper ? qRgb(0, 255, 0) : qRgb(255, 0, 0)) : (upper ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+    };
+    // 32 pixels a row, the left 16 of one colour and the right 16 of another.
     auto rows = [](std::initializer_list<std::pair<int, QByteArray>> parts) {
         QByteArray r;
         for (const auto& [n, bytes] : parts)
@@ -132,26 +141,28 @@ TEST(ScannedPicture, EveryDepthIsSavedAs24BitJpeg) {
                 r += bytes;
         return r;
     };
+    auto halves = [](QRgb left, QRgb right) {
+        return std::function<QRgb(int, int)>([=](int x, int) { return x < 16 ? left : right; });
+    };
     const struct {
         const char* name;
         QByteArray dib;
-        int width;
-        QRgb left, right; // expected colours at the left and right end of the top row
+        int width, height;
+        std::function<QRgb(int, int)> expected; // the colour at (x, y), y from the top
     } cases[] = {
-        {"8-bit, 101 wide", PackedDib(101, 2, 8, {red, blue}, eightBit), 101, qRgb(255, 0, 0),
-         qRgb(0, 0, 255)},
-        {"4-bit", PackedDib(32, 1, 4, {red, green}, rows({{8, QByteArray(1, '\0')}, {8, "\x11"}})), 32,
-         qRgb(255, 0, 0), qRgb(0, 255, 0)},
-        {"1-bit", PackedDib(32, 1, 1, {0, 0x00FFFFFF}, rows({{2, QByteArray(1, '\0')}, {2, "\xFF"}})), 32,
-         qRgb(0, 0, 0), qRgb(255, 255, 255)},
+        {"8-bit, 101 wide", PackedDib(101, 32, 8, {red, blue, green}, eightBit), 101, 32, eightBitAt},
+        {"4-bit", PackedDib(32, 1, 4, {red, green}, rows({{8, QByteArray(1, '\0')}, {8, "\x11"}})), 32, 1,
+         halves(qRgb(255, 0, 0), qRgb(0, 255, 0))},
+        {"1-bit", PackedDib(32, 1, 1, {0, 0x00FFFFFF}, rows({{2, QByteArray(1, '\0')}, {2, "\xFF"}})), 32, 1,
+         halves(qRgb(0, 0, 0), qRgb(255, 255, 255))},
         {"index outside the palette",
-         PackedDib(32, 1, 8, {red}, rows({{16, QByteArray(1, '\0')}, {16, "\x05"}})), 32, qRgb(255, 0, 0),
-         qRgb(0, 0, 0)},
-        {"32-bit", PackedDib(32, 1, 32, {}, rows({{32, QByteArray("\xFF\x00\x00\x00", 4)}})), 32,
-         qRgb(0, 0, 255), qRgb(0, 0, 255)},
+         PackedDib(32, 1, 8, {red}, rows({{16, QByteArray(1, '\0')}, {16, "\x05"}})), 32, 1,
+         halves(qRgb(255, 0, 0), qRgb(0, 0, 0))},
+        {"32-bit", PackedDib(32, 1, 32, {}, rows({{32, QByteArray("\xFF\x00\x00\x00", 4)}})), 32, 1,
+         halves(qRgb(0, 0, 255), qRgb(0, 0, 255))},
         {"16-bit",
          PackedDib(32, 1, 16, {}, rows({{16, QByteArray("\x00\x7C", 2)}, {16, QByteArray("\x1F\x00", 2)}})),
-         32, qRgb(255, 0, 0), qRgb(0, 0, 255)},
+         32, 1, halves(qRgb(255, 0, 0), qRgb(0, 0, 255))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,13 +173,34 @@ TEST(ScannedPicture, EveryDepthIsSavedAs24BitJpeg) {
         Dib saved;
         ASSERT_EQ(JpgOpen(path + QStringLiteral(".jpg"), saved), 1); // the extension is added
         ASSERT_EQ(saved.Width(), c.width);
+        ASSERT_EQ(saved.Height(), c.height);
         const QImage image = saved.ToQImage();
         auto near = [](QRgb a, QRgb b) {
             return std::abs(qRed(a) - qRed(b)) < 40 && std::abs(qGreen(a) - qGreen(b)) < 40 &&
                    std::abs(qBlue(a) - qBlue(b)) < 40;
         };
-        EXPECT_TRUE(near(image.pixel(0, 0), c.left)) << std::hex << image.pixel(0, 0);
-        EXPECT_TRUE(near(image.pixel(c.width - 1, 0), c.right)) << std::hex << image.pixel(c.width - 1, 0);
+        // Every pixel is compared whose neighbours within 6 pixels share its colour: JPEG
+        // blurs colour edges, not flat areas.
+        int compared = 0, wrong = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const QRgb want = c.expected(x, y);
+                bool flat = true;
+                for (int dy = -6; dy <= 6 && flat; ++dy)
+                    for (int dx = -6; dx <= 6 && flat; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx >= 0 && ny >= 0 && nx < c.width && ny < c.height)
+                            flat = c.expected(nx, ny) == want;
+                    }
+                if (!flat) continue;
+                ++compared;
+                if (!near(image.pixel(x, y), want)) {
+                    if (++wrong <= 3) ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << image.pixel(x, y);
+                }
+            }
+        EXPECT_EQ(wrong, 0);
+        // Both colours of each row were compared, not only a corner.
+        EXPECT_GE(compared, c.width * c.height / 3);
     }
     EXPECT_TRUE(reports.notices.isEmpty());
 

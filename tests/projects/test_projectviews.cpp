@@ -11,6 +11,7 @@
 #include "platform/jpeg.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
+#include "platform/xmlutil.h"
 #include "tests/common/testutil.h"
 #include "ui/colorlabel.h"
 #include "ui/imagebutton.h"
@@ -27,6 +28,8 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QApplication>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -441,8 +444,10 @@ public:
     std::vector<std::pair<int, intptr_t>> got; // message and lParam
     intptr_t fetchAnswer = 0;
     std::function<void()> onFetch;
-    intptr_t OnAppMessage(int msg, intptr_t, intptr_t lParam) override {
+    std::vector<intptr_t> fetchedJobs; // the job number of each fetch request
+    intptr_t OnAppMessage(int msg, intptr_t wParam, intptr_t lParam) override {
         got.emplace_back(msg, lParam);
+        if (msg == WM_FETCH_IMAGE) fetchedJobs.push_back(wParam);
         if (msg == WM_FETCH_IMAGE && onFetch) onFetch();
         return msg == WM_FETCH_IMAGE ? fetchAnswer : 0;
     }
@@ -508,4 +513,96 @@ TEST_F(Views, AClearedPageStoresTheDayAtNoon) {
     EXPECT_EQ(p->readyDate, QDateTime(QDate(2030, 1, 2), QTime(8, 15)).toSecsSinceEpoch()); // no edit yet
     Edit(1138)->setText(QStringLiteral("x"));
     EXPECT_EQ(p->readyDate, QDateTime(QDate::currentDate(), QTime(12, 0)).toSecsSinceEpoch());
+}
+
+// Selecting a row by any means shows its project: the details page, the project that edits
+// go to and the one Delete removes are always the selected one.
+TEST(ProjectViewOwner, EveryWayOfSelectingARowShowsItsProject) {
+    ScopedProgramFolder folder;
+    ReportRecorder reports{IDYES};
+    ClearStringTable();
+    OwnerWindow owner;
+    auto* view = new CProjectView(&owner);
+    view->resize(900, 800);
+    view->OnInitialUpdate();
+    owner.resize(900, 800);
+    owner.show();
+    for (int i = 0; i < 3; ++i) {
+        view->OnNewProject();
+        // Each project has one image still being masked, so showing it asks the window once.
+        ImageStatusRecord r;
+        r.jobNumber = 100 + i;
+        view->Store().AddImage(*view->Store().Current(), 1, r);
+    }
+    CProjectData* projects[3] = {view->Store().At(0), view->Store().At(1), view->Store().At(2)};
+    projects[0]->name = QStringLiteral("Alpha");
+    projects[1]->name = QStringLiteral("Beta");
+    QTreeWidget* list = view->List();
+    auto nameShown = [&] { return DlgItemAs<QLineEdit>(view->DetailsPage(), 1138)->text(); };
+    auto rowCentre = [&](int row) { return list->visualItemRect(list->topLevelItem(row)).center(); };
+    ASSERT_EQ(view->Store().Current(), projects[2]);
+    list->setFocus();
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int selected;               // the row selected afterwards
+        std::vector<intptr_t> asks; // the images asked for (by job number)
+    };
+    const Step steps[] = {
+        {"Up", [&] { QTest::keyClick(list, Qt::Key_Up); }, 1, {101}},
+        {"Up again", [&] { QTest::keyClick(list, Qt::Key_Up); }, 0, {100}},
+        {"End", [&] { QTest::keyClick(list, Qt::Key_End); }, 2, {102}},
+        {"a click on another row", [&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(1)); },
+         1, {101}},
+        {"a click on the selected row", [&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(1)); },
+         1, {101}},
+        {"Home", [&] { QTest::keyClick(list, Qt::Key_Home); }, 0, {100}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        owner.fetchedJobs.clear();
+        s.act();
+        QApplication::processEvents();
+        ASSERT_EQ(view->Store().SelectedRow(), s.selected);
+        EXPECT_EQ(view->Store().Current(), projects[s.selected]);
+        EXPECT_EQ(nameShown(), projects[s.selected]->name);
+        // Shown once: a click that selects is not shown a second time by the click itself.
+        EXPECT_EQ(owner.fetchedJobs, s.asks);
+    }
+
+    // Row 0 is selected and shown: an edit reaches it, and Delete removes it and no other.
+    DlgItemAs<QLineEdit>(view->DetailsPage(), 1141)->setText(QStringLiteral("Alpha street"));
+    EXPECT_EQ(projects[0]->address, QStringLiteral("Alpha street"));
+    EXPECT_EQ(projects[2]->address, QString());
+    const int32_t alphaId = projects[0]->id;
+    view->OnDeleteProject();
+    ASSERT_EQ(view->Store().Count(), 2);
+    EXPECT_EQ(view->Store().FindProject(alphaId), nullptr);
+}
+
+// Notes typed on the details page, as the page gives them (lines joined by "\n"), reach the
+// project and Projects.xml whole: every line, in order, nothing doubled or lost.
+TEST_F(Views, NotesTypedOnThePageAreStoredLineByLine) {
+    view.OnNewProject();
+    auto* notes = DlgItemAs<QPlainTextEdit>(view.DetailsPage(), IDC_PROJ_NOTES);
+    ASSERT_NE(notes, nullptr);
+    notes->setFocus();
+    QTest::keyClicks(notes, QStringLiteral("Facade first"));
+    QTest::keyClick(notes, Qt::Key_Return);
+    QTest::keyClicks(notes, QStringLiteral("then the trim"));
+    QTest::keyClick(notes, Qt::Key_Return);
+    QTest::keyClick(notes, Qt::Key_Return);
+    QTest::keyClicks(notes, QStringLiteral("& <doors>"));
+    const QString typed = QStringLiteral("Facade first\nthen the trim\n\n& <doors>");
+    EXPECT_EQ(view.DetailsPage()->Details().notes, typed);
+    EXPECT_EQ(view.Store().Current()->notes, typed);
+
+    view.OnSaveProject();
+    pugi::xml_document doc;
+    ASSERT_TRUE(LoadXmlFile(ProjectsListPath(), doc));
+    const pugi::xml_node project = doc.document_element().first_child();
+    ASSERT_TRUE(project);
+    // A reader takes CR LF and LF alike as one line end.
+    EXPECT_EQ(QString::fromUtf8(project.child_value("notes")), typed);
 }
