@@ -423,18 +423,23 @@ TEST_F(UpdateCheck, AnEndlessListIsRefusedAndCanBeCancelled) {
     rec.notices.clear();
     int pumps = 0;
     int64_t now = 0;
+    qsizetype atCancel = -1;
     client.Progress().clock = [&now] { return now += 1000; };
     client.Progress().eventPump = [&](bool) {
-        if (++pumps == 100) client.Progress().Cancel();
+        if (++pumps == 100) {
+            atCancel = FilesIn("Help").size();
+            client.Progress().Cancel();
+        }
     };
     server->SetFault(Fault::EndlessList, CMD_HELP_UPDATE);
     Connect();
     EXPECT_EQ(client.UpdateHelp(), 0);
     // A cancel is not an error: the connection was dropped, and the next request makes a new one.
     EXPECT_TRUE(client.IsConnected());
+    // Nothing more than the file under way when the cancel came.
     const qsizetype arrived = FilesIn("Help").size();
-    EXPECT_GT(arrived, 0);
-    EXPECT_LT(arrived, 1000);
+    ASSERT_GT(atCancel, 0);
+    EXPECT_LE(arrived, atCancel + 1);
     EXPECT_TRUE(rec.notices.isEmpty());
 }
 
