@@ -554,6 +554,7 @@ int CServerClient::GetPrices(ServicePrices& prices, const QLocale& locale) {
     p.outdoorPrice = ReceiveNumber();
     p.fastImagePrice = ReceiveNumber();
     p.currency = Windows1252ToUnicode(ReceiveString());
+    p.currencyName = p.currency;
     p.vatPercent = ReceiveNumber();
     p.paymentFactor = ReceiveNumber();
     p.housingPrice = ReceiveNumber();

@@ -33,6 +33,9 @@ struct ServicePrices {
     int32_t fastMinutes = 0;
     float fastImagePrice = 0;
     QString currency;
+    // The currency's name as the server gave it ("Euro"), kept when `currency` becomes the
+    // symbol shown beside the amounts.
+    QString currencyName;
     float vatPercent = 0;
     float paymentFactor = 0;
     float housingPrice = 0;
