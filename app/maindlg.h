@@ -252,8 +252,9 @@ public:
     void OnSavePlan();
     intptr_t OnRenamePlan(intptr_t wParam, intptr_t position);
     intptr_t OnDeletePlan(intptr_t wParam, intptr_t position);
-    // Opens the photograph of the plan at the plan position and paints it as saved.
-    void ApplyPlan();
+    // Opens the photograph of the plan at the plan position and paints it as saved. False when
+    // the plan's photograph is nowhere to be found: that has been said, and nothing changed.
+    bool ApplyPlan();
     // Refills the own-images strip: the order tiles, then a tile for every saved plan.
     void UpdateOwnImages();
     void OnOwnImages();

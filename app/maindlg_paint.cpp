@@ -71,16 +71,18 @@ int CMainDlg::OnOpenImage(intptr_t, intptr_t) {
         m_planPosition = -1;
         selectedId = tile + 1;
     }
-    SetButtonChecked(IDC_PAINT, true);
-    SetButtonChecked(IDC_IMAGES, false);
     // A plan tile: its photograph is opened and painted as saved.
     if (m_planPosition >= 0) {
-        ApplyPlan();
+        if (!ApplyPlan()) return 0; // its photograph is missing: the own images stay
+        SetButtonChecked(IDC_PAINT, true);
+        SetButtonChecked(IDC_IMAGES, false);
         // Applying rebuilt the image entries, which forgot the selection.
         m_selectedImageIndex = selectedId;
         return 0;
     }
 
+    SetButtonChecked(IDC_PAINT, true);
+    SetButtonChecked(IDC_IMAGES, false);
     const bool ownImage = m_viewMode == 1;
     if (ownImage)
         LoadOwnImageList();

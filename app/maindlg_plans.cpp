@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 
 namespace {
 // Asks for a plan name; the entry starts with the text of "IDS_IMAGE". False on Cancel.
@@ -88,19 +89,30 @@ intptr_t CMainDlg::OnDeletePlan(intptr_t, intptr_t position) {
     return 0;
 }
 
-void CMainDlg::ApplyPlan() {
-    ClearImageEntries();
+bool CMainDlg::ApplyPlan() {
     std::vector<CPlanData> plans;
     LoadPlans(plans);
+    QString photo;
     if (m_planPosition >= 0 && m_planPosition < int(plans.size())) {
         const CPlanData& plan = plans[size_t(m_planPosition)];
+        photo = LocatePlanFile(plan.path, GetProgramFolder());
+        if (photo.isEmpty()) {
+            // Painting the photograph that happens to be open with this plan's colours would
+            // pass it off as the plan: the user is told which file is missing instead.
+            ProgramMessageBox(QStringLiteral("%1\n%2").arg(LookupString("IDS_PLAN_PHOTO_MISSING"),
+                                                           QDir::toNativeSeparators(plan.path)),
+                              MB_ICONEXCLAMATION);
+            return false;
+        }
+    }
+    ClearImageEntries();
+    if (!photo.isEmpty()) {
+        const CPlanData& plan = plans[size_t(m_planPosition)];
         CImageEntry entry;
-        entry.path = plan.path;
+        entry.path = photo;
         entry.id = 1;
         m_db.AddImageEntry(entry);
-        // A missing photograph keeps the one open; its parts are painted from the plan
-        // where their mask colours match.
-        m_paintView->LoadImage(plan.path, 1, 1);
+        m_paintView->LoadImage(photo, 1, 1);
         LoadParts();
         SetListSelection(Item(IDC_PART_LIST), -1);
         for (CPlanColorItem& part : m_db.PartRecords()) {
@@ -140,6 +152,7 @@ void CMainDlg::ApplyPlan() {
     SetViewMode();
     ShowItem(IDC_COLOR_WASH, m_db.PartGroup() != 1);
     OnColorMapsMode();
+    return true;
 }
 
 void CMainDlg::UpdateOwnImages() {
@@ -181,7 +194,10 @@ void CMainDlg::UpdateOwnImages() {
         tile->SetBackground(0xFFFFFF);
         tile->SetCaptions(plans[i].name, QString());
         tile->SetCaption2Color(0xFFFFFF);
-        tile->LoadImage(PlanThumbnailPath(plans[i].path, plans[i].id));
+        // The thumbnail lies beside the photograph, also in a program folder moved since.
+        const QString thumbnail = PlanThumbnailPath(plans[i].path, plans[i].id);
+        const QString found = LocatePlanFile(thumbnail, GetProgramFolder());
+        tile->LoadImage(found.isEmpty() ? thumbnail : found);
         tile->show();
     }
     const int rows = (n + columns - 1) / columns;

@@ -213,8 +213,13 @@ void CMainDlg::FetchPendingImages() {
     std::vector<std::pair<int32_t, double>> pending;
     for (const CCaptionTile* t : m_ownTiles)
         if (t->OwnImage() == 1 && t->Received() == 0) pending.emplace_back(t->JobNumber(), t->OrderDate());
-    for (const auto& [job, date] : pending)
-        m_server->FetchImage(job, OleDateToDateTime(date));
+    for (const auto& [job, date] : pending) {
+        // The next image would go to the folder that could not be written either: one
+        // message, and no photograph downloaded for nothing.
+        if (m_server->FetchImage(job, OleDateToDateTime(date)) == 0 &&
+            !m_server->UnwritableFolder().isEmpty())
+            break;
+    }
 }
 
 intptr_t CMainDlg::OnFetchOwnImage(intptr_t, intptr_t job) {

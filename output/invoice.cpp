@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
-#include <QLocale>
 #include <QPainter>
 #include <QPrinter>
 #include <QScopeGuard>
@@ -184,9 +183,11 @@ void DrawInvoice(QPainter& p, const InvoiceData& data, int document, int W, int 
         TextAt(p, Trunc(labelX), row(i + 1), label);
     }
     const QDate date = data.date.isValid() ? data.date : QDate::currentDate();
-    const QString currencyName = data.currencyName.isEmpty()
-                                     ? service::CurrencyForLocale(QLocale::system()).englishName
-                                     : data.currencyName;
+    // The currency of the amounts below, whatever the user's own: euro on the receipt, the
+    // service prices' currency on the invoice.
+    const QString currencyName = receipt                     ? QStringLiteral("Euro")
+                                 : pr.currencyName.isEmpty() ? pr.currency
+                                                             : pr.currencyName;
     const QString values[] = {
         QStringLiteral("%1.%2. %3")
             .arg(date.day(), 2, 10, QLatin1Char('0'))

@@ -4,8 +4,9 @@
 // or rendered to a white 1192 x 1684 picture and saved as a PDF or JPG file.
 //
 // The receipt states euro (the prices times the payment conversion factor); the invoice states
-// the currency of the service prices. An order that carries a pay code was paid with it: it is
-// listed at 0.00 and counted in no sum, so the document states what was charged.
+// the currency of the service prices, and the currency row names the currency so stated. An
+// order that carries a pay code was paid with it: it is listed at 0.00 and counted in no sum,
+// so the document states what was charged.
 #include "service/core/serverclient.h"
 
 #include <QDate>
@@ -45,8 +46,6 @@ struct InvoiceData {
     service::ServicePrices prices; // currency, decimals, VAT percent, conversion factor
     QString reference;             // the run's payment reference
     InvoicePayer payer;
-    // The English name of the user's currency (the information box's last row).
-    QString currencyName;
     // The date shown; an invalid date means today.
     QDate date;
 };

@@ -292,7 +292,7 @@ QMenu* CCropViewer::BuildContextMenu(QWidget* parent) {
     align->menuAction()->setEnabled(!fitted);
     menu->addSeparator();
 
-    QMenu* zoom = menu->addMenu(QStringLiteral("Zoom"));
+    QMenu* zoom = menu->addMenu(LookupString("IDS_ZOOM"));
     for (int i = 0; i < 13; ++i)
         AddCommand(zoom, QStringLiteral("%1%").arg(kZoomSteps[i]), kCmdZoomFirst + i, true,
                    !fitted && kZoomSteps[i] == ZoomLevel());

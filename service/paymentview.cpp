@@ -10,6 +10,7 @@
 #include "ui/colorlabel.h"
 #include "ui/imageradiobutton.h"
 
+#include <QCheckBox>
 #include <QImageReader>
 #include <QLineEdit>
 #include <QPainter>
@@ -34,7 +35,7 @@ const DlgItemTemplate kRow[] = {
     {R::IDC_GOOD, CtlClass::Custom, OptionRect(1), "IDS_GOOD_QUALITY"},
     {R::IDC_HIGH, CtlClass::Custom, OptionRect(2), "IDS_HIGH_QUALITY"},
     {R::IDC_HOUSING, CtlClass::Custom, OptionRect(3), "IDS_HOUSING_ORGANIZATION"},
-    {R::IDC_FAST_DELIVERY, CtlClass::Custom, QRect(kColumnA, 10 + 22 * 4, 20, 20), nullptr},
+    {R::IDC_FAST_DELIVERY, CtlClass::CheckBox, QRect(kColumnA, 10 + 22 * 4, 20, 20), nullptr},
     {R::IDC_FAST_LABEL, CtlClass::Custom, QRect(kColumnA + 20, 10 + 22 * 4, kColumnAW - 20, 20),
      "IDS_FAST_DELIVERY"},
     {R::IDC_PAY_CODE_LABEL, CtlClass::Custom, QRect(kColumnB, 10, kColumnBW, 20), "IDS_PAY_CODE"},
@@ -94,7 +95,6 @@ void CPayCtrl::OnInitialUpdate() {
     const QFont font = MakeFont(QStringLiteral("Arial"), 14, FW_NORMAL);
     setFont(font);
     BuildDialogItems(this, kRow, [](const DlgItemTemplate& row, QWidget* parent) -> QWidget* {
-        if (row.id == IDC_FAST_DELIVERY) return new CImageRadioButton(parent, false);
         if (row.id == IDC_FAST_LABEL || row.id == IDC_PAY_CODE_LABEL) return new CColorLabel(parent);
         if (row.cls == CtlClass::Custom) return new CImageRadioButton(parent, true);
         return nullptr;
@@ -161,7 +161,7 @@ void CPayCtrl::SetPayCode(const QString& code) {
 }
 
 void CPayCtrl::UpdateData(bool fromControls) {
-    auto* fast = DlgItemAs<CImageRadioButton>(this, IDC_FAST_DELIVERY);
+    auto* fast = DlgItemAs<QCheckBox>(this, IDC_FAST_DELIVERY);
     if (fromControls) {
         for (int k = 0; k < kOrderKindCount; ++k)
             if (DlgItemAs<QAbstractButton>(this, kKindControls[k])->isChecked()) kind = k;

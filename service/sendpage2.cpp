@@ -22,8 +22,9 @@ const DlgItemTemplate kPage2[] = {
 CGetImagePropertyPage2::CGetImagePropertyPage2(CWizardSheet* sheet) : CSendPage(sheet, 2) {}
 
 QString CGetImagePropertyPage2::FileFilter() {
-    // Photographs from cameras often end in ".JPG": every case of the extension is offered.
-    return QStringLiteral("JPG %1 (*.[jJ][pP][gG])").arg(LookupString("IDS_FILE"));
+    // Photographs from cameras often end in ".JPG": the file dialog matches its filters
+    // without regard to case, so the pattern the user reads can stay plain.
+    return QStringLiteral("JPG %1 (*.jpg)").arg(LookupString("IDS_FILE"));
 }
 
 void CGetImagePropertyPage2::OnInitDialog() {

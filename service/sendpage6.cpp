@@ -152,7 +152,6 @@ InvoiceData CCollectionPropertyPage6::DocumentData() const {
         const COrderData& first = *Sheet()->Orders().front();
         data.payer = {first.email, first.street, first.postalCode, first.city, first.country};
     }
-    data.currencyName = service::CurrencyForLocale(QLocale()).englishName;
     return data;
 }
 

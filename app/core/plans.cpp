@@ -2,6 +2,7 @@
 
 #include "app/core/unicodefile.h"
 #include "platform/atomicfile.h"
+#include "platform/files.h"
 #include "platform/jpeg.h"
 #include "platform/settings.h"
 #include "platform/xmlutil.h"
@@ -395,6 +396,23 @@ QString PlanThumbnailPath(const QString& photoPath, int32_t id) {
     QString base = photoPath;
     if (base.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive)) base.chop(4);
     return QStringLiteral("%1_%2.tbn").arg(base).arg(id);
+}
+
+QString LocatePlanFile(const QString& storedPath, const QString& programFolder) {
+    if (storedPath.isEmpty()) return QString();
+    const QString stored = ResolvePathCase(storedPath);
+    if (FileExists(stored)) return stored;
+    const QStringList parts = storedPath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    // Only tails that stay below the program folder: no "." or ".." among them.
+    int first = int(parts.size());
+    while (first > 0 && parts[first - 1] != QLatin1String(".") && parts[first - 1] != QLatin1String(".."))
+        --first;
+    for (int i = first; i < parts.size(); ++i) {
+        const QString candidate =
+            ResolvePathCase(programFolder + QLatin1Char('/') + parts.mid(i).join(QLatin1Char('/')));
+        if (FileExists(candidate)) return candidate;
+    }
+    return QString();
 }
 
 QSize PlanThumbnailSize(int width, int height) {

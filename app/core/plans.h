@@ -64,6 +64,12 @@ CPlanData MakePlan(const std::vector<CPlanData>& plans, const QString& name, con
 // The thumbnail file of a plan: the photograph's path without its final ".jpg"
 // (compared without case), then "_<id>.tbn".
 QString PlanThumbnailPath(const QString& photoPath, int32_t id);
+// Where a file that a plan names (its photograph, its thumbnail) is now. The plan file keeps
+// absolute paths, so after the program folder was moved or copied the stored path names
+// nothing: the file is then looked for at the same place relative to `programFolder` (the
+// longest tail of the stored path that names a file there, folder names matched without
+// regard to case). Empty when it is in neither place.
+QString LocatePlanFile(const QString& storedPath, const QString& programFolder);
 // The thumbnail's size for a photograph of w x h: 120 wide, or 100 high when the
 // height would pass 100; never below 1 pixel a side. Empty for an empty photograph.
 QSize PlanThumbnailSize(int width, int height);

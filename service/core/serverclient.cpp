@@ -203,6 +203,7 @@ int CServerClient::Reconnect() {
     m_failed = false;
     m_reported = false;
     m_cancelled = false;
+    m_unwritableFolder.clear();
     const QByteArray host = UnicodeToAnsi(m_host);
     if (host.size() > 255) return EINVAL;
     int error = m_socket.Connect(host.toStdString(), m_port);
@@ -233,9 +234,10 @@ bool CServerClient::IsConnected() const {
 void CServerClient::Fail() {
     m_failed = true;
     if (m_socket.Interrupted() && m_socket.IsOpen()) m_cancelled = true;
-    if (m_cancelled) {
-        // The user's cancel: the rest of the reply (or of our upload) is dropped with the
-        // connection, and the next request connects again without a word.
+    if (m_cancelled || !m_unwritableFolder.isEmpty()) {
+        // The user's cancel, or a file that could not be written here: the server is well, the
+        // rest of the reply (or of our upload) is dropped with the connection, and the next
+        // request connects again without a word.
         m_resumeAfterCancel = true;
         m_socket.Abort();
         return;
@@ -246,7 +248,12 @@ void CServerClient::Fail() {
 void CServerClient::ReportFailure() {
     if (m_failed && !m_reported && !m_cancelled) {
         m_reported = true;
-        ProgramMessageBox(LookupString("IDS_NO_SERVER"), MB_ICONEXCLAMATION);
+        // A folder that cannot be written is no fault of the server's: the message names it.
+        ProgramMessageBox(m_unwritableFolder.isEmpty()
+                              ? LookupString("IDS_NO_SERVER")
+                              : QStringLiteral("%1\n%2").arg(LookupString("IDS_FOLDER_NOT_WRITABLE"),
+                                                             QDir::toNativeSeparators(m_unwritableFolder)),
+                          MB_ICONEXCLAMATION);
     }
 }
 
@@ -344,6 +351,7 @@ int CServerClient::SendCommand(int32_t command) {
     m_failed = false;
     m_reported = false;
     m_cancelled = false;
+    m_unwritableFolder.clear();
     if (m_resumeAfterCancel) {
         m_resumeAfterCancel = false;
         if (Reconnect() != 0) return 0;
@@ -424,6 +432,7 @@ int CServerClient::ReceiveFile(const QString& path, int32_t byteCount) {
     AtomicFileWriter file(path);
     if (!file.Open()) {
         // The reply's bytes are still coming: the stream cannot be used any more.
+        m_unwritableFolder = QFileInfo(path).absolutePath();
         Fail();
         return 2;
     }
@@ -461,6 +470,7 @@ int CServerClient::ReceiveFile(const QString& path, int32_t byteCount) {
         }
     }
     if (result == 0 && !file.Commit()) result = 4;
+    if (result == 4) m_unwritableFolder = QFileInfo(path).absolutePath();
     if (result != 0) {
         if (!m_cancelled) m_socket.Drain();
         // The rest of the reply may still arrive; the next command would read it as its reply.
@@ -543,6 +553,7 @@ int CServerClient::GetPrices(ServicePrices& prices, const QLocale& locale) {
     p.outdoorPrice = ReceiveNumber();
     p.fastImagePrice = ReceiveNumber();
     p.currency = Windows1252ToUnicode(ReceiveString());
+    p.currencyName = p.currency;
     p.vatPercent = ReceiveNumber();
     p.paymentFactor = ReceiveNumber();
     p.housingPrice = ReceiveNumber();
@@ -657,10 +668,12 @@ int CServerClient::ReceiveImage(int32_t job) {
         }
         AnnounceFile(size, QStringLiteral("%1 %2").arg(size).arg(LookupString("IDS_BYTES")));
         if (ReceiveFile(path, size) != 0) {
-            // A cancel is the user's choice, not a failed transfer.
-            if (!m_cancelled)
+            // A cancel is the user's choice, not a failed transfer; a folder that cannot be
+            // written is told by the failure's own message.
+            if (!m_cancelled && m_unwritableFolder.isEmpty()) {
                 ShowNotice(QStringLiteral("ReceiveImage: %1").arg(LookupString("IDS_RECEIVE_FAILED")));
-            ownMessage = true;
+                ownMessage = true;
+            }
             result = 0;
             break;
         }

@@ -33,6 +33,9 @@ struct ServicePrices {
     int32_t fastMinutes = 0;
     float fastImagePrice = 0;
     QString currency;
+    // The currency's name as the server gave it ("Euro"), kept when `currency` becomes the
+    // symbol shown beside the amounts.
+    QString currencyName;
     float vatPercent = 0;
     float paymentFactor = 0;
     float housingPrice = 0;
@@ -131,6 +134,10 @@ public:
     // The user cancelled the transfer of the running request: no message is due, the partial
     // file is gone, and the next request connects again silently.
     bool Cancelled() const { return m_cancelled; }
+    // The folder that a file of the running request could not be written to, or empty. The
+    // server answered: the request failed here, its message names the folder, and the next
+    // request connects again silently.
+    const QString& UnwritableFolder() const { return m_unwritableFolder; }
 
     // Files. 0 on success, non-zero otherwise.
     int SendOrderFile(const QString& path);
@@ -224,6 +231,7 @@ private:
     bool m_reported = false;
     bool m_cancelled = false;
     bool m_resumeAfterCancel = false;
+    QString m_unwritableFolder;
     int64_t m_uploadQueued = -1; // bytes of the running upload handed to the socket, -1: none
 
     QString m_speedText;

@@ -9,12 +9,14 @@
 #include "platform/jpeg.h"
 #include "test_maindlg_fixture.h"
 #include "ui/colorlistbox.h"
+#include "ui/imagebutton.h"
 #include "ui/imageradiobutton.h"
 #include "ui/thumbnailtile.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
@@ -260,20 +262,50 @@ TEST_F(PlansWindowTest, SavedPlanShowsAsATileAndADoubleClickPaintsItAgain) {
     EXPECT_TRUE(rec.boxes.empty());
 }
 
-TEST_F(PlansWindowTest, AppliedPlanWhosePhotographIsGoneKeepsTheOpenOne) {
+// The program folder was moved since the plan was saved: Plans.xml still names the old place,
+// and the photograph and its thumbnail are found at the same place in the folder run now.
+TEST_F(PlansWindowTest, PlanOfAMovedProgramFolderFindsItsPhotographInTheNewOne) {
     PaintWall("KSR 1234 Brick");
     SavePlan(QStringLiteral("Brick"));
     const std::vector<int32_t> brick = Pixels();
-    ASSERT_TRUE(QFile::remove(folder.File("Samples/h1.bmp")));
+    std::vector<CPlanData> plans = FilePlans();
+    ASSERT_EQ(plans.size(), 1u);
+    plans[0].path = QStringLiteral("/media/old-disk/Pintavo/Samples/h1.bmp");
+    ASSERT_TRUE(SavePlansFile(PlansFilePath(), plans));
     OpenSample(1); // h2: grey, unpainted
     ASSERT_NE(Pixels(), brick);
+
     ShowOwnImages();
+    ASSERT_EQ(dlg->OwnTiles().size(), 1u);
+    EXPECT_TRUE(dlg->OwnTiles()[0]->HasPicture());
     DoubleClick(dlg->OwnTiles()[0], QPoint(20, 20));
     QApplication::processEvents();
-    // h2 stays open; its parts with the plan's mask colours are painted from the plan.
-    EXPECT_EQ(view->Path(), folder.File("Samples/h2.bmp").toLower());
+    EXPECT_EQ(dlg->ViewMode(), 2);
+    EXPECT_EQ(view->Path(), folder.File("Samples/h1.bmp").toLower());
     EXPECT_EQ(Pixels(), brick);
-    EXPECT_EQ(Record(kWall).colorName, QStringLiteral("KSR 1234 Brick"));
+    EXPECT_TRUE(rec.boxes.empty());
+}
+
+// A photograph that is in neither place: the user is told which one, and nothing is painted,
+// least of all the photograph that happens to be open.
+TEST_F(PlansWindowTest, PlanWhosePhotographIsGoneSaysSoAndChangesNothing) {
+    PaintWall("KSR 1234 Brick");
+    SavePlan(QStringLiteral("Brick"));
+    ASSERT_TRUE(QFile::remove(folder.File("Samples/h1.bmp")));
+    OpenSample(1); // h2: grey, unpainted
+    const std::vector<int32_t> grey = Pixels();
+    ShowOwnImages();
+    rec.boxes.clear();
+    DoubleClick(dlg->OwnTiles()[0], QPoint(20, 20));
+    QApplication::processEvents();
+    ASSERT_EQ(rec.boxes.size(), 1u);
+    EXPECT_EQ(rec.boxes[0].text, QStringLiteral("IDS_PLAN_PHOTO_MISSING\n") +
+                                     QDir::toNativeSeparators(folder.File("Samples/h1.bmp")));
+    EXPECT_EQ(dlg->ViewMode(), 1);
+    EXPECT_FALSE(static_cast<CImageButton*>(Item(IDC_PAINT))->GetCheck());
+    EXPECT_EQ(view->Path(), folder.File("Samples/h2.bmp").toLower());
+    EXPECT_EQ(Pixels(), grey);
+    EXPECT_EQ(Record(kWall).selColor, -1);
 }
 
 TEST_F(PlansWindowTest, RenameAndDeleteFromTheMenuAndFromTheTile) {

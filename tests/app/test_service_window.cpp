@@ -18,6 +18,7 @@
 #include "ui/viewctrl.h"
 #include "updater/core/updatemanifest.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocalSocket>
@@ -216,6 +217,31 @@ TEST_F(ServiceWindowTest, OpeningOwnImagesFetchesEachPendingOrderOnceAndShowsItR
         EXPECT_EQ(r.received, 1) << r.jobNumber;
     // The server was sent the date of the order, as the record keeps it.
     EXPECT_EQ(Logged("CMD_FETCH_IMAGE job=2001 date=\"2025-12-09 12:00:00\""), 1);
+}
+
+// A program folder whose Download cannot be written: the first finished image says so, naming
+// the folder, the other waiting order is not downloaded for nothing, and the prices are asked
+// for as when the fetch worked.
+TEST_F(ServiceWindowTest, OwnImagesInAFolderThatCannotBeWrittenSayWhyAndStillShowThePrices) {
+    dlg->OnTimer(0);
+    for (int32_t job : {5001, 5002})
+        ServerHoldsOrder(job);
+    WriteOrders({Order(5001, 0), Order(5002, 0)});
+    ASSERT_TRUE(QDir(folder.File("Download")).removeRecursively());
+    WriteAll(folder.File("Download"), "not a folder");
+    dlg->UpdateOwnImages();
+    rec.boxes.clear();
+    rec.notices.clear();
+    dlg->OnOwnImages();
+    EXPECT_EQ(Logged("CMD_FETCH_IMAGE"), 1);
+    ASSERT_EQ(rec.boxes.size(), 1u);
+    EXPECT_EQ(rec.boxes[0].text, QStringLiteral("IDS_FOLDER_NOT_WRITABLE\n") +
+                                     QDir::toNativeSeparators(folder.File("Download")));
+    EXPECT_TRUE(rec.notices.isEmpty()) << rec.notices.join("; ").toStdString();
+    EXPECT_EQ(Logged("CMD_GET_PRICES"), 1);
+    EXPECT_FALSE(PriceText().isEmpty());
+    for (const CCaptionTile* t : dlg->OwnTiles())
+        EXPECT_EQ(t->Received(), 0) << t->JobNumber();
 }
 
 TEST_F(ServiceWindowTest, ATileAndTheProjectViewFetchTheirOrder) {

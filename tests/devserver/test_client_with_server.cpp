@@ -85,6 +85,10 @@ TEST_F(ClientWithServer, SamplesAndPrices) {
     EXPECT_EQ(prices.currency, "Euro");
     EXPECT_FLOAT_EQ(prices.fastSurcharge, 5.0f);
     EXPECT_TRUE(rec.boxes.empty());
+    // Shown with its symbol, the currency keeps its name for the invoice's currency row.
+    UseCurrencySymbol(prices, QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(prices.currency, QStringLiteral("\u20AC"));
+    EXPECT_EQ(prices.currencyName, "Euro");
 }
 
 TEST_F(ClientWithServer, AnOrderComesBackAndItsRecordsAreMarked) {

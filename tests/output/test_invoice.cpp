@@ -134,8 +134,8 @@ struct Invoice : ::testing::Test {
         d.prices.goodPrice = 50;
         d.prices.fastSurcharge = 20;
         d.prices.indoorPrice = 19.9f;
+        d.prices.currencyName = "Euro";
         d.reference = "123453";
-        d.currencyName = "Euro";
         d.date = QDate(2026, 3, 5);
         d.payer = {"Liisa Maalari", "Tie 1", "00100", "Helsinki", "Finland"};
         return d;
@@ -268,6 +268,39 @@ TEST_F(Invoice, BoxAndFooter) {
     // Nothing runs over the frame on the right.
     for (const auto& i : c.items)
         EXPECT_LE(TextCatcher::RightEnd(i), W - 35) << i.text.toStdString();
+}
+
+// The currency row names the currency of the amounts beside it, whatever the user's own is:
+// euro on the receipt, the service prices' currency on the invoice.
+TEST_F(Invoice, CurrencyRowNamesTheCurrencyOfTheAmounts) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const struct {
+        const char* symbol;
+        const char* name;
+        int document;
+        const char* row;
+    } cases[] = {
+        {"\u20AC", "Euro", kDocumentReceipt, "Currency:Euro"},
+        {"kr", "Swedish Krona", kDocumentReceipt, "Currency:Euro"},
+        {"\u20AC", "Euro", kDocumentInvoice, "Currency:Euro"},
+        {"kr", "Swedish Krona", kDocumentInvoice, "Currency:Swedish Krona"},
+        // Prices that carry no name: the currency text of the amounts stands for it.
+        {"EUR", "", kDocumentInvoice, "Currency:EUR"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.name) + (k.document == kDocumentReceipt ? " receipt" : " invoice"));
+        InvoiceData d = Data({{1, 3, 0, "", false}});
+        d.prices.currency = QString::fromUtf8(k.symbol);
+        d.prices.currencyName = QString::fromUtf8(k.name);
+        d.payer = {}; // the payer's last line would share the row
+        TextCatcher c;
+        Draw(c, d, k.document);
+        const auto* label = c.Find("Currency:");
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(c.LineAt(label->baseline), QString::fromUtf8(k.row));
+    }
+    QLocale::setDefault(before);
 }
 
 // In every language the texts stay inside their places: the box's halves, the page's frame.

@@ -273,10 +273,12 @@ TEST_F(SendSheetTest, ChoosingAFileGoesToThePicturePageWithTheFrameOn) {
     EXPECT_EQ(sheet.ActiveIndex(), 1);
     EXPECT_FALSE(sheet.Page3()->Viewer()->HasImage());
     EXPECT_EQ(askedDir, GetProgramFolder());
-    // The filter offers the extension in any case.
-    const QRegularExpression pattern(
-        askedFilter.section(QLatin1Char('('), 1).section(QLatin1Char(')'), 0, 0));
-    const QRegularExpression wildcard(QRegularExpression::wildcardToRegularExpression(pattern.pattern()));
+    // The filter reads plainly; the file dialog matches it without regard to case, so it offers
+    // the extension in any case.
+    const QString pattern = askedFilter.section(QLatin1Char('('), 1).section(QLatin1Char(')'), 0, 0);
+    EXPECT_EQ(pattern, QStringLiteral("*.jpg"));
+    const QRegularExpression wildcard(QRegularExpression::wildcardToRegularExpression(pattern),
+                                      QRegularExpression::CaseInsensitiveOption);
     for (const char* name : {"House.JPG", "house.jpg", "House.Jpg"})
         EXPECT_TRUE(wildcard.match(QString::fromLatin1(name)).hasMatch())
             << name << " " << askedFilter.toStdString();
