@@ -126,6 +126,9 @@ TEST(FileServices, PointInPolygon) {
     // Products of these coordinates overflow 32 bits.
     const PolyPoint huge[] = {{-2000000000, -2000000000}, {2000000000, -2000000000}, {2000000000, 2000000000},
                               {-2000000000, 2000000000}};
+    // Past the left edge of the picture: compared as unsigned, the left corners would
+    // count as far right and no point would be inside.
+    const PolyPoint pastLeft[] = {{-10, 0}, {10, 0}, {10, 10}, {-10, 10}};
     struct Case {
         const PolyPoint* poly;
         int count;
@@ -139,6 +142,7 @@ TEST(FileServices, PointInPolygon) {
         {square, 4, 0, 5, false}, {square, 4, 5, 0, true},   {square, 4, 10, 5, true}, {square, 4, 5, 10, false},
         {huge, 4, 1999999999, 1999999999, true}, {huge, 4, -1999999999, 5, true},
         {huge, 4, 2100000000, 0, false},
+        {pastLeft, 4, 2, 5, true}, {pastLeft, 4, 0, 5, true}, {pastLeft, 4, 11, 5, false},
     };
     for (const Case& c : cases) EXPECT_EQ(PointInPolygon(c.x, c.y, c.count, c.poly), c.inside) << c.x << "," << c.y;
 }
