@@ -63,8 +63,8 @@ TEST(StringTable, MissingOrUnreadableFileFallsBackToEnglish) {
 
 TEST(StringTable, FileBreakingOffKeepsTheTextsBeforeTheFaultWithANotice) {
     ScopedProgramFolder folder;
-    folder.Write("DataBase/lang_eng.xml",
-                 LangFile("<translations><IDS_YES>Yes</IDS_YES><IDS_NO>No</IDS_NO><IDS_OK>OK</IDS_OK></translations>"));
+    folder.Write("DataBase/lang_eng.xml", LangFile("<translations><IDS_YES>Yes</IDS_YES><IDS_NO>No</IDS_NO>"
+                                                   "<IDS_OK>OK</IDS_OK></translations>"));
     struct Case {
         const char* file;
         int language;
