@@ -236,10 +236,10 @@ void CNotifyPopup::paintEvent(QPaintEvent*) {
     // The text as it stands, never read as markup: a path or a message may hold "<" or "&".
     const QRect area = r.adjusted(2, 2, -2, -2);
     p.setFont(m_font);
-    const int textHeight = QFontMetrics(m_font)
-                               .boundingRect(QRect(0, 0, area.width(), INT_MAX / 4),
-                                             Qt::AlignHCenter | Qt::TextWordWrap, m_text)
-                               .height();
+    const int textHeight =
+        QFontMetrics(m_font)
+            .boundingRect(QRect(0, 0, area.width(), INT_MAX / 4), Qt::AlignHCenter | Qt::TextWordWrap, m_text)
+            .height();
     int top;
     if (textHeight <= area.height())
         top = (area.height() - textHeight) / 2;
