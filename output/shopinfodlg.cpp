@@ -174,10 +174,12 @@ void CShopInfoDlg::ControlsToData() {
 void CShopInfoDlg::OnChooseLogo() {
     ControlsToData();
     const QString cwd = QDir::currentPath();
+    // The dialog matches the patterns in any case. No "*.jpg;*.bmp" is put in as the file
+    // name: this dialog would take it for the name of a file, not for a pattern.
     const QString filter =
-        QStringLiteral("JPG %1 (*.jpg *.JPG *.jpeg);;BMP %2 (*.bmp *.BMP);;%3 (*)")
+        QStringLiteral("JPG %1 (*.jpg);;BMP %2 (*.bmp);;%3 (*)")
             .arg(LookupString("IDS_FILE"), LookupString("IDS_FILE"), LookupString("IDS_ALL_FILES"));
-    const QString chosen = AskOpenFileName(this, LookupString("IDS_SHOP_LOGO"), GetProgramFolder(), filter);
+    const QString chosen = AskOpenFileName(this, QString(), GetProgramFolder(), filter);
     if (!chosen.isEmpty()) {
         logoFile = chosen;
         DataToControls();

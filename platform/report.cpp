@@ -7,15 +7,17 @@
 
 namespace {
 MessageBoxHandler g_box;
+MessageBoxHandler g_systemBox;
 NoticeHandler g_notice;
 
-// Used only until the program's own message box is installed (early start-up).
+// Used until the program's own message box is installed (early start-up), and for the
+// reports that the platform's box shows.
 int PlainMessageBox(const QString& text, const QString* caption, unsigned flags) {
     if (!qApp || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
         return IDOK;
     }
-    QMessageBox box;
+    QMessageBox box(QApplication::activeWindow());
     box.setText(text);
     box.setWindowTitle(caption ? *caption : (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle() : QString()));
     switch (flags & MB_ICONMASK) {
@@ -62,5 +64,15 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
 
 NoticeHandler SetNoticeHandler(NoticeHandler handler) {
     std::swap(g_notice, handler);
+    return handler;
+}
+
+int SystemMessageBox(const QString& text, const QString* caption, unsigned flags) {
+    if (g_systemBox) return g_systemBox(text, caption, flags);
+    return PlainMessageBox(text, caption, flags);
+}
+
+MessageBoxHandler SetSystemMessageBoxHandler(MessageBoxHandler handler) {
+    std::swap(g_systemBox, handler);
     return handler;
 }

@@ -33,3 +33,9 @@ void ShowNotice(const QString& text, ColorRef background = 0xD1D1D1);
 // Installs the windows that show boxes and notices; returns the handler it replaced.
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 NoticeHandler SetNoticeHandler(NoticeHandler handler);
+
+// The platform's own message box, owned by the active window, for the few reports that do
+// not go through the program's box (the picture loader's memory failures). A test may put
+// its own in place; null puts the platform's back.
+int SystemMessageBox(const QString& text, const QString* caption, unsigned flags);
+MessageBoxHandler SetSystemMessageBoxHandler(MessageBoxHandler handler);

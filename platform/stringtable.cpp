@@ -19,10 +19,14 @@ const LanguageInfo kLanguages[] = {
     {38, "lv", 1259, "Latviesu"}, {39, "lt", 1256, "Lietuviu"},
 };
 
-// Reads one file into the table. False when it cannot be loaded at all.
-bool ReadLanguageFile(const QString& path) {
+// Reads one file into the table. A file that breaks off keeps the entries read
+// before the fault and says so in a notice (in English: the texts are what is
+// being loaded). None when nothing of it could be used.
+XmlRead ReadLanguageFile(const QString& path) {
     pugi::xml_document doc;
-    if (!LoadXmlFile(path, doc)) return false;
+    QString error;
+    const XmlRead read = LoadXmlFileKeepingPart(path, doc, &error);
+    if (read == XmlRead::None) return read;
     pugi::xml_node root = doc.document_element();
     for (pugi::xml_node t = root.first_child(); t; t = t.next_sibling()) {
         if (t.type() != pugi::node_element || std::strcmp(t.name(), "translations") != 0) continue;
@@ -31,7 +35,11 @@ bool ReadLanguageFile(const QString& path) {
             g_table.insert(NodeName(e), NodeText(e));
         }
     }
-    return true;
+    if (read == XmlRead::Part)
+        ShowNotice(QStringLiteral("LoadStringTable: %1, %2")
+                       .arg(QStringLiteral("Error reading the language database"), error),
+                   0xD1D1D1);
+    return read;
 }
 } // namespace
 
@@ -102,11 +110,11 @@ void LoadStringTable() {
     g_table.clear();
     const LanguageInfo& lang = LanguageForSetting(SelectedLanguageSetting());
     const QString path = ProgramPath(QStringLiteral("DataBase/lang_%1.xml").arg(QLatin1String(lang.code)));
-    if (ReadLanguageFile(path)) return;
+    if (ReadLanguageFile(path) != XmlRead::None) return;
     // English is loaded before the report so that the box's own button reads in
     // English rather than as its bare key.
     g_table.clear();
-    if (!ReadLanguageFile(ProgramPath(QStringLiteral("DataBase/lang_eng.xml")))) g_table.clear();
+    ReadLanguageFile(ProgramPath(QStringLiteral("DataBase/lang_eng.xml")));
     ProgramMessageBox(QStringLiteral("Error opening the language database ") + path, nullptr,
                       MB_ICONEXCLAMATION);
 }

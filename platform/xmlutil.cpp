@@ -73,6 +73,29 @@ bool LoadXmlFile(const QString& path, pugi::xml_document& doc, QString* error) {
     return LoadXmlString(f.readAll(), doc, error);
 }
 
+XmlRead LoadXmlFileKeepingPart(const QString& path, pugi::xml_document& doc, QString* error) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error) *error = QStringLiteral("%1: %2").arg(path, f.errorString());
+        doc.reset();
+        return XmlRead::None;
+    }
+    const QByteArray text = f.readAll();
+    const pugi::xml_parse_result r = doc.load_buffer(text.constData(), size_t(text.size()), kParseFlags);
+    if (!DepthWithinLimit(doc)) {
+        if (error) *error = QStringLiteral("Elements nested deeper than %1 levels").arg(kMaxXmlDepth);
+        doc.reset();
+        return XmlRead::None;
+    }
+    if (r) return XmlRead::Whole;
+    if (error) *error = QStringLiteral("%1 (offset %2)").arg(Utf8(r.description())).arg(qint64(r.offset));
+    if (!doc.document_element()) {
+        doc.reset();
+        return XmlRead::None;
+    }
+    return XmlRead::Part;
+}
+
 void LoadXmlFileOrThrow(const QString& reader, const QString& path, pugi::xml_document& doc) {
     QString error;
     if (!LoadXmlFile(path, doc, &error)) throw XmlError(reader, error);

@@ -28,6 +28,17 @@ bool LoadXmlString(const QByteArray& text, pugi::xml_document& doc, QString* err
 // Like LoadXmlFile, but throws XmlError(reader, reason) on failure.
 void LoadXmlFileOrThrow(const QString& reader, const QString& path, pugi::xml_document& doc);
 
+// How much of a file LoadXmlFileKeepingPart could read.
+enum class XmlRead {
+    Whole,
+    Part, // the document breaks off; `doc` holds what was parsed before the fault
+    None, // unreadable, no element at all, or nested too deep; `doc` is empty
+};
+// Like LoadXmlFile, but a document that breaks off after its first element keeps the
+// part parsed before the fault, for readers that use what they can; the reason goes
+// into `error` for Part and None.
+XmlRead LoadXmlFileKeepingPart(const QString& path, pugi::xml_document& doc, QString* error = nullptr);
+
 inline QString Utf8(const char* s) { return QString::fromUtf8(s ? s : ""); }
 // The value of a named attribute; empty when missing.
 QString GetAttributeValue(const pugi::xml_node& node, const char* name);

@@ -41,8 +41,8 @@ void RunScanSoftware(QWidget* parent) {
     if (ProgramMessageBox(LookupString("IDS_NO_SCANNER"), &blank, MB_YESNO) != IDYES) return;
     const QString cwd = QDir::currentPath();
     // Programs here carry no ".exe": every file is listed, and only one that can be run is kept.
-    const QString chosen = AskOpenFileName(parent, LookupString("IDS_SCAN_IMAGE"), QString(),
-                                           QStringLiteral("%1 (*)").arg(LookupString("IDS_FILE")));
+    const QString chosen =
+        AskOpenFileName(parent, QString(), QString(), QStringLiteral("%1 (*)").arg(LookupString("IDS_FILE")));
     const QFileInfo info(chosen);
     if (!chosen.isEmpty() && info.isFile() && info.isExecutable()) {
         WriteSettingString(setting, info.absoluteFilePath());
@@ -53,7 +53,9 @@ void RunScanSoftware(QWidget* parent) {
 
 bool SaveScannedPicture(const uint8_t* dib, size_t size, QWidget* parent) {
     const QString cwd = QDir::currentPath();
-    QString path = AskSaveFileName(parent, LookupString("IDS_SCAN_IMAGE"), QString(),
+    // No "*.jpg" is put in as the name: this dialog would save a file of that name. It asks
+    // before it replaces a file, so a slip cannot overwrite a picture.
+    QString path = AskSaveFileName(parent, QString(), QString(),
                                    QStringLiteral("JPG %1, (*.jpg)").arg(LookupString("IDS_FILE")));
     bool saved = false;
     if (!path.isEmpty()) {

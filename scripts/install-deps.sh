@@ -9,6 +9,7 @@ PACKAGES=(
   libgl-dev libxkbcommon-dev
   libtiff-dev libjpeg62-turbo-dev libhpdf-dev libpugixml-dev libzip-dev zlib1g-dev
   libsodium-dev poppler-utils
+  libcanberra-dev sound-theme-freedesktop  # the message boxes' sounds
   libsane-dev libsane1 sane-utils  # the scanner source (headers; libsane and its test backend)
   cups cups-client cups-bsd printer-driver-cups-pdf  # the print test's private CUPS queue
   fonts-liberation2 fonts-dejavu-core

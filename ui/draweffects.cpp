@@ -304,10 +304,14 @@ void CDrawEffects::DrawBorder(QPainter& painter, const QRect& rect, ColorRef top
         if (ow <= 0 || oh <= 0) return;
         if (style == Qt::SolidLine) {
             // Solid edges as exact bands, the outline centred width / 2 inside the rectangle.
+            // A one-pixel line ends short of its end point, so the bottom edge, drawn last
+            // towards the corner where the left edge began, leaves that pixel to the left edge.
+            const int endGap = width == 1 && ow > 1 ? 1 : 0;
             painter.fillRect(QRect(ox, oy, std::min(width, ow), oh), tl);
             painter.fillRect(QRect(ox, oy, ow, std::min(width, oh)), tl);
             painter.fillRect(QRect(ox + ow - std::min(width, ow), oy, std::min(width, ow), oh), br);
-            painter.fillRect(QRect(ox, oy + oh - std::min(width, oh), ow, std::min(width, oh)), br);
+            painter.fillRect(
+                QRect(ox + endGap, oy + oh - std::min(width, oh), ow - endGap, std::min(width, oh)), br);
             continue;
         }
         // Up the left edge and along the top, then down the right and back along the bottom.

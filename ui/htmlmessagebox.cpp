@@ -1,8 +1,9 @@
 #include "ui/htmlmessagebox.h"
 
-#include "platform/stringtable.h"
 #include "platform/fonts.h"
+#include "platform/messagebeep.h"
 #include "platform/report.h"
+#include "platform/stringtable.h"
 #include "platform/syscolors.h"
 
 #include <QApplication>
@@ -93,7 +94,7 @@ int ShowHtmlMessageBox(const HtmlMessageBoxParams& params) {
     QString caption = p.caption ? *p.caption : QString();
     if (caption.isEmpty() && p.owner) caption = p.owner->window()->windowTitle().left(260);
     p.caption = &caption;
-    QApplication::beep();
+    MessageBeep(p.flags & MB_ICONMASK);
     CHtmlMessageBoxDialog dialog(p, p.owner);
     return dialog.exec();
 }

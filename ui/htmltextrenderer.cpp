@@ -630,7 +630,6 @@ void CHtmlTextRenderer::PlaceImage(Flow& f, ImageKind kind, const HtmlAttributes
     QString file, widthValue = QStringLiteral("100%"), heightValue = QStringLiteral("100%");
     HtmlImageEffects fx;
     int styleFlags = 0, hotFlags = 0;
-    bool hasHot = false;
     for (const auto& [name, value] : attrs) {
         if (name == u"index")
             index = ParseHtmlLength(value, 0, units);
@@ -646,11 +645,11 @@ void CHtmlTextRenderer::PlaceImage(Flow& f, ImageKind kind, const HtmlAttributes
             fx.useMask = true;
             fx.maskColor = ParseHtmlColor(value, fx.maskColor);
         } else if (name == u"style")
-            styleFlags = StyleFlags(value);
-        else if (name == u"hotstyle") {
+            // For both looks: a hot style given before it is replaced too.
+            styleFlags = hotFlags = StyleFlags(value);
+        else if (name == u"hotstyle")
             hotFlags = StyleFlags(value);
-            hasHot = true;
-        } else if (name == u"cx")
+        else if (name == u"cx")
             cx = ParseHtmlLength(value, 0, units);
         else if (name == u"cy")
             cy = ParseHtmlLength(value, 0, units);
@@ -721,7 +720,7 @@ void CHtmlTextRenderer::PlaceImage(Flow& f, ImageKind kind, const HtmlAttributes
     const bool hovered = m_state.linkKind != 0 && m_linkCounter == m_hoverLink;
     const int shadowBits = DE_HARDSHADOW | DE_SOFTSHADOW;
     const bool hasShadow = ((styleFlags | hotFlags) & shadowBits) != 0;
-    fx.flags = hovered && hasHot ? hotFlags : styleFlags;
+    fx.flags = hovered ? hotFlags : styleFlags;
     fx.shadow = hasShadow;
     fx.shadowDx = m_shadowDx;
     fx.shadowDy = m_shadowDy;

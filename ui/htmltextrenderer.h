@@ -78,7 +78,9 @@ public:
     void SetShadow(int offsetX, int offsetY, int darknessPercent, bool soft, int blurWidth, int blurHeight);
     CDrawEffects& GetDrawEffects() { return m_effects; }
 
-    // Numbered strings that markup can place with the string tag.
+    // The program's numbered strings, which the string tag places. The program has none
+    // (its texts are the named keys of the language files) and installs no provider, so
+    // the tag places nothing, as for a missing string; tests hand strings in here.
     using StringProvider = std::function<QString(int id)>;
     void SetStringProvider(StringProvider provider) { m_stringProvider = std::move(provider); }
 

@@ -31,6 +31,15 @@ QImage CMemoryDC::DetachBitmap() {
     return out;
 }
 
+namespace {
+// The loader's one report goes to the platform's own box, in English: it is a failure
+// of the picture library underneath, not one of the program's messages.
+void NoMemoryBox() {
+    const QString caption = QStringLiteral("CPanoramaBitmap Error");
+    SystemMessageBox(QStringLiteral("Can not allocate enough memory\t"), &caption, MB_ICONHAND);
+}
+} // namespace
+
 void CPanoramaBitmap::Clear() {
     m_image = QImage();
     m_width = m_height = 0;
@@ -45,8 +54,7 @@ bool CPanoramaBitmap::Load(const QString& path) {
     try {
         bytes = file.readAll();
     } catch (const std::bad_alloc&) {
-        const QString caption = QStringLiteral("CPanoramaBitmap Error");
-        ProgramMessageBox(QStringLiteral("Can not allocate enough memory\t"), &caption, MB_ICONHAND);
+        NoMemoryBox();
         return false;
     }
     m_length = bytes.size();
@@ -57,7 +65,12 @@ bool CPanoramaBitmap::Load(const QString& path) {
     reader.setAllocationLimit(256);
     QImage image = reader.read();
     if (image.isNull()) return false;
-    m_image = image.convertToFormat(QImage::Format_RGB32);
+    QImage picture = image.convertToFormat(QImage::Format_RGB32);
+    if (picture.isNull()) {
+        NoMemoryBox();
+        return false;
+    }
+    m_image = std::move(picture);
     m_width = m_image.width();
     m_height = m_image.height();
     return true;

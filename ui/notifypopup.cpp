@@ -2,8 +2,6 @@
 
 #include "platform/fonts.h"
 #include "platform/syscolors.h"
-#include "ui/htmlmarkup.h"
-#include "ui/htmltextrenderer.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -158,11 +156,6 @@ CNotifyPopup::~CNotifyPopup() {
 
 void CNotifyPopup::SetText(const QString& text) {
     m_text = text;
-    m_markup = IsHtmlMarkup(text);
-    if (m_markup) {
-        if (!m_renderer) m_renderer = std::make_unique<CHtmlTextRenderer>();
-        m_markupSize = m_renderer->Layout(text);
-    }
 }
 
 bool CNotifyPopup::Show() {
@@ -240,17 +233,13 @@ void CNotifyPopup::paintEvent(QPaintEvent*) {
     line(1, h - 2, w - 2, h - 2, COLOR_3DLIGHT);
     line(w - 2, 1, w - 2, h - 2, COLOR_3DLIGHT);
 
+    // The text as it stands, never read as markup: a path or a message may hold "<" or "&".
     const QRect area = r.adjusted(2, 2, -2, -2);
-    int textHeight;
-    if (m_markup) {
-        textHeight = m_markupSize.height();
-    } else {
-        p.setFont(m_font);
-        textHeight = QFontMetrics(m_font)
-                         .boundingRect(QRect(0, 0, area.width(), INT_MAX / 4),
-                                       Qt::AlignHCenter | Qt::TextWordWrap, m_text)
-                         .height();
-    }
+    p.setFont(m_font);
+    const int textHeight =
+        QFontMetrics(m_font)
+            .boundingRect(QRect(0, 0, area.width(), INT_MAX / 4), Qt::AlignHCenter | Qt::TextWordWrap, m_text)
+            .height();
     int top;
     if (textHeight <= area.height())
         top = (area.height() - textHeight) / 2;
@@ -259,12 +248,7 @@ void CNotifyPopup::paintEvent(QPaintEvent*) {
     else
         return; // still sliding up: shows once there is room
     p.setClipRect(area);
-    if (m_markup) {
-        const int x = std::max(0, (area.width() - m_markupSize.width()) / 2);
-        m_renderer->Paint(p, QRect(area.x() + x, area.y() + top, m_markupSize.width(), textHeight));
-    } else {
-        p.setPen(Qt::black);
-        p.drawText(QRect(area.x(), area.y() + top, area.width(), area.height() - top),
-                   Qt::AlignHCenter | Qt::TextWordWrap, m_text);
-    }
+    p.setPen(Qt::black);
+    p.drawText(QRect(area.x(), area.y() + top, area.width(), area.height() - top),
+               Qt::AlignHCenter | Qt::TextWordWrap, m_text);
 }

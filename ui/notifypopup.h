@@ -16,7 +16,6 @@
 
 class QPainter;
 class QTimer;
-class CHtmlTextRenderer;
 
 // Colour bands between colour stops, drawn from the right edge (direction 1).
 class CColorGradient {
@@ -103,10 +102,7 @@ private:
     bool m_rising = true;
     bool m_counted = false;
     QString m_text;
-    bool m_markup = false;
-    QSize m_markupSize;
     CColorGradient m_gradient;
     QFont m_font;
     QTimer* m_timer = nullptr;
-    std::unique_ptr<CHtmlTextRenderer> m_renderer;
 };

@@ -44,6 +44,7 @@ void CColorLabel::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), ToQColor(m_bkColor));
     p.setFont(font());
     p.setPen(ToQColor(m_textColor));
+    // No mnemonic prefix: labels show names from data ("Smith & Sons"), whose "&" would vanish.
     int dt = DT_WORDBREAK | DT_NOPREFIX;
     const Qt::Alignment a = alignment();
     if (a & Qt::AlignRight)

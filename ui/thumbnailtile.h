@@ -37,7 +37,9 @@ public:
     int OwnImage() const { return m_ownImage; }
     void SetOwnImage(int flag) { m_ownImage = flag; }
     // The order this own-image tile stands for: its job number, whether its image arrived,
-    // and its order date (an OLE date), which the server asks for with the job number.
+    // and its order date (an OLE date), which the server asks for with the job number. The
+    // order record itself belongs to the service, a floor above the tiles; a tile keeps
+    // only what it is asked about, zero until set (not received, job number 0).
     void SetOrder(int jobNumber, int received, double orderDate = 0.0) {
         m_jobNumber = jobNumber;
         m_received = received;

@@ -361,7 +361,8 @@ void CColorDatabase::SelectCategoryRow(int row) {
     m_selSub = sub;
 }
 
-std::vector<CColorDatabase::SampleRecord> CColorDatabase::WalkSamples(const QString& reader) {
+std::vector<CColorDatabase::SampleRecord> CColorDatabase::WalkSamples(const QString& reader,
+                                                                      bool subPerChild) {
     std::vector<SampleRecord> out;
     try {
         const QByteArray firm = m_firmName.toUtf8();
@@ -371,12 +372,17 @@ std::vector<CColorDatabase::SampleRecord> CColorDatabase::WalkSamples(const QStr
             for (pugi::xml_node entry : samples.children()) {
                 if (entry.type() != pugi::node_element) continue;
                 if (ParseDecimal(GetAttributeValue(entry, "main")) != m_selMain) continue;
-                if (m_selSub != 0 && ParseDecimal(GetAttributeValue(entry, "sub")) != m_selSub) continue;
+                if (!subPerChild && m_selSub != 0 &&
+                    ParseDecimal(GetAttributeValue(entry, "sub")) != m_selSub)
+                    continue;
                 // One tile and one image entry per sample: a second path child adds nothing, and a
                 // sample without a usable path is left out of both, so tiles never shift.
                 SampleRecord rec;
                 bool hasPath = false;
                 for (pugi::xml_node c : entry.children()) {
+                    if (subPerChild && m_selSub != 0 &&
+                        ParseDecimal(GetAttributeValue(entry, "sub")) != m_selSub)
+                        continue;
                     if (Is(c, "path")) {
                         if (hasPath) continue;
                         const QString file = NodeText(c);
@@ -400,7 +406,7 @@ std::vector<CColorDatabase::SampleRecord> CColorDatabase::WalkSamples(const QStr
 
 std::vector<CSampleTile> CColorDatabase::SampleCaptions() {
     std::vector<CSampleTile> out;
-    for (const SampleRecord& s : WalkSamples(QStringLiteral("LoadSampleThumbs"))) {
+    for (const SampleRecord& s : WalkSamples(QStringLiteral("LoadSampleThumbs"), true)) {
         CSampleTile tile;
         tile.index = int(out.size());
         tile.fileName = s.fileName;
@@ -430,7 +436,7 @@ CSampleThumbs CColorDatabase::LoadSampleThumbs(int stripClientWidth) {
     CSampleThumbs result;
     result.columns = stripClientWidth / kTileGrid;
     if (result.columns < 1) result.columns = 1;
-    const std::vector<SampleRecord> samples = WalkSamples(QStringLiteral("LoadSampleThumbs"));
+    const std::vector<SampleRecord> samples = WalkSamples(QStringLiteral("LoadSampleThumbs"), true);
     const QString folder = ProgramPath(QStringLiteral("Samples"));
     m_imageEntries.clear();
     int n = 0, column = 0, row = 0;
@@ -462,7 +468,7 @@ CSampleThumbs CColorDatabase::LoadSampleThumbs(int stripClientWidth) {
 
 const std::vector<CImageEntry>& CColorDatabase::LoadSampleImages() {
     m_imageEntries.clear();
-    const std::vector<SampleRecord> samples = WalkSamples(QStringLiteral("LoadSampleImages"));
+    const std::vector<SampleRecord> samples = WalkSamples(QStringLiteral("LoadSampleImages"), false);
     const QString folder = ProgramPath(QStringLiteral("Samples"));
     for (const SampleRecord& s : samples)
         m_imageEntries.push_back(

@@ -220,7 +220,10 @@ private:
     struct SampleRecord {
         QString fileName, name, desc;
     };
-    std::vector<SampleRecord> WalkSamples(const QString& reader);
+    // The samples of the selected category. The thumbnails ask for an entry's sub-category
+    // at each of its children (`subPerChild`), the image list once per entry, so a missing
+    // sub attribute is reported as often as it is asked for.
+    std::vector<SampleRecord> WalkSamples(const QString& reader, bool subPerChild);
     void WalkPaletteCards(const CPlanColorItem* part, bool combination, CPaletteListFill& fill,
                           const QString& rememberedFile);
     CPaletteListFill FillPaletteList(int selectedPartRow, int selectedPaletteRow, bool combination);

@@ -41,6 +41,8 @@ bool PointInPolygon(int32_t x, int32_t y, int count, const PolyPoint* points) {
     PolyPoint prev = points[count - 1];
     for (int i = 0; i < count; ++i) {
         const PolyPoint cur = points[i];
+        // Signed: an outline drawn past the left edge has corners at negative x, and as
+        // unsigned numbers they would stand far right and lose the whole left side.
         const bool prevLess = prev.x < x;
         const bool curLess = cur.x < x;
         if (prevLess != curLess) {

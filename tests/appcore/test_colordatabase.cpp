@@ -370,6 +370,27 @@ TEST_F(ColorDb, SampleTilesAndImageEntriesAlwaysMatch) {
     }
 }
 
+TEST_F(ColorDb, MissingSubIsReportedAtEveryChildForTilesAndOncePerEntryForImages) {
+    // With a sub-category chosen, the tiles ask for the entry's sub at each of its children,
+    // the image list once per entry: three children give three notices, then one.
+    Open(Firm("<samples><s main=\"1\"><path>a.jpg</path><name>A</name><desc>D</desc></s>"
+              "<s main=\"1\" sub=\"1\"><path>b.jpg</path></s></samples>"));
+    db.SetSelectedCategory(1, 1);
+    const QString notice = Notice("GetAttributeValue", MissingAttr("sub", "s"));
+    const CSampleThumbs thumbs = db.LoadSampleThumbs(1000);
+    ASSERT_EQ(thumbs.tiles.size(), 1u);
+    EXPECT_EQ(thumbs.tiles[0].fileName, "b.jpg");
+    EXPECT_EQ(rec.notices, QStringList({notice, notice, notice}));
+    rec.notices.clear();
+    ASSERT_EQ(db.LoadSampleImages().size(), 1u);
+    EXPECT_EQ(rec.notices, QStringList({notice}));
+    // The whole main category asks for no sub at all.
+    rec.notices.clear();
+    db.SetSelectedCategory(1, 0);
+    EXPECT_EQ(db.LoadSampleThumbs(1000).tiles.size(), 2u);
+    EXPECT_TRUE(rec.notices.isEmpty());
+}
+
 // --- parts -----------------------------------------------------------------------------------
 
 const QByteArray kParts =

@@ -175,6 +175,52 @@ TEST(MaskIo, DamagedFilesAreRefusedAndLeaveTheContainer) {
     }
 }
 
+TEST(MaskIo, DamageInsideTheDataIsRefusedNotHalfRead) {
+    // Strips that lie within the file but do not decode: the mask is refused (so the
+    // photograph gets the missing-mask notice) rather than read with rows of noise, whose
+    // colours could be taken for parts. Both readers: our own RGB masks row by row, and
+    // the RGBA reader for every other kind.
+    ScopedProgramFolder folder;
+    const QString rgb = folder.File(QStringLiteral("rgb.ms2"));
+    ASSERT_TRUE(WriteTiffMask(Mask(64, 48), rgb));
+    const QString grey = folder.File(QStringLiteral("grey.ms2"));
+    TIFF* t = TIFFOpen(QFile::encodeName(grey).constData(), "w");
+    ASSERT_TRUE(t);
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 64);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, 48);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 1);
+    std::vector<uint8_t> row(64);
+    for (uint32_t y = 0; y < 48; ++y) {
+        for (int x = 0; x < 64; ++x)
+            row[size_t(x)] = uint8_t(x * 3 + y);
+        ASSERT_EQ(TIFFWriteScanline(t, row.data(), y, 0), 1);
+    }
+    TIFFClose(t);
+    for (const QString& path : {rgb, grey}) {
+        SCOPED_TRACE(path.toStdString());
+        Dib whole;
+        ASSERT_EQ(ReadTiffMask(whole, path), 1);
+        // Strip 20 overwritten in place: same size, same strip table, codes that mean nothing.
+        TIFF* in = TIFFOpen(QFile::encodeName(path).constData(), "r");
+        ASSERT_TRUE(in);
+        const uint64_t offset = TIFFGetStrileOffset(in, 20), bytes = TIFFGetStrileByteCount(in, 20);
+        TIFFClose(in);
+        ASSERT_GT(bytes, 2u);
+        QByteArray data = ReadAll(path);
+        for (uint64_t i = 0; i < bytes; ++i)
+            data[qsizetype(offset + i)] = char(0xFF);
+        WriteAll(path, data);
+        const Dib before = Mask(5, 5);
+        Dib d = before;
+        EXPECT_EQ(ReadTiffMask(d, path), 0);
+        EXPECT_TRUE(d == before);
+    }
+}
+
 TEST(LoadImage, MaskBesideThePhotograph) {
     ScopedProgramFolder folder;
     ReportRecorder report;

@@ -40,11 +40,14 @@ TEST(StringTable, LoadsTheSelectedLanguageAndLaterTextsWin) {
     EXPECT_EQ(StringTableSize(), 4);
 }
 
-TEST(StringTable, MissingOrBrokenFileFallsBackToEnglish) {
+TEST(StringTable, MissingOrUnreadableFileFallsBackToEnglish) {
     ScopedProgramFolder folder;
     folder.Write("DataBase/lang_eng.xml", LangFile("<translations><IDS_YES>Yes</IDS_YES></translations>"));
-    for (const char* broken : {"", "<language><translations><IDS_YES>Ja</translations>"}) {
-        if (*broken) folder.Write("DataBase/lang_swe.xml", broken);
+    // No file, an empty one, and text that never opens an element.
+    for (const char* broken : std::initializer_list<const char*>{nullptr, "", "plain text, no markup"}) {
+        SCOPED_TRACE(broken ? broken : "(missing)");
+        QFile::remove(folder.File("DataBase/lang_swe.xml"));
+        if (broken) folder.Write("DataBase/lang_swe.xml", broken);
         WriteSettingInt("SelectedLanguage", 29);
         ReportRecorder rec;
         LoadStringTable();
@@ -53,7 +56,43 @@ TEST(StringTable, MissingOrBrokenFileFallsBackToEnglish) {
         EXPECT_TRUE(rec.boxes[0].text.endsWith("/DataBase/lang_swe.xml"));
         EXPECT_FALSE(rec.boxes[0].hasCaption);
         EXPECT_EQ(rec.boxes[0].flags, 0x30u);
+        EXPECT_TRUE(rec.notices.isEmpty());
         EXPECT_EQ(LookupString("IDS_YES"), "Yes");
+    }
+}
+
+TEST(StringTable, FileBreakingOffKeepsTheTextsBeforeTheFaultWithANotice) {
+    ScopedProgramFolder folder;
+    folder.Write("DataBase/lang_eng.xml", LangFile("<translations><IDS_YES>Yes</IDS_YES><IDS_NO>No</IDS_NO>"
+                                                   "<IDS_OK>OK</IDS_OK></translations>"));
+    struct Case {
+        const char* file;
+        int language;
+        int boxes;
+    };
+    const Case cases[] = {
+        // The chosen language breaks off: its texts so far stay, English is not read.
+        {"DataBase/lang_swe.xml", 29, 0},
+        // The chosen one is missing and English breaks off: the box, then the notice.
+        {"DataBase/lang_eng.xml", 11, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        folder.Write(c.file, "<language><translations><IDS_YES>Ja</IDS_YES><IDS_NO>Nej</IDS_YES>"
+                             "<IDS_OK>OK</IDS_OK></translations></language>");
+        WriteSettingInt("SelectedLanguage", c.language);
+        ReportRecorder rec;
+        LoadStringTable();
+        EXPECT_EQ(int(rec.boxes.size()), c.boxes);
+        ASSERT_EQ(rec.notices.size(), 1);
+        // The fixed English head, then the parser's reason.
+        const QString head = QStringLiteral("LoadStringTable: Error reading the language database, ");
+        EXPECT_TRUE(rec.notices[0].startsWith(head)) << rec.notices[0].toStdString();
+        EXPECT_GT(rec.notices[0].size(), head.size());
+        EXPECT_EQ(LookupString("IDS_YES"), "Ja");
+        EXPECT_EQ(LookupString("IDS_OK"), "IDS_OK") << "nothing after the fault is read";
+        // The element the fault cut short keeps the text read before it.
+        EXPECT_EQ(LookupString("IDS_NO"), QStringLiteral("Nej"));
     }
 }
 
@@ -87,6 +126,9 @@ TEST(FileServices, PointInPolygon) {
     // Products of these coordinates overflow 32 bits.
     const PolyPoint huge[] = {{-2000000000, -2000000000}, {2000000000, -2000000000}, {2000000000, 2000000000},
                               {-2000000000, 2000000000}};
+    // Past the left edge of the picture: compared as unsigned, the left corners would
+    // count as far right and no point would be inside.
+    const PolyPoint pastLeft[] = {{-10, 0}, {10, 0}, {10, 10}, {-10, 10}};
     struct Case {
         const PolyPoint* poly;
         int count;
@@ -100,6 +142,7 @@ TEST(FileServices, PointInPolygon) {
         {square, 4, 0, 5, false}, {square, 4, 5, 0, true},   {square, 4, 10, 5, true}, {square, 4, 5, 10, false},
         {huge, 4, 1999999999, 1999999999, true}, {huge, 4, -1999999999, 5, true},
         {huge, 4, 2100000000, 0, false},
+        {pastLeft, 4, 2, 5, true}, {pastLeft, 4, 0, 5, true}, {pastLeft, 4, 11, 5, false},
     };
     for (const Case& c : cases) EXPECT_EQ(PointInPolygon(c.x, c.y, c.count, c.poly), c.inside) << c.x << "," << c.y;
 }

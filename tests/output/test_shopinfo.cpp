@@ -115,13 +115,17 @@ TEST_F(ShopInfo, ChoosingALogoReplacesPathAndPreview) {
     EXPECT_TRUE(dlg.logoFile.isEmpty());
     EXPECT_EQ(QDir::currentPath(), cwd);
     // Chosen: path and preview at once, fitted.
-    QString askedDir;
-    Dialogs().openFile = [&](QWidget*, const QString&, const QString& dir, const QString&) {
+    QString askedCaption = QStringLiteral("?"), askedDir, askedFilter;
+    Dialogs().openFile = [&](QWidget*, const QString& caption, const QString& dir, const QString& filter) {
+        askedCaption = caption;
         askedDir = dir;
+        askedFilter = filter;
         return folder.File("logo.bmp");
     };
     dlg.OnChooseLogo();
     EXPECT_EQ(askedDir, GetProgramFolder());
+    EXPECT_EQ(askedCaption, QString()) << "the dialog's own title";
+    EXPECT_EQ(askedFilter, QStringLiteral("JPG IDS_FILE (*.jpg);;BMP IDS_FILE (*.bmp);;IDS_ALL_FILES (*)"));
     EXPECT_EQ(dlg.logoFile, folder.File("logo.bmp"));
     EXPECT_EQ(GetDlgItemText(&dlg, 1056), folder.File("logo.bmp"));
     EXPECT_EQ(dlg.Preview()->ImageSize(), QSize(400, 100));

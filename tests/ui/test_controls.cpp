@@ -249,6 +249,29 @@ TEST(ColorLabel, PaintsItsBackgroundAndWrapsRightAligned) {
     EXPECT_EQ(label->font().family(), CColorLabel::ControlFont().family());
 }
 
+TEST(ColorLabel, AmpersandsAreDrawnNotTakenForMnemonics) {
+    // A shop or project name such as "Smith & Sons" keeps its "&": one "&" draws one
+    // glyph and "&&" draws two, neither an underline nor nothing.
+    auto inkColumns = [](const QString& text) {
+        CColorLabel label;
+        label.resize(120, 30);
+        label.SetWindowText(text);
+        const QImage img = label.grab().toImage();
+        int n = 0;
+        for (int x = 0; x < img.width(); ++x)
+            for (int y = 0; y < img.height(); ++y)
+                if (qGray(img.pixel(x, y)) < 128) {
+                    ++n;
+                    break;
+                }
+        return n;
+    };
+    const int one = inkColumns(QStringLiteral("&"));
+    EXPECT_GT(one, 3);
+    EXPECT_GT(inkColumns(QStringLiteral("&&")), one + one / 2);
+    EXPECT_GT(inkColumns(QStringLiteral("A & B")), inkColumns(QStringLiteral("A B")) + 3);
+}
+
 TEST(PanelStatic, FillInsideAOnePixelFrame) {
     CPanelStatic panel;
     panel.resize(30, 20);

@@ -490,6 +490,31 @@ TEST(DrawEffects, BordersPaintTopLeftAndBottomRightSides) {
     EXPECT_EQ(At(wide, 9, 6), br);
 }
 
+TEST(DrawEffects, OnePixelBorderCornersGoToTheEdgeThatReachesThemFirst) {
+    // Up the left edge and along the top in the first colour, then down the right edge and
+    // back along the bottom in the second; a one-pixel line stops short of its end, so the
+    // bottom-left corner keeps the first colour and the top-right one takes the second.
+    CDrawEffects fx;
+    const ColorRef tl = MakeRgb(255, 0, 0), br = MakeRgb(0, 0, 255);
+    for (const int type : {BORDER_SOLID, BORDER_DOUBLE}) {
+        SCOPED_TRACE(type);
+        QImage img = Canvas(12, 10);
+        QPainter p(&img);
+        fx.DrawBorder(p, QRect(0, 0, 12, 10), tl, br, type, 1);
+        p.end();
+        EXPECT_EQ(At(img, 0, 0), tl);
+        EXPECT_EQ(At(img, 11, 0), br);
+        EXPECT_EQ(At(img, 11, 9), br);
+        EXPECT_EQ(At(img, 0, 9), tl);
+        if (type == BORDER_DOUBLE) { // the inner outline, 2 pixels further in, alike
+            EXPECT_EQ(At(img, 2, 2), tl);
+            EXPECT_EQ(At(img, 9, 2), br);
+            EXPECT_EQ(At(img, 9, 7), br);
+            EXPECT_EQ(At(img, 2, 7), tl);
+        }
+    }
+}
+
 TEST(DrawEffects, LinesAndDoubleLines) {
     CDrawEffects fx;
     const ColorRef c = MakeRgb(0, 0, 0);

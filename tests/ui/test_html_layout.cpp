@@ -277,6 +277,38 @@ TEST(HtmlLayout, ImageShadowAndHotStyleInsideALink) {
     EXPECT_FALSE(b[0].fx.shadow);
 }
 
+TEST(HtmlLayout, StyleSetsBothLooksAndHotStyleOnlyTheHoveredOne) {
+    // Read in order: "style" gives the normal and the hovered look, "hotstyle" the hovered
+    // one, so a style after a hot style replaces it.
+    QTemporaryDir dir;
+    const QString bmp = MakeImage(dir, "pic.png", 20, 10);
+    struct Case {
+        const char* attributes;
+        int normal, hovered;
+    } cases[] = {
+        {"style=l hotstyle=g", DE_LIGHTEN, DE_GREY},
+        {"hotstyle=g style=l", DE_LIGHTEN, DE_LIGHTEN},
+        {"style=d", DE_DARKEN, DE_DARKEN},
+        {"hotstyle=g", 0, DE_GREY},
+        {"style=l hotstyle=g style=d", DE_DARKEN, DE_DARKEN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        CHtmlTextRenderer r;
+        const QString markup = QStringLiteral("<a href=https://x.org><bmp file=\"%1\" %2></a>")
+                                   .arg(bmp, QLatin1String(c.attributes));
+        auto b = Draw(r, markup).canvas.OpsOf(CFixedMetricsCanvas::Bitmap);
+        ASSERT_EQ(b.size(), 1u);
+        EXPECT_EQ(b[0].fx.flags, c.normal);
+        r.OnSetCursor(QPoint(5, 5));
+        CFixedMetricsCanvas hovered;
+        r.Paint(hovered, QRect(0, 0, 300, 100));
+        b = hovered.OpsOf(CFixedMetricsCanvas::Bitmap);
+        ASSERT_EQ(b.size(), 1u);
+        EXPECT_EQ(b[0].fx.flags, c.hovered);
+    }
+}
+
 TEST(HtmlLayout, StringTagUsesTheProgramsStrings) {
     CHtmlTextRenderer r;
     EXPECT_EQ(Draw(r, QStringLiteral("a<string idres=7>b")).canvas.AllText(), QStringLiteral("ab"));

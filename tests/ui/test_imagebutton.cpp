@@ -81,6 +81,27 @@ TEST(ImageButton, RadioGroupKeepsOnePressedAndTheParentStillGetsTheClick) {
     for (QSignalSpy* s : spies) delete s;
 }
 
+TEST(ImageButton, RadioPressReleasedOffTheButtonLeavesItAsItWas) {
+    // Dragged off before the release: no click, no check, and the look follows the check,
+    // so an unchosen button does not stay looking chosen.
+    for (const bool checked : {false, true}) {
+        SCOPED_TRACE(checked ? "checked" : "unchecked");
+        QWidget parent;
+        parent.resize(200, 60);
+        CImageButton* b = MakeButton(&parent, BS_AUTORADIOBUTTON);
+        b->SetCheck(checked);
+        QSignalSpy clicks(b, &QAbstractButton::clicked);
+        parent.show();
+        QTest::mousePress(b, Qt::LeftButton, {}, QPoint(30, 20));
+        EXPECT_EQ(b->CurrentState(), CImageButton::STATE_PRESSED);
+        QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(150, 20));
+        EXPECT_EQ(clicks.count(), 0);
+        EXPECT_EQ(b->GetCheck(), checked ? 1 : 0);
+        EXPECT_EQ(b->PressedLook(), checked);
+        EXPECT_EQ(b->CurrentState(), checked ? CImageButton::STATE_PRESSED : CImageButton::STATE_NORMAL);
+    }
+}
+
 TEST(ImageButton, PushButtonShowsPressedImageShiftedWhileHeld) {
     QWidget parent;
     parent.resize(100, 60);

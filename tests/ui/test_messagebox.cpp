@@ -1,9 +1,10 @@
 // The markup message box: sizes, button texts from the language table, the
 // answer, Escape and the close box, captions, and the program's report seam.
-#include "platform/syscolors.h"
-#include "platform/stringtable.h"
+#include "platform/messagebeep.h"
 #include "platform/openexternal.h"
 #include "platform/report.h"
+#include "platform/stringtable.h"
+#include "platform/syscolors.h"
 #include "ui/htmlmessagebox.h"
 #include "ui/reportwindows.h"
 
@@ -37,12 +38,15 @@ protected:
         SetStringForTesting(QStringLiteral("IDS_YES"), QStringLiteral("Yes"));
         SetStringForTesting(QStringLiteral("IDS_NO"), QStringLiteral("No"));
         SetStringForTesting(QStringLiteral("IDS_CANCEL"), QStringLiteral("Cancel"));
+        SetBeepHandler([this](unsigned icon) { beeps.push_back(icon); });
     }
     void TearDown() override {
+        SetBeepHandler(nullptr);
         ClearStringTable();
         SetMessageBoxHandler(nullptr);
         SetNoticeHandler(nullptr);
     }
+    std::vector<unsigned> beeps;
 };
 
 HtmlMessageBoxParams Params(const QString& text, unsigned flags, const QString& caption = QString()) {
@@ -163,6 +167,20 @@ TEST_F(MessageBoxTest, AnswersWithThePressedButton) {
     EXPECT_EQ(WhileShown([&] { return box.Show(QStringLiteral("Saved"), nullptr, MB_OK); },
                          [](CHtmlMessageBoxDialog* d) { d->Button(IDOK)->click(); }),
               IDOK);
+}
+
+TEST_F(MessageBoxTest, EachBoxSoundsTheSoundOfItsIcon) {
+    // One sound per box, as the system's message beep: the stop sound, the exclamation
+    // sound, or the plain bell for a box without an icon.
+    CHtmlMessageBox box;
+    const unsigned flags[] = {MB_YESNO | MB_ICONHAND, MB_ICONEXCLAMATION, MB_OK};
+    for (unsigned f : flags)
+        WhileShown([&] { return box.Show(QStringLiteral("Note"), nullptr, f); },
+                   [](CHtmlMessageBoxDialog* d) { d->done(IDOK); });
+    EXPECT_EQ(beeps, (std::vector<unsigned>{MB_ICONHAND, MB_ICONEXCLAMATION, 0}));
+    EXPECT_STREQ(MessageSoundName(MB_ICONHAND), "dialog-error");
+    EXPECT_STREQ(MessageSoundName(MB_ICONEXCLAMATION), "dialog-warning");
+    EXPECT_STREQ(MessageSoundName(MB_YESNO), "");
 }
 
 TEST_F(MessageBoxTest, EscapeAndCloseBoxCancelOnlyWhereCancelMeansSomething) {

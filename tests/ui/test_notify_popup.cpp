@@ -192,20 +192,31 @@ TEST_F(NotifyTest, DrawsGradientAndText) {
     EXPECT_GT(qGray(img.pixel(5, 10)), 0xF5);                        // towards white at the left
     EXPECT_GT(DarkPixels(img, QRect(40, 35, 120, 30)), 20);          // the text in the middle
     EXPECT_EQ(DarkPixels(img, QRect(10, 5, 180, 20)), 0);
+}
 
-    // Markup notices are drawn by the markup renderer.
-    CNotifyPopup* m = NewNotice(QStringLiteral("<b>Saved</b><br><font color=blue>plan.xml</font>"));
-    for (int i = 0; i < 20; ++i)
+TEST_F(NotifyTest, TextIsShownAsItStandsNeverReadAsMarkup) {
+    // Tags and entities stay characters: the whole text is drawn, in black.
+    CNotifyPopup* m = NewNotice(QStringLiteral("<font color=blue>&amp;</font>"));
+    CNotifyPopup* amp = NewNotice(QStringLiteral("&"));
+    for (int i = 0; i < 20; ++i) {
         m->Tick();
-    img = m->grab().toImage();
-    EXPECT_GT(DarkPixels(img, QRect(20, 20, 160, 60)), 20);
-    bool blue = false;
-    for (int y = 0; y < 100 && !blue; ++y)
-        for (int x = 0; x < 200 && !blue; ++x) {
+        amp->Tick();
+    }
+    auto inkColumns = [](const QImage& img) {
+        int n = 0;
+        for (int x = 4; x < img.width() - 4; ++x)
+            n += DarkPixels(img, QRect(x, 4, 1, img.height() - 8)) > 0 ? 1 : 0;
+        return n;
+    };
+    const QImage img = m->grab().toImage();
+    const int single = inkColumns(amp->grab().toImage());
+    EXPECT_GT(single, 0);
+    EXPECT_GT(inkColumns(img), 8 * single);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
             const QColor c(img.pixel(x, y));
-            blue = c.blue() > 180 && c.red() < 80 && c.green() < 80;
+            ASSERT_FALSE(c.blue() > 180 && c.red() < 80 && c.green() < 80) << x << "," << y;
         }
-    EXPECT_TRUE(blue);
 }
 
 TEST_F(NotifyTest, TallTextIsShownFromItsTopAndShortTextWaitsForRoom) {

@@ -1,5 +1,6 @@
 // On a real X server: a message with a table, an image, a link and bold text
-// in the message box and in a notice, as a person sees them on the screen, and
+// in the message box, and a notice that shows such a text as written, as a person
+// sees them on the screen, and
 // the keyboard focus staying put while notices slide. Screenshots are written
 // to $PINTAVO_SCREENSHOT_DIR (or a folder under the temporary directory).
 #include "platform/stringtable.h"
@@ -68,7 +69,7 @@ QString RichMessage(const QString& picture) {
 
 } // namespace
 
-TEST(ReportOnScreen, MessageBoxAndNoticeShowRichText) {
+TEST(ReportOnScreen, MessageBoxShowsRichTextAndANoticeItsTextAsWritten) {
     QTemporaryDir tmp;
     QImage picture(24, 16, QImage::Format_RGB32);
     picture.fill(QColor(230, 20, 20));
@@ -138,8 +139,9 @@ TEST(ReportOnScreen, MessageBoxAndNoticeShowRichText) {
     const QImage shot =
         QGuiApplication::primaryScreen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
     shot.save(QDir(ShotDir()).filePath(QStringLiteral("notice.png")));
-    EXPECT_GT(Count(shot, IsLinkBlue), 10);
-    EXPECT_GE(Count(shot, IsPictureRed), 24 * 16 - 4);
+    // Tags are characters in a notice: black text, no link and no picture.
+    EXPECT_EQ(Count(shot, IsLinkBlue), 0);
+    EXPECT_EQ(Count(shot, IsPictureRed), 0);
     EXPECT_GT(Count(shot, IsDark), 100);
     notice->StopTimer();
     while (notice->Tick()) {
