@@ -51,7 +51,9 @@ CColorListRow PartRowLook(const CPlanColorItem& rec) {
     } else {
         row.background = rec.selColor;
         row.color = rec.selColor;
-        row.selectedTextColor = GetRValue(rec.selColor) > 100 ? 0x1E1E1E : 0xD1D1D1;
+        // The selected row keeps its swatch as background: light text on a dark colour,
+        // dark text on a light one, whatever the colour's red.
+        row.selectedTextColor = IsDarkColor(rec.selColor) ? 0xD1D1D1 : 0x1E1E1E;
     }
     return row;
 }
