@@ -112,6 +112,8 @@ int CMainDlg::OnOpenImage(intptr_t, intptr_t) {
     UpdateDataToControls();
     OnColorMapsMode();
     ShowItem(IDC_COLOR_WASH, m_db.PartGroup() != 1);
+    // Nothing is selected in the new part list: the slider leaves the last photograph's part.
+    ShowSelectedPartBrightness();
     return 0;
 }
 
@@ -417,6 +419,7 @@ void CMainDlg::OnRestorePhoto() {
     m_paintView->LoadImage(m_paintView->Path(), 1, 1);
     ClearListRows(Item(IDC_PART_LIST));
     LoadParts();
+    ShowSelectedPartBrightness();
 }
 
 // --- colour search and print layouts ------------------------------------------------------------------
