@@ -5,6 +5,7 @@
 #include "platform/stringtable.h"
 #include "app/maindlg.h"
 #include "app/maindlg_controls.h"
+#include "app/maindlg_template.h"
 #include "app/paintview.h"
 #include "platform/dlgtemplate.h"
 #include "platform/files.h"
@@ -290,12 +291,13 @@ void CMainDlg::OnColorSelected() {
 void CMainDlg::LayOutPaletteLists() {
     const QRect c = m_client->rect();
     const int top = c.top() + (m_paletteMode == 2 ? 265 : 188);
+    const int left = c.right() + 1 - kColorListsFromRight;
     if (QWidget* l = Item(IDC_COLOR_LIST)) {
-        l->setGeometry(c.right() + 1 - 206, top, 186, qMax(20, c.bottom() + 1 - 226 - top));
+        l->setGeometry(left, top, kColorListsWidth, qMax(20, c.bottom() + 1 - 226 - top));
         l->update();
     }
     if (QWidget* p = Item(IDC_PALETTE_LIST)) {
-        p->setGeometry(c.right() + 1 - 206, top - 33, 186, 20);
+        p->setGeometry(left, top - 33, kColorListsWidth, 20);
         p->update();
     }
 }
