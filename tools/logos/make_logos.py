@@ -173,10 +173,19 @@ def slogan_banner(w, h, code):
     n = len(FAN)
     for i, col in enumerate(FAN):
         d.rectangle([i * W // n, H - band, (i + 1) * W // n, H], fill=col)
-    text = "Kestora  \u2013  " + TEXTS[code][3]
-    f = fit(d, text, int(W * 0.9), int(H * 0.5), code, bold=True)
-    tw = d.textlength(text, font=f)
-    d.text(((W - tw) / 2, H * 0.16), text, font=f, fill=INK)
+    # The firm's name in its own Latin face, the slogan in the language's: the CJK face has
+    # no Latin letters.
+    name, slogan = "Kestora  \u2013  ", TEXTS[code][3]
+    size = int(H * 0.5)
+    while True:
+        fn, fs = ImageFont.truetype(BOLD, size), text_font(size, code, bold=True)
+        tw = d.textlength(name, font=fn) + d.textlength(slogan, font=fs)
+        if tw <= W * 0.9 or size <= 6:
+            break
+        size -= 1
+    x = (W - tw) / 2
+    d.text((x, H * 0.16), name, font=fn, fill=INK)
+    d.text((x + d.textlength(name, font=fn), H * 0.16), slogan, font=fs, fill=INK)
     return img.resize((w, h), Image.LANCZOS)
 
 
