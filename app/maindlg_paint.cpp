@@ -2,7 +2,6 @@
 // lists, the three palette modes, colour wash, brightness, undo, the unpainted
 // photograph, combinations and the colour search.
 #include "app/colorsearchdlg.h"
-#include "platform/stringtable.h"
 #include "app/maindlg.h"
 #include "app/maindlg_controls.h"
 #include "app/maindlg_template.h"
@@ -11,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/report.h"
 #include "platform/settings.h"
+#include "platform/stringtable.h"
 #include "service/core/serverclient.h"
 
 #include <QAbstractButton>

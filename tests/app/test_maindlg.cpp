@@ -401,8 +401,8 @@ TEST_F(MainWindowTest, FixedTextsFitTheirControlsInEveryLanguageAndDatabase) {
             const QFontMetrics fm(headingRoom.font);
             for (const QString& text : texts)
                 EXPECT_LE(fm.horizontalAdvance(text), headingRoom.width)
-                    << code.toStdString() << " " << kind.toStdString() << " \"" << text.toStdString() << "\" ("
-                    << fm.horizontalAdvance(text) << " > " << headingRoom.width << ")";
+                    << code.toStdString() << " " << kind.toStdString() << " \"" << text.toStdString()
+                    << "\" (" << fm.horizontalAdvance(text) << " > " << headingRoom.width << ")";
         }
         const auto names = DatabaseNames(dir.filePath(QStringLiteral("Kantavo_%1.xml").arg(code)));
         databases += !names.empty();

@@ -12,10 +12,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
-#include <map>
-#include <set>
 #include <gtest/gtest.h>
+#include <map>
 #include <numbers>
+#include <set>
 #include <vector>
 
 namespace {
@@ -240,8 +240,8 @@ TEST(PatternTextures, TheDarkestTenthOfAWashIsTheTopColoursShade) {
         core.SetPartColor(kWalls, pair.top);
         const std::vector<int> plain = DarkestTenth(core, kWalls);
         for (int number = 1; number <= kPatternCount; ++number) {
-            SCOPED_TRACE(testing::Message() << "kuvio" << number << ".bmp, top colour " << GetRValue(pair.top) << ", "
-                                            << GetGValue(pair.top) << ", " << GetBValue(pair.top));
+            SCOPED_TRACE(testing::Message() << "kuvio" << number << ".bmp, top colour " << GetRValue(pair.top)
+                                            << ", " << GetGValue(pair.top) << ", " << GetBValue(pair.top));
             ASSERT_TRUE(core.LoadTexture(HelpFile(QStringLiteral("kuvio%1.bmp").arg(number))));
             core.patternIndex = 9; // the texture is in place: nothing more is read
             ASSERT_NE(core.SetPartPattern(kWalls, pair.base, pair.top, 9), -1);
@@ -278,7 +278,8 @@ TEST(PatternTextures, EveryPreviewIsShippedAtThePictureSize) {
         int last = -1;
         for (const auto& [value, shown] : shownAs) {
             EXPECT_EQ(shown.size(), 1u) << "texture value " << value << " shown in several greys";
-            EXPECT_GE(*shown.begin(), last) << "texture value " << value << " shown lighter than a lighter one";
+            EXPECT_GE(*shown.begin(), last)
+                << "texture value " << value << " shown lighter than a lighter one";
             last = *shown.rbegin();
         }
         ASSERT_FALSE(shownAs.empty());

@@ -328,8 +328,8 @@ TEST(CaptionTile, ShippedSampleCaptionsKeepClearOfTheFrameInEveryLanguage) {
                 tiles.push_back(t);
             }
             for (CCaptionTile* t : tiles) {
-                SCOPED_TRACE(testing::Message() << file.toStdString() << ": " << t->Caption1().toStdString() << " / "
-                                                << t->Caption2().toStdString());
+                SCOPED_TRACE(testing::Message() << file.toStdString() << ": " << t->Caption1().toStdString()
+                                                << " / " << t->Caption2().toStdString());
                 const QImage img = t->grab().toImage();
                 int lowest = -1, left = img.width(), right = -1;
                 for (int y = 1; y < img.height() - 1; ++y)

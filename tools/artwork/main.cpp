@@ -904,7 +904,8 @@ int main(int argc, char** argv) {
         Save(seal, QStringLiteral("bmp/163.bmp"));
     }
     // The banks in the order of the dialog's options: Nordea Solo, Sampo, Osuuspankki, Sp/Pop.
-    Save(BankLogo(QStringLiteral("N"), {QStringLiteral("Nordea"), QStringLiteral("Solo")}, QColor(0x2B, 0x5E, 0xA8)),
+    Save(BankLogo(QStringLiteral("N"), {QStringLiteral("Nordea"), QStringLiteral("Solo")},
+                  QColor(0x2B, 0x5E, 0xA8)),
          QStringLiteral("bmp/281.bmp"));
     Save(BankLogo(QStringLiteral("S"), {QStringLiteral("Sampo")}, QColor(0x2F, 0x8A, 0x4A)),
          QStringLiteral("bmp/282.bmp"));

@@ -55,7 +55,10 @@ void PrintTenths(const char* what, const CPaintCore& core, int32_t key) {
         double r = 0, g = 0, b = 0;
         for (size_t i = from; i < from + tenth; ++i)
             r += px[i].r, g += px[i].g, b += px[i].b;
-        return QStringLiteral("%1, %2, %3").arg(int(r / tenth + 0.5)).arg(int(g / tenth + 0.5)).arg(int(b / tenth + 0.5));
+        return QStringLiteral("%1, %2, %3")
+            .arg(int(r / tenth + 0.5))
+            .arg(int(g / tenth + 0.5))
+            .arg(int(b / tenth + 0.5));
     };
     std::printf("  %-10s darkest tenth %-14s lightest tenth %s\n", what, qPrintable(mean(0)),
                 qPrintable(mean(px.size() - tenth)));
