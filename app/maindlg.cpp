@@ -542,6 +542,11 @@ void CMainDlg::SetSliderValue(int value) {
     }
 }
 
+void CMainDlg::ShowSelectedPartBrightness() {
+    const CPlanColorItem* rec = RecordOfSelectedPart();
+    SetSliderValue(rec ? rec->brighness : 0);
+}
+
 int CMainDlg::SliderValue() const {
     const auto* s = DlgItemAs<QSlider>(m_client, IDC_BRIGHTNESS);
     return s ? s->value() : 0;

@@ -395,6 +395,9 @@ private:
     void SetSwatchColor(int id, ColorRef color);
     ColorRef SwatchColor(int id) const;
     void SetSliderValue(int value);
+    // The slider shows the brightness of the part row selected; with none selected no
+    // part's brightness is in force and it stands at 0.
+    void ShowSelectedPartBrightness();
     int SliderValue() const;
     // Repaints the screen area of one part only.
     void RefreshPart(int32_t key);

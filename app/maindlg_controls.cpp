@@ -332,6 +332,14 @@ std::unique_ptr<CResizeCtrl> MakeResizeCtrl(QWidget* window, const std::vector<R
 
 Q_DECLARE_METATYPE(CColorListRow)
 
+int ColorLuma(ColorRef color) {
+    return (GetRValue(color) * 299 + GetGValue(color) * 587 + GetBValue(color) * 114) / 1000;
+}
+
+bool IsDarkColor(ColorRef color) {
+    return ColorLuma(color) < 90;
+}
+
 namespace {
 QFont ListFont() {
     return MakeFont(QStringLiteral("Arial"), 14);
@@ -342,11 +350,8 @@ QFont ListFont() {
 ColorRef ReadableTextColor(const CColorListRow& row) {
     if ((row.textColor != 0xFFFFFF && row.textColor != 0x000000) || row.background == -1)
         return row.textColor;
-    const int luma = (GetRValue(row.background) * 299 + GetGValue(row.background) * 587 +
-                      GetBValue(row.background) * 114) /
-                     1000;
-    if (row.textColor == 0xFFFFFF) return luma > 170 ? 0x323232 : row.textColor;
-    return luma < 90 ? 0xD1D1D1 : row.textColor;
+    if (row.textColor == 0xFFFFFF) return ColorLuma(row.background) > 170 ? 0x323232 : row.textColor;
+    return IsDarkColor(row.background) ? 0xD1D1D1 : row.textColor;
 }
 
 void ApplyRowLook(CColorListBox* l, int index, const CColorListRow& row) {

@@ -63,6 +63,10 @@ struct CPlanColorItem;
 QString PartRowText(const CPlanColorItem& rec);
 // The look of a part row for the record's state.
 CColorListRow PartRowLook(const CPlanColorItem& rec);
+// Grey level of a colour as the eye weighs its channels (0..255).
+int ColorLuma(ColorRef color);
+// Dark enough that dark text on it cannot be read: such a row's text is light.
+bool IsDarkColor(ColorRef color);
 // A colour code made comparable: upper case, every "KSR" removed, blanks removed at
 // the start (and at the end too when `trimEnd`).
 QString NormalizeColorCode(const QString& text, bool trimEnd);

@@ -2,14 +2,15 @@
 // lists, the three palette modes, colour wash, brightness, undo, the unpainted
 // photograph, combinations and the colour search.
 #include "app/colorsearchdlg.h"
-#include "platform/stringtable.h"
 #include "app/maindlg.h"
 #include "app/maindlg_controls.h"
+#include "app/maindlg_template.h"
 #include "app/paintview.h"
 #include "platform/dlgtemplate.h"
 #include "platform/files.h"
 #include "platform/report.h"
 #include "platform/settings.h"
+#include "platform/stringtable.h"
 #include "service/core/serverclient.h"
 
 #include <QAbstractButton>
@@ -51,7 +52,9 @@ CColorListRow PartRowLook(const CPlanColorItem& rec) {
     } else {
         row.background = rec.selColor;
         row.color = rec.selColor;
-        row.selectedTextColor = GetRValue(rec.selColor) > 100 ? 0x1E1E1E : 0xD1D1D1;
+        // The selected row keeps its swatch as background: light text on a dark colour,
+        // dark text on a light one, whatever the colour's red.
+        row.selectedTextColor = IsDarkColor(rec.selColor) ? 0xD1D1D1 : 0x1E1E1E;
     }
     return row;
 }
@@ -112,6 +115,8 @@ int CMainDlg::OnOpenImage(intptr_t, intptr_t) {
     UpdateDataToControls();
     OnColorMapsMode();
     ShowItem(IDC_COLOR_WASH, m_db.PartGroup() != 1);
+    // Nothing is selected in the new part list: the slider leaves the last photograph's part.
+    ShowSelectedPartBrightness();
     return 0;
 }
 
@@ -288,12 +293,13 @@ void CMainDlg::OnColorSelected() {
 void CMainDlg::LayOutPaletteLists() {
     const QRect c = m_client->rect();
     const int top = c.top() + (m_paletteMode == 2 ? 265 : 188);
+    const int left = c.right() + 1 - kColorListsFromRight;
     if (QWidget* l = Item(IDC_COLOR_LIST)) {
-        l->setGeometry(c.right() + 1 - 206, top, 186, qMax(20, c.bottom() + 1 - 226 - top));
+        l->setGeometry(left, top, kColorListsWidth, qMax(20, c.bottom() + 1 - 226 - top));
         l->update();
     }
     if (QWidget* p = Item(IDC_PALETTE_LIST)) {
-        p->setGeometry(c.right() + 1 - 206, top - 33, 186, 20);
+        p->setGeometry(left, top - 33, kColorListsWidth, 20);
         p->update();
     }
 }
@@ -417,6 +423,7 @@ void CMainDlg::OnRestorePhoto() {
     m_paintView->LoadImage(m_paintView->Path(), 1, 1);
     ClearListRows(Item(IDC_PART_LIST));
     LoadParts();
+    ShowSelectedPartBrightness();
 }
 
 // --- colour search and print layouts ------------------------------------------------------------------

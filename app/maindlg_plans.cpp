@@ -152,6 +152,8 @@ bool CMainDlg::ApplyPlan() {
     SetViewMode();
     ShowItem(IDC_COLOR_WASH, m_db.PartGroup() != 1);
     OnColorMapsMode();
+    // The slider last showed the part painted last, which is not selected.
+    ShowSelectedPartBrightness();
     return true;
 }
 

@@ -61,6 +61,9 @@ void CMainDlg::OnPrintPreview() {
     SetPrintLayout(1);
     SetViewMode(3);
     m_printView->SetBeforeImage(m_paintView->Unpainted());
+    // The view keeps its scroll position while hidden: the page opens at its top, not
+    // at the empty foot where it may have been left.
+    m_printView->ScrollToTop();
 }
 
 void CMainDlg::OnPrint() {

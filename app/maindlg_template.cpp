@@ -7,12 +7,13 @@
 namespace {
 constexpr int W = kMainTemplateWidth;
 constexpr int H = kMainTemplateHeight;
-// The right-hand column of painting: the palette and colour lists stand at R - 206,
-// 186 wide (the palette-mode buttons lay them out there again).
+// The right-hand column of painting: the mode buttons.
 constexpr int RX = W - 206;
-// The wider controls of the column's foot (part list, slider, tools).
-constexpr int FX = W - 254;
-constexpr int FW = 238;
+// The wider controls of the column: the colour-wash controls, the palette and colour
+// lists (the palette-mode buttons lay them out there again) and the foot (part list,
+// slider, tools).
+constexpr int FX = W - kColorListsFromRight;
+constexpr int FW = kColorListsWidth;
 // The foot's top: the colour list ends 226 above the bottom.
 constexpr int FOOT = H - 220;
 
@@ -62,15 +63,15 @@ const DlgItemTemplate kItems[] = {
     {IDC_COMBINATIONS, CtlClass::Custom, QRect(RX + 50, 86, 46, 46), nullptr},
     {IDC_COLOR_WASH, CtlClass::Custom, QRect(RX + 100, 86, 46, 46), nullptr},
     {IDC_SEARCH, CtlClass::Custom, QRect(W - 60, 90, 40, 40), nullptr},
-    {IDC_PALETTE_LABEL, CtlClass::Custom, QRect(RX, 135, 186, 18), nullptr},
-    {IDC_PALETTE_LIST, CtlClass::DropList, QRect(RX, 155, 186, 20), nullptr},
-    {IDC_BASE_RADIO, CtlClass::Custom, QRect(RX, 160, 110, 18), "IDS_BASE_COLOR"},
-    {IDC_BASE_SWATCH, CtlClass::Custom, QRect(RX + 116, 158, 70, 20), nullptr},
-    {IDC_TOP_RADIO, CtlClass::Custom, QRect(RX, 184, 110, 18), "IDS_TEXTURE_COLOR"},
-    {IDC_TOP_SWATCH, CtlClass::Custom, QRect(RX + 116, 182, 70, 20), nullptr},
-    {IDC_PATTERN_LIST, CtlClass::DropList, QRect(RX, 207, 140, 22), nullptr},
-    {IDC_PATTERN_PICTURE, CtlClass::Custom, QRect(RX + 146, 205, 40, 26), nullptr},
-    {IDC_COLOR_LIST, CtlClass::Custom, QRect(RX, 188, 186, H - 226 - 188), nullptr},
+    {IDC_PALETTE_LABEL, CtlClass::Custom, QRect(FX, 135, FW, 18), nullptr},
+    {IDC_PALETTE_LIST, CtlClass::DropList, QRect(FX, 155, FW, 20), nullptr},
+    {IDC_BASE_RADIO, CtlClass::Custom, QRect(FX, 160, FW - 76, 18), "IDS_BASE_COLOR"},
+    {IDC_BASE_SWATCH, CtlClass::Custom, QRect(FX + FW - 70, 158, 70, 20), nullptr},
+    {IDC_TOP_RADIO, CtlClass::Custom, QRect(FX, 184, FW - 76, 18), "IDS_TEXTURE_COLOR"},
+    {IDC_TOP_SWATCH, CtlClass::Custom, QRect(FX + FW - 70, 182, 70, 20), nullptr},
+    {IDC_PATTERN_LIST, CtlClass::DropList, QRect(FX, 207, FW - 46, 22), nullptr},
+    {IDC_PATTERN_PICTURE, CtlClass::Custom, QRect(FX + FW - 40, 205, 40, 26), nullptr},
+    {IDC_COLOR_LIST, CtlClass::Custom, QRect(FX, 188, FW, H - 226 - 188), nullptr},
     {IDC_CAPTION_PART, CtlClass::Custom, QRect(FX + 2, FOOT, kPartColumn2 - 2, 16), nullptr},
     {IDC_CAPTION_COLOR, CtlClass::Custom,
      QRect(FX + kPartColumn2 + 2, FOOT, kPartColumn3 - kPartColumn2 - 2, 16), nullptr},

@@ -41,6 +41,10 @@ void CMyPreviewView::SetLayout(int layout) {
     viewport()->update();
 }
 
+void CMyPreviewView::ScrollToTop() {
+    verticalScrollBar()->setValue(0);
+}
+
 void CMyPreviewView::OnSize(int cx, int cy) {
     m_total = QSize(cx, int(std::trunc(cx * kPageRatio)));
     QScrollBar* v = verticalScrollBar();

@@ -15,6 +15,8 @@ public:
     void SetData(const PrintPageData& data);
     void SetBeforeImage(const Dib& before);
     void SetLayout(int layout);
+    // Back to the top of the page (the photograph), as the page opens.
+    void ScrollToTop();
     int Layout() const { return m_data.layout; }
     const PrintPageData& Data() const { return m_data; }
     const Dib& BeforeImage() const { return m_before; }

@@ -192,11 +192,12 @@ CCaptionLayout CCaptionTile::Layout() const {
         ink.ascent = qMax(ink.ascent, i.ascent);
         ink.descent = qMax(ink.descent, i.descent);
     }
-    // Inside the frame, from the bottom up: a blank row, the second line's descenders,
-    // its baseline, its tallest glyphs, a blank row, the first line, a blank row, the picture.
+    // Inside the frame, from the bottom up: three blank rows (with one, the soft edge of a
+    // descender seems to sit on the frame), the second line's descenders, its baseline, its
+    // tallest glyphs, a blank row, the first line, a blank row, the picture.
     // (Ink of `ascent` rows stands on the rows above its baseline, `descent` rows from it down.)
     const int lastInside = height() - 2;
-    layout.baseline2 = lastInside - ink.descent;
+    layout.baseline2 = lastInside - 2 - ink.descent;
     layout.baseline1 = layout.baseline2 - ink.ascent - 1 - ink.descent;
     layout.pictureBottom = layout.baseline1 - ink.ascent - 2;
     return layout;

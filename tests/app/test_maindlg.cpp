@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTimer>
 #include <QXmlStreamReader>
@@ -286,12 +287,33 @@ std::map<QString, QStringList> DatabaseNames(const QString& path) {
     }
     return names;
 }
+
+// The group headings of a language's colour cards (their d rows) and the names of its
+// combinations: the rows of the colour list that title the colours under them.
+std::map<QString, QStringList> CardHeadings(const QDir& dir, const QString& code) {
+    std::map<QString, QStringList> names;
+    for (const QString& file : dir.entryList({QStringLiteral("ksr_*_%1.xml").arg(code)}, QDir::Files)) {
+        QFile f(dir.filePath(file));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        QXmlStreamReader xml(&f);
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement()) continue;
+            if (xml.name() == QLatin1String("d"))
+                names["heading"] << xml.readElementText();
+            else if (xml.name() == QLatin1String("combination"))
+                names["combination"] << xml.attributes().value(QLatin1String("name")).toString();
+        }
+    }
+    return names;
+}
 } // namespace
 
 TEST_F(MainWindowTest, FixedTextsFitTheirControlsInEveryLanguageAndDatabase) {
     // Texts that stand on one line in a control of fixed size: the labels, captions,
     // choices and pattern names of every language file, the category names and sample
-    // captions of every colour database. Rows with a colour's or a card's name elide instead.
+    // captions of every colour database, the group headings of the colour cards and the
+    // combinations' names. Rows with a colour's or a card's name elide instead.
     dlg->OnImages();
     struct Room {
         QFont font;
@@ -335,10 +357,28 @@ TEST_F(MainWindowTest, FixedTextsFitTheirControlsInEveryLanguageAndDatabase) {
           "IDS_COLOR_WASH5"},
          combo(IDC_PATTERN_LIST)},
     };
+    // Headings of the colour list: after the row's picture, in a list that shows its scroll bar.
+    auto headings = [&] {
+        auto* l = qobject_cast<CColorListBox*>(Item(IDC_COLOR_LIST));
+        CColorListRow heading;
+        heading.text = QStringLiteral("x");
+        heading.textColor = 0x808080;
+        heading.background = 0xFFFFFF;
+        heading.imageIndex = 1;
+        heading.heading = true;
+        AddListRow(l, heading);
+        const int width = l->width() - 2 * l->frameWidth() - l->verticalScrollBar()->sizeHint().width();
+        const QModelIndex index = l->model()->index(l->count() - 1, 0);
+        const int room = l->Delegate()->TextRect(index, QRect(0, 0, width, 20)).width();
+        const QFont font = l->item(l->count() - 1)->font();
+        ClearListRows(l);
+        return Room{font, room};
+    };
     const struct {
         const char* kind;
         Room room;
     } databaseRows[] = {{"category", categories()}, {"sample", tile()}};
+    const Room headingRoom = headings();
 
     const QDir dir(QStringLiteral(PINTAVO_SOURCE_DIR "/data/DataBase"));
     int languages = 0, databases = 0;
@@ -356,6 +396,13 @@ TEST_F(MainWindowTest, FixedTextsFitTheirControlsInEveryLanguageAndDatabase) {
                     << code.toStdString() << " " << key << " \"" << it->second.toStdString() << "\" ("
                     << fm.horizontalAdvance(it->second) << " > " << row.room.width << ")";
             }
+        }
+        for (const auto& [kind, texts] : CardHeadings(dir, code)) {
+            const QFontMetrics fm(headingRoom.font);
+            for (const QString& text : texts)
+                EXPECT_LE(fm.horizontalAdvance(text), headingRoom.width)
+                    << code.toStdString() << " " << kind.toStdString() << " \"" << text.toStdString()
+                    << "\" (" << fm.horizontalAdvance(text) << " > " << headingRoom.width << ")";
         }
         const auto names = DatabaseNames(dir.filePath(QStringLiteral("Kantavo_%1.xml").arg(code)));
         databases += !names.empty();

@@ -117,20 +117,51 @@ TEST_F(PaintingTest, PickCardAndColourPaintsThePartAndItsRow) {
     const CColorListRow row = ListRow(Item(IDC_PART_LIST), 0);
     EXPECT_EQ(row.text, QStringLiteral("Wall\tKSR 1234 Brick\tFacade"));
     EXPECT_EQ(row.background, MakeRgb(200, 100, 50));
-    EXPECT_EQ(row.selectedTextColor, 0x1E1E1E); // red 200 > 100
+    EXPECT_EQ(row.selectedTextColor, 0x1E1E1E); // dark text on the light brick
     EXPECT_EQ(ListSelection(Item(IDC_PART_LIST)), 0);
 
-    // Another card for the same part: its colours replace the list; a red of exactly 100
-    // gets the light selected-text colour.
+    // Another card for the same part: its colours replace the list; the deep red gets
+    // the light selected-text colour.
     Combo(IDC_PALETTE_LIST)->setCurrentIndex(1);
     ChooseColor(Row("ksr 5556 Deep red"));
     EXPECT_EQ(Record(kWall).mapName, QStringLiteral("Trim colours"));
     EXPECT_EQ(ListRow(Item(IDC_PART_LIST), 0).selectedTextColor, 0xD1D1D1);
 }
 
+// The selected row of a painted part keeps its swatch as background: its text is light on
+// a dark colour and dark on a light one, by how light the colour looks, not by its red.
+TEST(PartRowLook, SelectedTextContrastsWithTheSwatch) {
+    const struct {
+        const char* what;
+        int32_t color;
+        ColorRef selectedText;
+    } cases[] = {
+        {"brick", MakeRgb(200, 100, 50), 0x1E1E1E},
+        {"oxblood, red above 100", MakeRgb(120, 24, 32), 0xD1D1D1},
+        {"navy", MakeRgb(20, 30, 90), 0xD1D1D1},
+        {"pale aqua, red below 100", MakeRgb(90, 220, 220), 0x1E1E1E},
+        {"deep red", MakeRgb(100, 0, 0), 0xD1D1D1},
+        {"white", MakeRgb(255, 255, 255), 0x1E1E1E},
+    };
+    for (const auto& c : cases) {
+        CPlanColorItem rec;
+        rec.partName = QStringLiteral("Wall");
+        rec.selColor = c.color;
+        const CColorListRow row = PartRowLook(rec);
+        EXPECT_EQ(row.background, c.color) << c.what;
+        EXPECT_EQ(row.selectedTextColor, c.selectedText) << c.what;
+    }
+    // An unpainted row keeps the grey of the list with dark text.
+    CPlanColorItem undone;
+    undone.selColor = -1;
+    EXPECT_EQ(PartRowLook(undone).selectedTextColor, 0x1E1E1Eu);
+    EXPECT_EQ(PartRowLook(undone).background, 0xC8D0D4);
+}
+
 TEST_F(PaintingTest, PartRowOfADarkColourShowsItsText) {
     folder.Write("DataBase/trim.xml", Xml(R"(<palette>
         <c R="26" G="26" B="26">KSR 3006 Night</c>
+        <c R="120" G="24" B="32">KSR 3007 Oxblood</c>
         <c R="240" G="230" B="220">KSR 2002 Light</c></palette>)"));
     PickWithCard(0, 0, "Facade"); // the wall; its second card is read afresh
     PickWithCard(0, 0, "Trim colours");
@@ -146,15 +177,25 @@ TEST_F(PaintingTest, PartRowOfADarkColourShowsItsText) {
     // A light colour keeps the black text of the table.
     EXPECT_EQ(parts->ItemTextColor(2), 0x000000u);
 
-    // What is drawn: light letters on the dark row.
-    QApplication::processEvents();
-    const QImage shot = parts->viewport()->grab().toImage();
-    const QRect r = parts->visualItemRect(parts->item(0)).adjusted(2, 3, -2, -3);
-    bool light = false;
-    for (int y = r.top(); y <= r.bottom() && !light; ++y)
-        for (int x = r.left(); x <= r.right() && !light; ++x)
-            light = qGray(shot.pixel(x, y)) > 128;
-    EXPECT_TRUE(light);
+    // What is drawn: light letters on the dark row, selected or not, also on a dark
+    // colour whose red is high.
+    auto hasLightLetters = [parts](int row) {
+        QApplication::processEvents();
+        const QImage shot = parts->viewport()->grab().toImage();
+        // Inside the 2-pixel selection frame.
+        const QRect r = parts->visualItemRect(parts->item(row)).adjusted(3, 3, -3, -3);
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (qGray(shot.pixel(x, y)) > 128) return true;
+        return false;
+    };
+    EXPECT_TRUE(hasLightLetters(0));
+    PickAt(0, 0);
+    ASSERT_EQ(ListSelection(parts), 0);
+    EXPECT_TRUE(hasLightLetters(0)) << "selected night";
+    ChooseColor(Row("KSR 3007 Oxblood"));
+    ASSERT_EQ(ListSelection(parts), 0);
+    EXPECT_TRUE(hasLightLetters(0)) << "selected oxblood";
 }
 
 TEST_F(PaintingTest, PartRowKeepsTheColourCodeAndShowsAllThreeTextsAsTooltipWhenCut) {

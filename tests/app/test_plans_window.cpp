@@ -262,6 +262,49 @@ TEST_F(PlansWindowTest, SavedPlanShowsAsATileAndADoubleClickPaintsItAgain) {
     EXPECT_TRUE(rec.boxes.empty());
 }
 
+// The slider shows the brightness of the part selected. A reopened plan selects no part,
+// so the slider no longer shows the part it painted last (here the door's, in a plan where
+// the wall was brightened), and each part picked shows its own saved brightness.
+TEST_F(PlansWindowTest, ReopenedPlanShowsEachPartsBrightnessOnTheSlider) {
+    auto* slider = static_cast<QSlider*>(Item(IDC_BRIGHTNESS));
+    PaintWall("KSR 1234 Brick");
+    slider->setValue(90);
+    QApplication::processEvents();
+    PatternDoor();
+    slider->setValue(30);
+    QApplication::processEvents();
+    ASSERT_EQ(Record(kWall).brighness, 90);
+    ASSERT_EQ(Record(kDoor).brighness, 30);
+    const std::vector<int32_t> painted = Pixels();
+    SavePlan(QStringLiteral("Bright wall"));
+
+    // Another photograph opened: none of its parts is selected or brightened.
+    OpenSample(1);
+    EXPECT_EQ(ListSelection(Item(IDC_PART_LIST)), -1);
+    EXPECT_EQ(slider->value(), 0);
+
+    ShowOwnImages();
+    slider->setValue(77); // left over from elsewhere
+    DoubleClick(dlg->OwnTiles()[0], QPoint(20, 20));
+    QApplication::processEvents();
+    ASSERT_EQ(dlg->ViewMode(), 2);
+    ASSERT_EQ(Pixels(), painted);
+    EXPECT_EQ(ListSelection(Item(IDC_PART_LIST)), -1);
+    EXPECT_EQ(slider->value(), 0);
+    for (int pick = 0; pick < 2; ++pick) {
+        PickAt(0, 0);
+        QApplication::processEvents();
+        EXPECT_EQ(slider->value(), 90) << "wall, pick " << pick;
+        PickAt(0, 2);
+        QApplication::processEvents();
+        EXPECT_EQ(slider->value(), 30) << "door, pick " << pick;
+    }
+    // Picking changed nothing.
+    EXPECT_EQ(Record(kWall).brighness, 90);
+    EXPECT_EQ(Record(kDoor).brighness, 30);
+    EXPECT_EQ(Pixels(), painted);
+}
+
 // The program folder was moved since the plan was saved: Plans.xml still names the old place,
 // and the photograph and its thumbnail are found at the same place in the folder run now.
 TEST_F(PlansWindowTest, PlanOfAMovedProgramFolderFindsItsPhotographInTheNewOne) {

@@ -18,6 +18,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
@@ -101,6 +102,25 @@ TEST_F(PrintExportTest, PreviewShowsThePageAndItsCommands) {
     for (int y = 0; y < page.height() && !swatch; y += 2)
         swatch = page.pixel(730, y) == qRgb(200, 100, 50);
     EXPECT_TRUE(swatch);
+}
+
+// The print page opens at its top, where the photograph is, wherever it was left scrolled.
+TEST_F(PrintExportTest, PrintPageOpensAtTheTop) {
+    dlg->OnCommand(IDC_PRINT);
+    ASSERT_EQ(dlg->ViewMode(), 3);
+    QScrollBar* bar = dlg->PrintView()->verticalScrollBar();
+    EXPECT_EQ(bar->value(), 0);
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    dlg->OnCommand(IDC_PAINT);
+    ASSERT_EQ(dlg->ViewMode(), 2);
+    dlg->OnCommand(IDC_PRINT);
+    ASSERT_EQ(dlg->ViewMode(), 3);
+    EXPECT_EQ(bar->value(), 0);
+    // A layout button keeps the place the user scrolled to.
+    bar->setValue(bar->maximum());
+    qobject_cast<QAbstractButton*>(Item(IDC_LAYOUT_AFTER))->click();
+    EXPECT_EQ(bar->value(), bar->maximum());
 }
 
 TEST_F(PrintExportTest, PreviewWithoutAPhotographOnlyResetsTheButtons) {

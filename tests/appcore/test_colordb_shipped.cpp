@@ -247,6 +247,43 @@ TEST_P(ShippedDb, CombinationsNameRealCardsAndColours) {
     EXPECT_GE(perType[2], 3);
 }
 
+// Applying a combination paints every part it has an entry for, but its card shows only
+// the first entries: each part a combination paints must be among the rows shown under
+// its name, with the same colour name and colour, so the card tells what will be painted.
+TEST_P(ShippedDb, EveryPartACombinationPaintsIsOnItsCard) {
+    auto masks = AllMasks();
+    db.LoadParts(masks);
+    db.SetPaletteMode(1);
+    int checked = 0;
+    for (pugi::xml_node card : db.FirmElement().child("combipalettes").children()) {
+        const QString file = NodeText(card.child("colors"));
+        const auto rows = db.ShowPalette(file);
+        ASSERT_FALSE(rows.empty()) << file.toStdString();
+        // The rows shown under each combination's name.
+        std::map<QString, std::multiset<std::pair<QString, int32_t>>> shown;
+        QString combo;
+        for (const CColorListRow& r : rows) {
+            if (r.imageIndex == 0)
+                combo = r.text;
+            else
+                shown[combo].insert({r.text, r.background});
+        }
+        for (const auto& [name, onCard] : shown) {
+            SCOPED_TRACE(testing::Message() << file.toStdString() << ": " << name.toStdString());
+            std::multiset<std::pair<QString, int32_t>> painted;
+            for (const FixedPart& p : kParts) {
+                QString colorName, cardName;
+                const int32_t colour = db.GetComboColor(name, MakeRgb(p.r, p.g, p.b), colorName, cardName);
+                if (colour != -1) painted.insert({colorName, colour});
+            }
+            EXPECT_FALSE(painted.empty());
+            EXPECT_EQ(painted, onCard) << painted.size() << " parts painted, " << onCard.size() << " shown";
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 24);
+}
+
 // After a change of language a painted part is named from the new database: every row
 // of every English card leads to the same card and row in this language.
 TEST_P(ShippedDb, EveryEnglishColourIsNamedAgainInThisLanguage) {

@@ -415,7 +415,9 @@ TEST(Textures, ShippedTexturesAreValidAndTileWithoutSeams) {
                     ++innerCount;
                 }
             }
-        EXPECT_GT(hi - lo, 40) << "a pattern, not a flat grey";
+        // A pattern, not a flat grey; the range stays narrow (about 40 levels) so that a
+        // wash keeps its two colours instead of turning them near black.
+        EXPECT_GE(hi - lo, 30) << "a pattern, not a flat grey";
         const double seamMean = seam / (2 * kTextureSize - 1);
         const double innerMean = inner / innerCount;
         EXPECT_LT(seamMean, innerMean * 1.5 + 2) << "edges differ no more than the inside does";

@@ -3,6 +3,7 @@
 // detail larger than a few pixels, or a painted wall shows the repeat. Each check
 // is first shown to catch a texture that has the fault.
 #include "app/core/paintcore.h"
+#include "platform/colors.h"
 
 #include <QFile>
 #include <QImage>
@@ -12,7 +13,9 @@
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <numbers>
+#include <set>
 #include <vector>
 
 namespace {
@@ -195,6 +198,62 @@ TEST(PatternTextures, ShippedTexturesWrapAndHoldOnlyFineDetail) {
     }
 }
 
+// Mean colour of the darkest tenth of a part's pixels, by luma.
+std::vector<int> DarkestTenth(const CPaintCore& core, int32_t key) {
+    std::vector<int32_t> px;
+    const CPartIndex::Span span = core.Index().RunsOfKey(key);
+    for (const CPartIndex::Run* run = span.begin; run != span.end; ++run)
+        for (int x = run->x0; x < run->x1; ++x) {
+            const uint8_t* p = core.Image().Row(run->row) + 3 * x;
+            px.push_back(MakeRgb(p[2], p[1], p[0]));
+        }
+    auto luma = [](int32_t c) { return GetRValue(c) * 299 + GetGValue(c) * 587 + GetBValue(c) * 114; };
+    std::sort(px.begin(), px.end(), [&](int32_t a, int32_t b) { return luma(a) < luma(b); });
+    const size_t tenth = std::max<size_t>(1, px.size() / 10);
+    double sum[3] = {0, 0, 0};
+    for (size_t i = 0; i < tenth; ++i) {
+        sum[0] += GetRValue(px[i]);
+        sum[1] += GetGValue(px[i]);
+        sum[2] += GetBValue(px[i]);
+    }
+    return {int(sum[0] / tenth + 0.5), int(sum[1] / tenth + 0.5), int(sum[2] / tenth + 0.5)};
+}
+
+// A wash shows its two colours with the photograph's shading: where a texture is dark it
+// deepens the top colour a little, never towards black. The walls of a sample house are
+// painted with each shipped texture, as the paint view does, and with the top colour
+// alone: the darkest tenth of the wash lies no more than 12 levels below the darkest
+// tenth of the plain top colour in any channel. The first pair is a wall that came out
+// near black (darkest tenth 24, 29, 33 against 36, 56, 66 painted plainly).
+TEST(PatternTextures, TheDarkestTenthOfAWashIsTheTopColoursShade) {
+    constexpr int32_t kWalls = MakeRgb(255, 0, 0);
+    const QString photograph = QStringLiteral(PINTAVO_SOURCE_DIR "/data/Samples/plaster_house.jpg");
+    const struct {
+        int32_t base, top;
+    } pairs[] = {{MakeRgb(232, 220, 192), MakeRgb(110, 130, 140)},
+                 {MakeRgb(242, 238, 228), MakeRgb(140, 58, 46)},
+                 {MakeRgb(255, 255, 255), MakeRgb(90, 90, 90)}};
+    CPaintCore core;
+    ASSERT_EQ(core.LoadImage(photograph, true), 1);
+    ASSERT_GT(core.Index().RunsOfKey(kWalls).pixels, 10000);
+    for (const auto& pair : pairs) {
+        core.SetPartColor(kWalls, pair.top);
+        const std::vector<int> plain = DarkestTenth(core, kWalls);
+        for (int number = 1; number <= kPatternCount; ++number) {
+            SCOPED_TRACE(testing::Message() << "kuvio" << number << ".bmp, top colour " << GetRValue(pair.top)
+                                            << ", " << GetGValue(pair.top) << ", " << GetBValue(pair.top));
+            ASSERT_TRUE(core.LoadTexture(HelpFile(QStringLiteral("kuvio%1.bmp").arg(number))));
+            core.patternIndex = 9; // the texture is in place: nothing more is read
+            ASSERT_NE(core.SetPartPattern(kWalls, pair.base, pair.top, 9), -1);
+            const std::vector<int> wash = DarkestTenth(core, kWalls);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_GE(wash[size_t(c)], plain[size_t(c)] - 12)
+                    << "channel " << c << ": wash " << wash[0] << ", " << wash[1] << ", " << wash[2]
+                    << "; top colour alone " << plain[0] << ", " << plain[1] << ", " << plain[2];
+        }
+    }
+}
+
 TEST(PatternTextures, EveryPreviewIsShippedAtThePictureSize) {
     for (int number = 1; number <= kPatternCount; ++number) {
         SCOPED_TRACE(testing::Message() << "kuvio" << number << "_sm.bmp");
@@ -208,13 +267,24 @@ TEST(PatternTextures, EveryPreviewIsShippedAtThePictureSize) {
         const QImage preview(path);
         ASSERT_FALSE(preview.isNull());
         EXPECT_EQ(preview.size(), QSize(kPreviewWidth, kPreviewHeight));
-        // The preview is a piece of its texture at the texture's own scale.
+        // The preview is a piece of its texture at the texture's own scale, with the
+        // texture's narrow range spread so that the marks show: one non-decreasing
+        // mapping takes every texture value to its preview value.
         const Texture t = Shipped(number);
-        int differing = 0;
+        std::map<int, std::set<int>> shownAs;
         for (int y = 0; y < kPreviewHeight; ++y)
             for (int x = 0; x < kPreviewWidth; ++x)
-                differing += qBlue(preview.pixel(x, y)) != t(x, N - 1 - y);
-        EXPECT_EQ(differing, 0);
+                shownAs[t(x, N - 1 - y)].insert(qBlue(preview.pixel(x, y)));
+        int last = -1;
+        for (const auto& [value, shown] : shownAs) {
+            EXPECT_EQ(shown.size(), 1u) << "texture value " << value << " shown in several greys";
+            EXPECT_GE(*shown.begin(), last)
+                << "texture value " << value << " shown lighter than a lighter one";
+            last = *shown.rbegin();
+        }
+        ASSERT_FALSE(shownAs.empty());
+        EXPECT_GE(*shownAs.rbegin()->second.begin() - *shownAs.begin()->second.begin(), 120)
+            << "the preview's marks are too faint to see";
     }
 }
 

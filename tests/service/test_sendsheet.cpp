@@ -563,6 +563,42 @@ TEST_F(SendSheetTest, FixedTextsFitPagesOneToThreeAndTheButtonsInEveryLanguage) 
     }
 }
 
+// Page 5's more-images button is a pill with its caption in the middle: in every
+// language the caption is drawn between the pill's rounded ends, and the pill inside the
+// button and the page.
+TEST_F(SendSheetTest, TheMoreImagesCaptionStaysInsideItsPillInEveryLanguage) {
+    for (const LanguageInfo& lang : Languages()) {
+        SCOPED_TRACE(lang.code);
+        WriteSettingInt(QStringLiteral("SelectedLanguage"), lang.settingValue);
+        LoadStringTable();
+        CSendPropertySheet sheet(nullptr);
+        sheet.SetActivePage(4);
+        auto* page = qobject_cast<CAddPropertyPage5*>(sheet.Page(4));
+        ASSERT_NE(page, nullptr);
+        CImageButton* more = page->MoreButton();
+        ASSERT_NE(more, nullptr);
+        ASSERT_EQ(more->text(), LookupString("IDS_MORE_IMAGES"));
+        const QSize pill = more->ImageSize();
+        const int caption = QFontMetrics(more->font()).horizontalAdvance(more->text());
+        EXPECT_LE(caption + pill.height(), pill.width()) << more->text().toStdString();
+        EXPECT_LE(pill.width() + 6, more->width());
+        EXPECT_TRUE(page->rect().contains(more->geometry()));
+        // What is drawn: the caption's dark letters lie inside the pill, clear of its ends.
+        const QImage shot = more->grab().toImage();
+        const int pillLeft = (more->width() - pill.width()) / 2;
+        int left = shot.width(), right = -1;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (qGray(shot.pixel(x, y)) < 80) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(right, 0) << "no caption drawn";
+        EXPECT_GE(left, pillLeft + pill.height() / 4) << more->text().toStdString();
+        EXPECT_LE(right, pillLeft + pill.width() - pill.height() / 4) << more->text().toStdString();
+    }
+}
+
 TEST_F(SendSheetTest, TheScannerButtonBringsAScanToThePicturePage) {
     FakeTwainManager* fake = nullptr;
     bool present = true;

@@ -4,17 +4,20 @@
 #include "platform/fonts.h"
 #include "platform/jpeg.h"
 #include "platform/stringtable.h"
+#include "platform/xmlutil.h"
 #include "tests/common/testutil.h"
 #include "ui/thumbnailtile.h"
 #include "ui/viewctrl.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QToolTip>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -296,6 +299,51 @@ TEST(CaptionTile, OneStripSharesOneTypeSizeWithEveryCaptionInsideTheFrame) {
             ASSERT_EQ(runs.size(), 2u) << s << " " << t->Caption1().toStdString();
             EXPECT_LE(runs.back().second, t->height() - 3) << s;
             EXPECT_GT(runs.front().first, l.pictureBottom) << s;
+        }
+    }
+}
+
+// The sample captions of every shipped colour database, in the strips they are shown in
+// (outdoor and indoor): every caption's ink, soft edges included, keeps two blank rows
+// above the bottom of the frame and two blank columns beside it.
+TEST(CaptionTile, ShippedSampleCaptionsKeepClearOfTheFrameInEveryLanguage) {
+    const QDir db(QStringLiteral(PINTAVO_SOURCE_DIR "/data/DataBase"));
+    const QStringList files = db.entryList({QStringLiteral("Kantavo_*.xml")}, QDir::Files);
+    ASSERT_EQ(files.size(), 11);
+    for (const QString& file : files) {
+        pugi::xml_document doc;
+        ASSERT_TRUE(LoadXmlFile(db.filePath(file), doc)) << file.toStdString();
+        std::map<int, std::vector<std::pair<QString, QString>>> strips;
+        for (pugi::xml_node sample : doc.document_element().child("Kestora").child("samples").children())
+            strips[sample.attribute("main").as_int()].push_back(
+                {NodeText(sample.child("name")), NodeText(sample.child("desc"))});
+        ASSERT_EQ(strips.size(), 2u) << file.toStdString();
+        for (const auto& [main, captions] : strips) {
+            QWidget strip;
+            std::vector<CCaptionTile*> tiles;
+            for (const auto& [name, desc] : captions) {
+                auto* t = new CCaptionTile(&strip);
+                t->resize(kTileSize, kTileSize);
+                t->SetCaptions(name, desc);
+                tiles.push_back(t);
+            }
+            for (CCaptionTile* t : tiles) {
+                SCOPED_TRACE(testing::Message() << file.toStdString() << ": " << t->Caption1().toStdString()
+                                                << " / " << t->Caption2().toStdString());
+                const QImage img = t->grab().toImage();
+                int lowest = -1, left = img.width(), right = -1;
+                for (int y = 1; y < img.height() - 1; ++y)
+                    for (int x = 1; x < img.width() - 1; ++x)
+                        if (qGray(img.pixel(x, y)) < 245) {
+                            lowest = std::max(lowest, y);
+                            left = std::min(left, x);
+                            right = std::max(right, x);
+                        }
+                ASSERT_GE(lowest, 0) << "no caption drawn";
+                EXPECT_LE(lowest, img.height() - 4) << "ink on the rows above the frame";
+                EXPECT_GE(left, 3);
+                EXPECT_LE(right, img.width() - 4);
+            }
         }
     }
 }

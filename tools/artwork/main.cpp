@@ -7,6 +7,7 @@
 // shows when the magenta is keyed out.
 #include <QDir>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -754,7 +755,9 @@ QImage OwnImagesPicture(int w, int h, const QColor& bg) {
     return img;
 }
 
-QImage BankLogo(const QString& name, const QColor& c, bool card) {
+// A bank of the bank-choice dialog: a disc with the bank's initials and its name,
+// one or two lines, the largest size up to 13 pixels at which every line fits.
+QImage BankLogo(const QString& initials, const QStringList& lines, const QColor& c) {
     QImage img(120, 48, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
@@ -762,23 +765,24 @@ QImage BankLogo(const QString& name, const QColor& c, bool card) {
     p.setPen(QPen(QColor(0xB0, 0xB0, 0xB0), 1));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(QRectF(0.5, 0.5, 119, 47), 6, 6);
-    if (card) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(c);
-        p.drawRoundedRect(QRectF(8, 10, 40, 28), 4, 4);
-        p.setBrush(QColor(0xF2, 0xC1, 0x4E));
-        p.drawRoundedRect(QRectF(13, 18, 9, 7), 1.5, 1.5);
-    } else {
-        p.setPen(Qt::NoPen);
-        p.setBrush(c);
-        p.drawEllipse(QRectF(8, 10, 28, 28));
-        p.setPen(QPen(Qt::white, 3));
-        p.drawLine(QPointF(16, 30), QPointF(22, 18));
-        p.drawLine(QPointF(22, 18), QPointF(28, 30));
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawEllipse(QRectF(7, 10, 28, 28));
+    p.setPen(Qt::white);
+    p.setFont(Face(initials.size() > 1 ? 11 : 15));
+    p.drawText(QRectF(7, 10, 28, 28), Qt::AlignCenter, initials);
+    const QRectF text(41, 4, 74, 40);
+    int px = 13;
+    for (; px > 9; --px) {
+        const QFontMetricsF fm(Face(px));
+        bool fits = fm.height() * lines.size() <= text.height();
+        for (const QString& line : lines)
+            fits = fits && fm.horizontalAdvance(line) <= text.width();
+        if (fits) break;
     }
     p.setPen(c.darker(120));
-    p.setFont(Face(card ? 15 : 12));
-    p.drawText(QRectF(card ? 54 : 40, 0, 78, 48), Qt::AlignVCenter | Qt::AlignLeft, name);
+    p.setFont(Face(px));
+    p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, lines.join(QLatin1Char('\n')));
     p.end();
     return img;
 }
@@ -899,10 +903,16 @@ int main(int argc, char** argv) {
         p.end();
         Save(seal, QStringLiteral("bmp/163.bmp"));
     }
-    Save(BankLogo(QStringLiteral("Lumo Bank"), QColor(0x2B, 0x5E, 0xA8), false), QStringLiteral("bmp/281.bmp"));
-    Save(BankLogo(QStringLiteral("Kivi Pankki"), QColor(0x2F, 0x8A, 0x4A), false), QStringLiteral("bmp/282.bmp"));
-    Save(BankLogo(QStringLiteral("Revontuli"), QColor(0x8A, 0x3F, 0xA0), false), QStringLiteral("bmp/283.bmp"));
-    Save(BankLogo(QStringLiteral("Card"), QColor(0x1F, 0x6E, 0x7C), true), QStringLiteral("bmp/284.bmp"));
+    // The banks in the order of the dialog's options: Nordea Solo, Sampo, Osuuspankki, Sp/Pop.
+    Save(BankLogo(QStringLiteral("N"), {QStringLiteral("Nordea"), QStringLiteral("Solo")},
+                  QColor(0x2B, 0x5E, 0xA8)),
+         QStringLiteral("bmp/281.bmp"));
+    Save(BankLogo(QStringLiteral("S"), {QStringLiteral("Sampo")}, QColor(0x2F, 0x8A, 0x4A)),
+         QStringLiteral("bmp/282.bmp"));
+    Save(BankLogo(QStringLiteral("OP"), {QStringLiteral("Osuuspankki")}, QColor(0x8A, 0x3F, 0xA0)),
+         QStringLiteral("bmp/283.bmp"));
+    Save(BankLogo(QStringLiteral("SP"), {QStringLiteral("Sp/Pop")}, QColor(0x1F, 0x6E, 0x7C)),
+         QStringLiteral("bmp/284.bmp"));
 
     // Icon and cursor.
     Save(AppIcon(256), QStringLiteral("ico/128.png"));

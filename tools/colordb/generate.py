@@ -130,149 +130,85 @@ CARD_PRODUCTS = {
 # --------------------------------------------------------------------------------------------
 # Combination cards: (key, type, [(combination key, {part key: (card key, family key, step)})])
 # type 1 = outdoor samples / outdoor parts, 2 = indoor. Every entry names a colour of a card.
+# The colour list shows a combination's first four entries, and applying it paints every
+# part it has an entry for: so a combination names at most four parts, the ones its scheme
+# is made of, and its card shows every part it paints. Outdoors: walls, trim, roof and door;
+# indoors: walls, floor, cabinets and the feature wall.
+COMBO_SHOWN = 4
 
 OUTDOOR_COMBOS = [
     ("nordic", 1, [
         ("redcottage", {"walls": ("heritage", "faluheritage", 4), "trim": ("wood", "chalk", 0),
-                        "windows": ("wood", "chalk", 0), "roof": ("roof", "coal", 3),
-                        "door": ("heritage", "manorgreen", 5), "plinth": ("plinth", "concrete", 2),
-                        "fence": ("heritage", "faluheritage", 4), "porch": ("wood", "chalk", 1),
-                        "eaves": ("wood", "chalk", 0)}),
+                        "roof": ("roof", "coal", 3), "door": ("heritage", "manorgreen", 5)}),
         ("yellowmanor", {"walls": ("heritage", "yellowochre", 2), "trim": ("wood", "chalk", 0),
-                         "windows": ("wood", "chalk", 0), "roof": ("roof", "tile", 2),
-                         "door": ("heritage", "faluheritage", 5), "plinth": ("plinth", "granite", 2),
-                         "fence": ("wood", "chalk", 1), "porch": ("wood", "ivory", 1),
-                         "eaves": ("wood", "chalk", 0)}),
+                         "roof": ("roof", "tile", 2), "door": ("heritage", "faluheritage", 5)}),
         ("greyvilla", {"walls": ("heritage", "manorgrey", 2), "trim": ("wood", "chalk", 0),
-                       "windows": ("wood", "chalk", 0), "roof": ("roof", "roofslate", 2),
-                       "door": ("heritage", "linseedblue", 5), "plinth": ("plinth", "basalt", 3),
-                       "fence": ("heritage", "manorgrey", 2), "porch": ("wood", "chalk", 1),
-                       "eaves": ("wood", "chalk", 0)}),
+                       "roof": ("roof", "roofslate", 2), "door": ("heritage", "linseedblue", 5)}),
         ("bluecottage", {"walls": ("heritage", "linseedblue", 2), "trim": ("wood", "chalk", 0),
-                         "windows": ("wood", "chalk", 0), "roof": ("roof", "coal", 2),
-                         "door": ("heritage", "faluheritage", 5), "plinth": ("plinth", "concrete", 3),
-                         "fence": ("wood", "chalk", 0), "porch": ("wood", "chalk", 1),
-                         "eaves": ("wood", "chalk", 0)}),
+                         "roof": ("roof", "coal", 2), "door": ("heritage", "faluheritage", 5)}),
     ]),
     ("modern", 1, [
         ("graphitewhite", {"walls": ("facade", "graphite", 6), "trim": ("wood", "chalk", 0),
-                           "windows": ("wood", "tar", 6), "roof": ("roof", "coal", 4),
-                           "door": ("feature", "gold", 3), "plinth": ("plinth", "basalt", 4),
-                           "fence": ("facade", "graphite", 6), "porch": ("floor", "oak", 3),
-                           "eaves": ("wood", "tar", 6)}),
+                           "roof": ("roof", "coal", 4), "door": ("feature", "gold", 3)}),
         ("whiteblack", {"walls": ("facade", "stone", 0), "trim": ("wood", "tar", 7),
-                        "windows": ("wood", "tar", 7), "roof": ("roof", "coal", 5),
-                        "door": ("wood", "umber", 5), "plinth": ("plinth", "basalt", 5),
-                        "fence": ("wood", "tar", 7), "porch": ("floor", "walnut", 3),
-                        "eaves": ("wood", "tar", 7)}),
+                        "roof": ("roof", "coal", 5), "door": ("wood", "umber", 5)}),
         ("sandstone", {"walls": ("facade", "sand", 2), "trim": ("wood", "pearl", 3),
-                       "windows": ("wood", "tar", 5), "roof": ("roof", "roofslate", 3),
-                       "door": ("wood", "umber", 4), "plinth": ("plinth", "sandstone", 3),
-                       "fence": ("wood", "umber", 4), "porch": ("floor", "deck", 3),
-                       "eaves": ("wood", "pearl", 3)}),
+                       "roof": ("roof", "roofslate", 3), "door": ("wood", "umber", 4)}),
         ("greenstone", {"walls": ("facade", "sage", 3), "trim": ("wood", "chalk", 1),
-                        "windows": ("wood", "chalk", 1), "roof": ("roof", "forest", 3),
-                        "door": ("wood", "pine", 5), "plinth": ("plinth", "granite", 3),
-                        "fence": ("facade", "sage", 4), "porch": ("wood", "chalk", 2),
-                        "eaves": ("wood", "chalk", 1)}),
+                        "roof": ("roof", "forest", 3), "door": ("wood", "pine", 5)}),
     ]),
     ("coastal", 1, [
         ("seaside", {"walls": ("facade", "fjord", 2), "trim": ("wood", "chalk", 0),
-                     "windows": ("wood", "chalk", 0), "roof": ("roof", "nightblue", 3),
-                     "door": ("wood", "sky", 5), "plinth": ("plinth", "concrete", 2),
-                     "fence": ("wood", "chalk", 0), "porch": ("wood", "pearl", 1),
-                     "eaves": ("wood", "chalk", 0)}),
+                     "roof": ("roof", "nightblue", 3), "door": ("wood", "sky", 5)}),
         ("driftwood", {"walls": ("facade", "stone", 2), "trim": ("wood", "chalk", 0),
-                       "windows": ("wood", "pearl", 4), "roof": ("roof", "roofslate", 2),
-                       "door": ("wood", "sky", 6), "plinth": ("plinth", "basalt", 2),
-                       "fence": ("facade", "stone", 2), "porch": ("floor", "ash", 2),
-                       "eaves": ("wood", "chalk", 0)}),
+                       "roof": ("roof", "roofslate", 2), "door": ("wood", "sky", 6)}),
         ("harbour", {"walls": ("facade", "slate", 4), "trim": ("wood", "ivory", 0),
-                     "windows": ("wood", "ivory", 0), "roof": ("roof", "coal", 3),
-                     "door": ("wood", "falu", 4), "plinth": ("plinth", "granite", 3),
-                     "fence": ("wood", "ivory", 1), "porch": ("wood", "ivory", 1),
-                     "eaves": ("wood", "ivory", 0)}),
+                     "roof": ("roof", "coal", 3), "door": ("wood", "falu", 4)}),
     ]),
     ("country", 1, [
         ("farmhouse", {"walls": ("facade", "ochre", 3), "trim": ("wood", "chalk", 0),
-                       "windows": ("wood", "chalk", 0), "roof": ("roof", "tile", 3),
-                       "door": ("wood", "pine", 5), "plinth": ("plinth", "earth", 3),
-                       "fence": ("wood", "falu", 4), "porch": ("wood", "chalk", 1),
-                       "eaves": ("wood", "chalk", 0)}),
+                       "roof": ("roof", "tile", 3), "door": ("wood", "pine", 5)}),
         ("brickbarn", {"walls": ("facade", "brick", 4), "trim": ("wood", "ivory", 1),
-                       "windows": ("wood", "ivory", 1), "roof": ("roof", "rust", 3),
-                       "door": ("wood", "umber", 5), "plinth": ("plinth", "earth", 4),
-                       "fence": ("facade", "brick", 4), "porch": ("floor", "deck", 4),
-                       "eaves": ("wood", "ivory", 1)}),
+                       "roof": ("roof", "rust", 3), "door": ("wood", "umber", 5)}),
         ("meadow", {"walls": ("facade", "straw", 2), "trim": ("wood", "chalk", 0),
-                    "windows": ("wood", "pine", 5), "roof": ("roof", "forest", 4),
-                    "door": ("wood", "pine", 5), "plinth": ("plinth", "concrete", 3),
-                    "fence": ("wood", "chalk", 0), "porch": ("wood", "chalk", 1),
-                    "eaves": ("wood", "chalk", 0)}),
+                    "roof": ("roof", "forest", 4), "door": ("wood", "pine", 5)}),
         ("mossgreen", {"walls": ("facade", "moss", 4), "trim": ("wood", "ivory", 0),
-                       "windows": ("wood", "ivory", 0), "roof": ("roof", "coal", 3),
-                       "door": ("heritage", "faluheritage", 5), "plinth": ("plinth", "granite", 3),
-                       "fence": ("facade", "moss", 4), "porch": ("wood", "ivory", 1),
-                       "eaves": ("wood", "ivory", 0)}),
+                       "roof": ("roof", "coal", 3), "door": ("heritage", "faluheritage", 5)}),
     ]),
 ]
 
 INDOOR_COMBOS = [
     ("calm", 2, [
-        ("linenrest", {"iwalls": ("walls", "oat", 2), "iceiling": ("ceiling", "ceilingwhite", 0),
-                       "ifloor": ("floor", "oak", 2), "idoor": ("joinery", "cabinetwhite", 0),
-                       "iskirting": ("joinery", "cabinetwhite", 0), "icabinets": ("joinery", "putty", 2),
-                       "ifeature": ("walls", "greige", 5)}),
-        ("greysoft", {"iwalls": ("walls", "pebble", 2), "iceiling": ("ceiling", "cloud", 0),
-                      "ifloor": ("floor", "ash", 2), "idoor": ("joinery", "cabinetwhite", 0),
-                      "iskirting": ("joinery", "cabinetwhite", 0), "icabinets": ("joinery", "dove", 4),
-                      "ifeature": ("walls", "seamist", 5)}),
-        ("snowlight", {"iwalls": ("walls", "snow", 1), "iceiling": ("ceiling", "ceilingwhite", 0),
-                       "ifloor": ("floor", "oak", 1), "idoor": ("joinery", "cabinetwhite", 0),
-                       "iskirting": ("joinery", "cabinetwhite", 0), "icabinets": ("joinery", "cabinetwhite", 1),
-                       "ifeature": ("walls", "eucalyptus", 4)}),
+        ("linenrest", {"iwalls": ("walls", "oat", 2), "ifloor": ("floor", "oak", 2),
+                       "icabinets": ("joinery", "putty", 2), "ifeature": ("walls", "greige", 5)}),
+        ("greysoft", {"iwalls": ("walls", "pebble", 2), "ifloor": ("floor", "ash", 2),
+                      "icabinets": ("joinery", "dove", 4), "ifeature": ("walls", "seamist", 5)}),
+        ("snowlight", {"iwalls": ("walls", "snow", 1), "ifloor": ("floor", "oak", 1),
+                       "icabinets": ("joinery", "cabinetwhite", 1), "ifeature": ("walls", "eucalyptus", 4)}),
     ]),
     ("warmliving", 2, [
-        ("honeyhome", {"iwalls": ("walls", "honey", 1), "iceiling": ("ceiling", "cream", 0),
-                       "ifloor": ("floor", "walnut", 3), "idoor": ("joinery", "putty", 1),
-                       "iskirting": ("joinery", "putty", 1), "icabinets": ("joinery", "putty", 4),
-                       "ifeature": ("walls", "terracotta", 5)}),
-        ("apricotglow", {"iwalls": ("walls", "apricot", 1), "iceiling": ("ceiling", "cream", 1),
-                         "ifloor": ("floor", "oak", 3), "idoor": ("joinery", "cabinetwhite", 1),
-                         "iskirting": ("joinery", "cabinetwhite", 1), "icabinets": ("joinery", "bottle", 6),
-                         "ifeature": ("walls", "terracotta", 6)}),
-        ("roseevening", {"iwalls": ("walls", "rose", 1), "iceiling": ("ceiling", "ceilingwhite", 1),
-                         "ifloor": ("floor", "walnut", 2), "idoor": ("joinery", "dove", 2),
-                         "iskirting": ("joinery", "dove", 2), "icabinets": ("joinery", "charcoal", 6),
-                         "ifeature": ("feature", "plum", 4)}),
+        ("honeyhome", {"iwalls": ("walls", "honey", 1), "ifloor": ("floor", "walnut", 3),
+                       "icabinets": ("joinery", "putty", 4), "ifeature": ("walls", "terracotta", 5)}),
+        ("apricotglow", {"iwalls": ("walls", "apricot", 1), "ifloor": ("floor", "oak", 3),
+                         "icabinets": ("joinery", "bottle", 6), "ifeature": ("walls", "terracotta", 6)}),
+        ("roseevening", {"iwalls": ("walls", "rose", 1), "ifloor": ("floor", "walnut", 2),
+                         "icabinets": ("joinery", "charcoal", 6), "ifeature": ("feature", "plum", 4)}),
     ]),
     ("fresh", 2, [
-        ("kitchenmint", {"iwalls": ("walls", "eucalyptus", 1), "iceiling": ("ceiling", "ceilingwhite", 0),
-                         "ifloor": ("floor", "floorconcrete", 2), "idoor": ("joinery", "cabinetwhite", 0),
-                         "iskirting": ("joinery", "cabinetwhite", 0), "icabinets": ("joinery", "bottle", 5),
-                         "ifeature": ("feature", "emerald", 4)}),
-        ("bathroomblue", {"iwalls": ("walls", "seamist", 1), "iceiling": ("ceiling", "ice", 0),
-                          "ifloor": ("floor", "ash", 3), "idoor": ("joinery", "cabinetwhite", 0),
-                          "iskirting": ("joinery", "cabinetwhite", 0), "icabinets": ("joinery", "navy", 6),
-                          "ifeature": ("feature", "teal", 4)}),
-        ("lilacmorning", {"iwalls": ("walls", "lilac", 1), "iceiling": ("ceiling", "cloud", 0),
-                          "ifloor": ("floor", "oak", 1), "idoor": ("joinery", "cabinetwhite", 0),
-                          "iskirting": ("joinery", "cabinetwhite", 0), "icabinets": ("joinery", "dove", 3),
-                          "ifeature": ("walls", "cornflower", 5)}),
+        ("kitchenmint", {"iwalls": ("walls", "eucalyptus", 1), "ifloor": ("floor", "floorconcrete", 2),
+                         "icabinets": ("joinery", "bottle", 5), "ifeature": ("feature", "emerald", 4)}),
+        ("bathroomblue", {"iwalls": ("walls", "seamist", 1), "ifloor": ("floor", "ash", 3),
+                          "icabinets": ("joinery", "navy", 6), "ifeature": ("feature", "teal", 4)}),
+        ("lilacmorning", {"iwalls": ("walls", "lilac", 1), "ifloor": ("floor", "oak", 1),
+                          "icabinets": ("joinery", "dove", 3), "ifeature": ("walls", "cornflower", 5)}),
     ]),
     ("bold", 2, [
-        ("inkstudy", {"iwalls": ("walls", "porcelain", 1), "iceiling": ("ceiling", "cloud", 0),
-                      "ifloor": ("floor", "walnut", 3), "idoor": ("joinery", "navy", 6),
-                      "iskirting": ("joinery", "cabinetwhite", 0), "icabinets": ("joinery", "navy", 6),
-                      "ifeature": ("feature", "ink", 5)}),
-        ("goldenolive", {"iwalls": ("walls", "olive", 2), "iceiling": ("ceiling", "cream", 0),
-                         "ifloor": ("floor", "oak", 3), "idoor": ("joinery", "putty", 2),
-                         "iskirting": ("joinery", "putty", 2), "icabinets": ("joinery", "charcoal", 7),
-                         "ifeature": ("feature", "gold", 3)}),
-        ("coralroom", {"iwalls": ("walls", "snow", 2), "iceiling": ("ceiling", "ceilingwhite", 0),
-                       "ifloor": ("floor", "ash", 2), "idoor": ("joinery", "cabinetwhite", 0),
-                       "iskirting": ("joinery", "cabinetwhite", 0), "icabinets": ("joinery", "dove", 5),
-                       "ifeature": ("feature", "coral", 3)}),
+        ("inkstudy", {"iwalls": ("walls", "porcelain", 1), "ifloor": ("floor", "walnut", 3),
+                      "icabinets": ("joinery", "navy", 6), "ifeature": ("feature", "ink", 5)}),
+        ("goldenolive", {"iwalls": ("walls", "olive", 2), "ifloor": ("floor", "oak", 3),
+                         "icabinets": ("joinery", "charcoal", 7), "ifeature": ("feature", "gold", 3)}),
+        ("coralroom", {"iwalls": ("walls", "snow", 2), "ifloor": ("floor", "ash", 2),
+                       "icabinets": ("joinery", "dove", 5), "ifeature": ("feature", "coral", 3)}),
     ]),
 ]
 
@@ -1206,7 +1142,7 @@ def write_combo(cards, key, combos, code, lang):
     w.line(0, "<combinations%s>" % attrs(name=lang["combo_cards"][key]))
     for ckey, entries in combos:
         w.line(1, "<combination%s>" % attrs(name=lang["combos"][ckey]))
-        # Entries follow the part order of the database so the four shown first are the main surfaces.
+        # Entries follow the part order of the database.
         for pkey, _, pr, pg, pb, _ in PARTS:
             if pkey not in entries:
                 continue
@@ -1349,6 +1285,14 @@ def check_tables():
     masks = [(p[2], p[3], p[4]) for p in PARTS]
     if len(set(masks)) != len(masks):
         sys.exit("two parts share a mask colour")
+    groups = {p[0]: p[1] for p in PARTS}
+    for key, ctype, combos in OUTDOOR_COMBOS + INDOOR_COMBOS:
+        for ckey, entries in combos:
+            if len(entries) > COMBO_SHOWN:
+                sys.exit("%s: %d parts, but its card shows %d" % (ckey, len(entries), COMBO_SHOWN))
+            wrong = [p for p in entries if groups.get(p) != ("outdoor" if ctype == 1 else "indoor")]
+            if wrong:
+                sys.exit("%s: %s not %s parts" % (ckey, ", ".join(wrong), "outdoor" if ctype == 1 else "indoor"))
 
 
 def write(path, text):

@@ -5,6 +5,11 @@ logo3_<code>.jpg and print4_<code>.jpg (print page logo), print2_<code>.jpg (foo
 slogan), print3_<code>.jpg (program mark), and kestora_icon.png.
 
     /usr/bin/python3 tools/logos/make_logos.py [out-folder]
+    /usr/bin/python3 tools/logos/make_logos.py --check   # lays every text out, writes nothing
+
+Every text is drawn at the largest size up to its own at which it fits; a text that
+would have to shrink below MIN_PX pixels to fit one line goes onto two, and one that
+cannot be drawn at MIN_PX even so stops the generator.
 """
 import math
 import os
@@ -13,7 +18,11 @@ import sys
 from PIL import Image, ImageDraw, ImageFont
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "..", "data", "Help")
+CHECK = sys.argv[1:] == ["--check"]
+OUT = sys.argv[1] if len(sys.argv) > 1 and not CHECK else os.path.join(HERE, "..", "..", "data", "Help")
+# The smallest type drawn, in pixels of the finished picture: smaller letters cannot be
+# read on the screen.
+MIN_PX = 10
 
 BOLD = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
 REGULAR = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
@@ -59,6 +68,23 @@ def fit(draw, text, width, size, code, bold=False):
             return f
         size -= 1
     return text_font(size, code, bold)
+
+
+def fit_lines(draw, text, width, size, code, scale, bold=False):
+    """The text as one line, or when that would be smaller than MIN_PX, as two lines
+    broken at the blank nearest the middle: (font, lines). Exits when even two lines
+    do not fit at MIN_PX."""
+    f = fit(draw, text, width, size, code, bold)
+    if f.size >= MIN_PX * scale:
+        return f, [text]
+    blanks = [i for i, c in enumerate(text) if c == " "]
+    if blanks:
+        cut = min(blanks, key=lambda i: abs(i - len(text) / 2))
+        lines = [text[:cut], text[cut + 1:]]
+        f = min((fit(draw, line, width, size, code, bold) for line in lines), key=lambda g: g.size)
+        if f.size >= MIN_PX * scale:
+            return f, lines
+    sys.exit("%s: \"%s\" does not fit %d pixels at %d pixels or more" % (code, text, width // scale, MIN_PX))
 
 
 def draw_fan(img, cx, cy, length, width):
@@ -123,10 +149,17 @@ def feedback_logo(w, h, code):
         d.ellipse([cx - r + 8, cy - r + 8, cx + r - 8, cy + r - 8], fill=col)
     x = int(H * 1.1)
     big, small = TEXTS[code][1], TEXTS[code][2]
-    f1 = fit(d, big, W - x - 8 * scale, int(H * 0.3), code, bold=True)
-    f2 = fit(d, small, W - x - 8 * scale, int(H * 0.19), code)
+    f1, big_lines = fit_lines(d, big, W - x - 8 * scale, int(H * 0.3), code, scale, bold=True)
+    f2, small_lines = fit_lines(d, small, W - x - 8 * scale, int(H * 0.19), code, scale)
+    if len(big_lines) > 1:
+        sys.exit("%s: \"%s\" must fit one line" % (code, big))
     d.text((x, int(H * 0.14)), big, font=f1, fill=INK)
-    d.text((x, int(H * 0.58)), small, font=f2, fill=(70, 80, 96))
+    # One line at 0.58 of the height; two lines share the room from 0.5 down.
+    pitch = int(f2.size * 1.15)
+    y = int(H * 0.58) if len(small_lines) == 1 else int(H * 0.5)
+    for line in small_lines:
+        d.text((x, y), line, font=f2, fill=(70, 80, 96))
+        y += pitch
     return img.resize((w, h), Image.LANCZOS)
 
 
@@ -140,10 +173,19 @@ def slogan_banner(w, h, code):
     n = len(FAN)
     for i, col in enumerate(FAN):
         d.rectangle([i * W // n, H - band, (i + 1) * W // n, H], fill=col)
-    text = "Kestora  \u2013  " + TEXTS[code][3]
-    f = fit(d, text, int(W * 0.9), int(H * 0.5), code, bold=True)
-    tw = d.textlength(text, font=f)
-    d.text(((W - tw) / 2, H * 0.16), text, font=f, fill=INK)
+    # The firm's name in its own Latin face, the slogan in the language's: the CJK face has
+    # no Latin letters.
+    name, slogan = "Kestora  \u2013  ", TEXTS[code][3]
+    size = int(H * 0.5)
+    while True:
+        fn, fs = ImageFont.truetype(BOLD, size), text_font(size, code, bold=True)
+        tw = d.textlength(name, font=fn) + d.textlength(slogan, font=fs)
+        if tw <= W * 0.9 or size <= 6:
+            break
+        size -= 1
+    x = (W - tw) / 2
+    d.text((x, H * 0.16), name, font=fn, fill=INK)
+    d.text((x + d.textlength(name, font=fn), H * 0.16), slogan, font=fs, fill=INK)
     return img.resize((w, h), Image.LANCZOS)
 
 
@@ -172,6 +214,14 @@ def icon(size):
 
 
 def main():
+    if CHECK:
+        for code in TEXTS:
+            firm_logo(200, 66, GREY_BG, code)
+            feedback_logo(200, 66, code)
+            firm_logo(600, 198, (255, 255, 255), code)
+            slogan_banner(640, 90, code)
+        print("every text fits at %d pixels or more" % MIN_PX)
+        return
     os.makedirs(OUT, exist_ok=True)
     for code in TEXTS:
         firm_logo(200, 66, GREY_BG, code).save(os.path.join(OUT, "logo1_%s.jpg" % code), quality=92)

@@ -17,12 +17,18 @@ nothing larger:
 
 The program splits a texture at the middle of its range: the light half shows
 the base colour, the dark half the top colour, and every pixel is darkened by
-255 minus its value. So after shaping, each texture's values are mapped by rank
-onto a fixed spread from 60 to 250, with a chosen share of pixels in the dark
-half (how much top colour shows) and a chosen mean (how dark the wall gets).
+the colours' difference (10 to 110 %) times 255 minus its value. So the range
+is narrow and ends at white: a wash shows its two colours with the photograph's
+shading, and the texture only deepens the marks a little: by at most 40 levels
+times the difference, so 18 levels for a cream and a grey blue and 44 for black
+on white, where a range down to 60 turned the top colour near black. After shaping, each texture's values are
+mapped by rank onto that range, with a chosen share of pixels in the dark half
+(how much top colour shows) and a chosen mean (where in the range the values
+lie on average).
 
 The previews are 40 x 26 (the size of the pattern picture beside the pattern
-list), 24-bit BMP: a piece of the texture at its real scale, as on a wall.
+list), 24-bit BMP: a piece of the texture at its real scale, its range spread
+over PREVIEW_DARK..PREVIEW_LIGHT, so that the marks show in the small picture.
 
 Plain Python, no packages:
 
@@ -36,7 +42,8 @@ import struct
 import sys
 
 N = 100
-DARK, LIGHT = 60, 250  # value range of every texture
+DARK, LIGHT = 215, 255  # value range of every texture
+PREVIEW_DARK, PREVIEW_LIGHT = 60, 250  # the same values as the previews show them
 # The split point as the program computes it: o = 255 - T against the middle of
 # the range of o, so T <= SPLIT takes the top colour.
 SPLIT = 255 - ((255 - LIGHT) + (255 - DARK)) // 2
@@ -242,21 +249,23 @@ def plaster(rng):
 
 
 # Texture makers with the share of pixels that show the top colour and the mean
-# value of the texture.
+# value of the texture, as a fraction of the range from DARK (0) to LIGHT (1).
 TEXTURES = (
-    (brush_strokes, 0.50, 151),
-    (sponge, 0.25, 200),
-    (rag_roll, 0.45, 142),
-    (stipple, 0.12, 232),
-    (linen, 0.37, 161),
-    (plaster, 0.42, 160),
+    (brush_strokes, 0.50, 0.48),
+    (sponge, 0.25, 0.74),
+    (rag_roll, 0.45, 0.43),
+    (stipple, 0.12, 0.91),
+    (linen, 0.37, 0.53),
+    (plaster, 0.42, 0.53),
 )
 
 
-def to_grey(values, top_share, mean):
+def to_grey(values, top_share, mean_fraction):
     """Maps values by rank onto DARK..LIGHT, the largest to the darkest: the top
     `top_share` of the pixels at or below SPLIT (the top colour), the rest above it,
-    with the spread inside each half bent so that the mean comes out at `mean`."""
+    with the spread inside each half bent so that the mean comes out at
+    `mean_fraction` of the way from DARK to LIGHT."""
+    mean = DARK + mean_fraction * (LIGHT - DARK)
     order = sorted(range(N * N), key=lambda i: values[i // N][i % N])
     count = N * N
     dark_count = int(round(top_share * count))
@@ -303,8 +312,13 @@ def write_bmp(path, grey):
 
 
 def preview(grey):
-    """A PREVIEW_W x PREVIEW_H piece of the texture at its own scale."""
-    return [row[:PREVIEW_W] for row in grey[:PREVIEW_H]]
+    """A PREVIEW_W x PREVIEW_H piece of the texture at its own scale, its values
+    spread from DARK..LIGHT to PREVIEW_DARK..PREVIEW_LIGHT."""
+    return [[preview_value(g) for g in row[:PREVIEW_W]] for row in grey[:PREVIEW_H]]
+
+
+def preview_value(g):
+    return PREVIEW_DARK + (g - DARK) * (PREVIEW_LIGHT - PREVIEW_DARK) // (LIGHT - DARK)
 
 
 def main():

@@ -4,6 +4,11 @@
 // picture and a piece of it at full size as PNG files, to judge by eye whether a
 // texture's 100-pixel repeat shows on a wall.
 //
+// It also prints the mean colour of the darkest and of the lightest tenth of the part's
+// pixels, painted plainly in each of the two colours and in each pattern: a wash should
+// lie between its two colours with the photograph's shading, not far below the top
+// colour painted alone.
+//
 //   paint-walls <program folder> <photograph> <output folder> [x y [base top]]
 //
 // x y: a point of the part, from the picture's top left; base and top: the two
@@ -17,7 +22,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -27,6 +34,34 @@ int32_t ParseColor(const QString& text) {
     const uint32_t rgb = text.toUInt(&ok, 16);
     if (!ok || text.size() != 6) return -1;
     return int32_t(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
+}
+
+// Mean colour of the darkest and of the lightest tenth of the part's pixels in the painted
+// photograph, by luma.
+void PrintTenths(const char* what, const CPaintCore& core, int32_t key) {
+    struct Px {
+        int luma, r, g, b;
+    };
+    std::vector<Px> px;
+    const CPartIndex::Span span = core.Index().RunsOfKey(key);
+    for (const CPartIndex::Run* run = span.begin; run != span.end; ++run)
+        for (int x = run->x0; x < run->x1; ++x) {
+            const uint8_t* p = core.Image().Row(run->row) + 3 * x;
+            px.push_back({p[2] * 299 + p[1] * 587 + p[0] * 114, p[2], p[1], p[0]});
+        }
+    std::sort(px.begin(), px.end(), [](const Px& a, const Px& b) { return a.luma < b.luma; });
+    const size_t tenth = std::max<size_t>(1, px.size() / 10);
+    auto mean = [&](size_t from) {
+        double r = 0, g = 0, b = 0;
+        for (size_t i = from; i < from + tenth; ++i)
+            r += px[i].r, g += px[i].g, b += px[i].b;
+        return QStringLiteral("%1, %2, %3")
+            .arg(int(r / tenth + 0.5))
+            .arg(int(g / tenth + 0.5))
+            .arg(int(b / tenth + 0.5));
+    };
+    std::printf("  %-10s darkest tenth %-14s lightest tenth %s\n", what, qPrintable(mean(0)),
+                qPrintable(mean(px.size() - tenth)));
 }
 
 } // namespace
@@ -79,6 +114,10 @@ int main(int argc, char** argv) {
 
     const QString name = QFileInfo(args[2]).completeBaseName();
     QDir().mkpath(args[3]);
+    core.SetPartColor(wall, base);
+    PrintTenths("base", core, wall);
+    core.SetPartColor(wall, top);
+    PrintTenths("top", core, wall);
     for (int number = 0; number < kPatternCount; ++number) {
         if (core.SetPartPattern(wall, base, top, number) == -1) {
             std::fprintf(stderr, "cannot read %s\n", qPrintable(CPaintCore::TexturePath(number)));
@@ -92,6 +131,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::printf("%s.png\n", qPrintable(stem));
+        PrintTenths(qPrintable(QStringLiteral("kuvio%1").arg(number + 1)), core, wall);
     }
     return 0;
 }
