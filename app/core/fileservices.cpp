@@ -43,17 +43,20 @@ bool DeleteFolderTree(QString& folder) {
     return true;
 }
 
-int JpgOpen(const QString& jpegPath, Dib& out) {
+int JpgOpen(const QString& jpegPath, Dib& out, JpegScaling scaling) {
     if (jpegPath.isEmpty()) {
         out.Clear();
         return 0;
     }
-    JpegResult r = DecodeJpegFile(jpegPath, out);
+    JpegResult r = DecodeJpegFile(jpegPath, out, scaling);
+    // The user is told why in words of their language (the decoder's own words are English).
     if (!r.ok) {
-        ShowNotice(QStringLiteral("JpgOpen: %1\n%2.").arg(LookupString("IDS_FILE_ERROR"), r.error));
+        ShowNotice(QStringLiteral("JpgOpen: %1").arg(JpegFailureText(r.failure)));
         return 0;
     }
-    if (!r.warning.isEmpty())
+    if (r.truncated)
+        ShowNotice(QStringLiteral("JpgOpen: %1").arg(LookupString("IDS_PHOTO_INCOMPLETE")));
+    else if (!r.warning.isEmpty())
         ShowNotice(QStringLiteral("JpgOpen: %1\n%2.").arg(LookupString("IDS_FILE_ERROR"), r.warning));
     return 1;
 }

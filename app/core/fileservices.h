@@ -1,6 +1,7 @@
 #pragma once
 // Small file and text services shared by the whole program.
 #include "platform/dib.h"
+#include "platform/jpeg.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,8 +17,9 @@ bool FileExists(const QString& path);
 // caller's string. False only when the folder is still there because something in it could not be removed.
 bool DeleteFolderTree(QString& folder);
 // Decodes a JPEG file into a picture in memory. 1 on success (also after a
-// decoder warning, which is shown as a notice), 0 when the path is empty or decoding failed.
-int JpgOpen(const QString& jpegPath, Dib& out);
+// decoder warning or with the data ending early, either shown as a notice), 0
+// when the path is empty or decoding failed, with a notice that says why.
+int JpgOpen(const QString& jpegPath, Dib& out, JpegScaling scaling = JpegScaling::FitUnderLimit);
 // Writes the picture as a JPEG file at quality 0..100. 1 on success, 0 on failure; silent.
 int SaveAsJpeg(const Dib& image, const QString& path, int quality);
 // UTF-16 to 8-bit Windows-1252; characters it cannot hold become `replacement`.
