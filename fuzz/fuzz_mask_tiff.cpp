@@ -1,5 +1,6 @@
-// Masks in TIFF (.ms2), read through libtiff, then indexed by part as the
-// paint view does.
+// Masks in TIFF (.ms2), read through libtiff for a photograph of a given size,
+// then indexed by part as the paint view does. The input is the photograph's
+// width and height (16 bits each, little-endian) followed by the mask file.
 #include "app/core/maskio.h"
 #include "app/core/paintcore.h"
 #include "fuzz/fuzzsupport.h"
@@ -10,9 +11,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QString path = FuzzWriteFile(QStringLiteral("Samples/mask.ms2"), data, size);
+    if (size < 4) return 0;
+    const QSize photograph(data[0] | data[1] << 8, data[2] | data[3] << 8);
+    const QString path = FuzzWriteFile(QStringLiteral("Samples/mask.ms2"), data + 4, size - 4);
     Dib mask;
-    if (!ReadTiffMask(mask, path)) return 0;
+    if (!ReadTiffMask(mask, path, photograph)) return 0;
     CPaintCore core;
     if (core.SetPictures(Dib(mask.Width(), mask.Height(), 128), std::move(mask))) core.ScanMaskKeys();
     return 0;

@@ -1,7 +1,10 @@
 #include "platform/dib.h"
 
 #include "platform/atomicfile.h"
+#include "platform/jpeg.h"
+#include "platform/packeddib.h"
 
+#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 #include <algorithm>
@@ -188,6 +191,21 @@ bool Dib::SaveBmp(const QString& path) const {
 }
 
 bool Dib::Load(const QString& path) {
+    QByteArray head;
+    qint64 fileSize = 0;
+    {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly)) {
+            head = f.read(54);
+            fileSize = f.size();
+        }
+    }
+    // JPEGs go through our own decoder, which holds them to what their data is worth.
+    if (head.startsWith("\xFF\xD8\xFF")) return DecodeJpegFile(path, *this).ok;
+    if (!BmpDataFitsFile(head, fileSize)) {
+        Clear();
+        return false;
+    }
     QImageReader reader(path);
     reader.setAutoTransform(false);
     const QSize size = reader.size();

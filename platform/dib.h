@@ -73,8 +73,9 @@ public:
     // BMP file bytes of the picture (24-bit, uncompressed) and writing them to a file.
     QByteArray ToBmp() const;
     bool SaveBmp(const QString& path) const;
-    // Reads any picture Qt can read (BMP, PNG, GIF, JPEG) into 24 bits; one
-    // larger than kMaxPicturePixels is refused.
+    // Reads any picture Qt can read (BMP, PNG, GIF) or a JPEG (through DecodeJpeg)
+    // into 24 bits; one larger than kMaxPicturePixels, or a BMP that declares more
+    // than its data holds, is refused.
     bool Load(const QString& path);
 
     bool operator==(const Dib& other) const {

@@ -9,8 +9,11 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <jerror.h>
 #include <jpeglib.h>
+#include <new>
+#include <vector>
 
 namespace {
 struct ErrorManager {
@@ -18,6 +21,13 @@ struct ErrorManager {
     jmp_buf jump;
     char lastWarning[JMSG_LENGTH_MAX] = {0};
     bool warned = false;
+    // The entropy data ran out: the file ended, or a marker other than a restart
+    // came where data was still expected. `endedInRow` is the iMCU row being
+    // decoded then; `starved` says the decoder needed bits that were not there
+    // (a file that lacks only its end marker runs out without starving).
+    bool dataEnded = false;
+    bool starved = false;
+    JDIMENSION endedInRow = 0;
 };
 
 void OnError(j_common_ptr cinfo) {
@@ -25,32 +35,78 @@ void OnError(j_common_ptr cinfo) {
     longjmp(err->jump, 1);
 }
 
+bool IsRestartMarker(int marker) {
+    return marker >= 0xD0 && marker <= 0xD7;
+}
+
 void OnMessage(j_common_ptr cinfo, int level) {
+    if (level >= 0) return; // trace messages
     auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-    // Data that ends early is not a warning: the decoder would fill the rest of
-    // the picture with grey and call it done. Stop at once instead.
-    if (level < 0 && (cinfo->err->msg_code == JWRN_JPEG_EOF || cinfo->err->msg_code == JWRN_HIT_MARKER))
-        longjmp(err->jump, 1);
-    if (level < 0 && !err->warned) {
+    const int code = cinfo->err->msg_code;
+    if (cinfo->is_decompressor) {
+        auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+        // A segment cut short by the next restart marker is only damaged; the
+        // segments after it still decode.
+        const bool starved = code == JWRN_HIT_MARKER && !IsRestartMarker(d->unread_marker);
+        if (code == JWRN_JPEG_EOF || starved) {
+            if (!err->dataEnded) err->endedInRow = d->input_iMCU_row;
+            err->dataEnded = true;
+            err->starved = err->starved || starved;
+            return;
+        }
+    }
+    if (!err->warned) {
         // Corrupt-data warnings: keep the first one.
         (*cinfo->err->format_message)(cinfo, err->lastWarning);
         err->warned = true;
     }
 }
 
-// False when the declared size is above the picture limit, or more than a
-// Huffman-coded file of this length can describe: every 8 x 8 block of the
-// first component costs at least one bit (its DC code), so the data must hold
-// a bit per block. Arithmetic coding has no such floor; the limit still holds.
+// False when the declared size is more than a file of this length can describe.
+// Huffman coding spends at least one bit on every 8 x 8 block of the first
+// component (its DC code). Arithmetic coding can spend far less on a flat
+// picture, so it gets a looser bound that real photographs still meet with
+// room to spare: a byte per 64 blocks.
 bool SizeFitsData(const jpeg_decompress_struct& cinfo, qsizetype dataBytes) {
     const int64_t w = cinfo.image_width, h = cinfo.image_height;
-    if (w <= 0 || h <= 0 || w * h > kMaxPicturePixels) return false;
-    if (cinfo.arith_code || cinfo.num_components < 1) return true;
+    if (w <= 0 || h <= 0) return false;
+    if (cinfo.num_components < 1) return true;
     const jpeg_component_info& c = cinfo.comp_info[0];
     const int64_t hs = std::max(1, cinfo.max_h_samp_factor), vs = std::max(1, cinfo.max_v_samp_factor);
     const int64_t across = (w * c.h_samp_factor + hs * 8 - 1) / (hs * 8);
     const int64_t down = (h * c.v_samp_factor + vs * 8 - 1) / (vs * 8);
-    return across * down <= int64_t(dataBytes) * 8;
+    const int64_t blocksPerByte = cinfo.arith_code ? 64 : 8;
+    return across * down <= int64_t(dataBytes) * blocksPerByte;
+}
+
+// What a file of several scans holds at once: every coefficient of every component.
+int64_t CoefficientBytes(const jpeg_decompress_struct& cinfo) {
+    int64_t bytes = 0;
+    for (int i = 0; i < cinfo.num_components; ++i) {
+        const jpeg_component_info& c = cinfo.comp_info[i];
+        const int64_t hs = std::max(1, c.h_samp_factor), vs = std::max(1, c.v_samp_factor);
+        const int64_t across = (int64_t(c.width_in_blocks) + hs - 1) / hs * hs;
+        const int64_t down = (int64_t(c.height_in_blocks) + vs - 1) / vs * vs;
+        bytes += across * down * int64_t(sizeof(JBLOCK));
+    }
+    return bytes;
+}
+
+JpegFailure FailureOfError(int code) {
+    switch (code) {
+    case JERR_BAD_PRECISION:
+    case JERR_CONVERSION_NOTIMPL:
+    case JERR_SOF_UNSUPPORTED:
+    case JERR_NOTIMPL:
+    case JERR_ARITH_NOTIMPL:
+    case JERR_BAD_J_COLORSPACE:
+    case JERR_EMPTY_IMAGE:
+        return JpegFailure::Unsupported;
+    case JERR_OUT_OF_MEMORY:
+        return JpegFailure::TooLarge;
+    default:
+        return JpegFailure::Damaged;
+    }
 }
 
 QString FormatError(j_common_ptr cinfo) {
@@ -58,13 +114,35 @@ QString FormatError(j_common_ptr cinfo) {
     (*cinfo->err->format_message)(cinfo, buf);
     return QString::fromLocal8Bit(buf).left(255);
 }
+
+// One row of CMYK as libjpeg gives it (YCCK comes out as CMYK too) into BGR.
+// Adobe's files store the inks inverted (255 is no ink), plain ones as they are.
+void CmykRowToBgr(const uint8_t* cmyk, uint8_t* bgr, int width, bool inverted) {
+    const auto mul = [](int a, int b) { return uint8_t((a * b + 127) / 255); };
+    for (int x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+        int c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        bgr[0] = mul(y, k);
+        bgr[1] = mul(m, k);
+        bgr[2] = mul(c, k);
+    }
+}
+
+// The colour libjpeg gives a block it has no data for (every coefficient zero).
+constexpr uint8_t kMissingGrey = 128;
 } // namespace
 
-JpegResult DecodeJpeg(const QByteArray& data, Dib& out) {
+JpegResult DecodeJpeg(const QByteArray& data, Dib& out, JpegScaling scaling) {
     JpegResult r;
     out.Clear();
     if (data.isEmpty()) {
         r.error = QStringLiteral("Empty JPEG file");
+        r.failure = JpegFailure::Damaged;
         return r;
     }
     jpeg_decompress_struct cinfo;
@@ -73,8 +151,10 @@ JpegResult DecodeJpeg(const QByteArray& data, Dib& out) {
     err.pub.error_exit = OnError;
     err.pub.emit_message = OnMessage;
     Dib* target = &out;
+    std::vector<uint8_t> cmykRow; // sized before decoding; only its contents change after setjmp
     if (setjmp(err.jump)) {
         r.error = FormatError(reinterpret_cast<j_common_ptr>(&cinfo));
+        r.failure = FailureOfError(cinfo.err->msg_code);
         jpeg_destroy_decompress(&cinfo);
         target->Clear();
         return r;
@@ -83,39 +163,106 @@ JpegResult DecodeJpeg(const QByteArray& data, Dib& out) {
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()),
                  (unsigned long)data.size());
     jpeg_read_header(&cinfo, TRUE);
-    if (!SizeFitsData(cinfo, data.size())) {
-        jpeg_destroy_decompress(&cinfo);
-        r.error = QStringLiteral("Picture too large for its file");
-        return r;
-    }
-    cinfo.out_color_space = JCS_EXT_BGR;
-    jpeg_start_decompress(&cinfo);
-    if (cinfo.output_components != 3 || !target->Create(int(cinfo.output_width), int(cinfo.output_height))) {
+    const auto refuse = [&](JpegFailure failure, const char* why) {
         jpeg_destroy_decompress(&cinfo);
         target->Clear();
-        r.error = QStringLiteral("Picture too large or of an unsupported kind");
+        r.failure = failure;
+        r.error = QString::fromLatin1(why);
         return r;
+    };
+    if (!SizeFitsData(cinfo, data.size())) return refuse(JpegFailure::Damaged, "Picture too large for its file");
+    const bool multiScan = jpeg_has_multiple_scans(&cinfo);
+    if (multiScan && CoefficientBytes(cinfo) > kMaxJpegCoefficientBytes)
+        return refuse(JpegFailure::TooLarge, "Picture too large to decode");
+
+    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+    // Over the limit, the largest scale that fits: the decoder skips the detail
+    // itself, so neither the time nor the memory of the full size is spent.
+    bool fits = false;
+    for (int scale : {1, 2, 4, 8}) {
+        cinfo.scale_num = 1;
+        cinfo.scale_denom = unsigned(scale);
+        jpeg_calc_output_dimensions(&cinfo);
+        if (int64_t(cinfo.output_width) * cinfo.output_height <= kMaxPicturePixels) {
+            fits = true;
+            r.scale = scale;
+            break;
+        }
+        if (scaling == JpegScaling::FullSizeOnly) break;
     }
+    if (!fits) return refuse(JpegFailure::TooLarge, "Picture above the size limit");
+
+    jpeg_start_decompress(&cinfo);
+    const int width = int(cinfo.output_width), height = int(cinfo.output_height);
+    if (cinfo.output_components != (cmyk ? 4 : 3))
+        return refuse(JpegFailure::Unsupported, "Picture of an unsupported kind");
+    bool allocated = false;
+    try {
+        allocated = target->Create(width, height);
+        if (cmyk) cmykRow.resize(size_t(width) * 4);
+    } catch (const std::bad_alloc&) {
+        allocated = false;
+    }
+    if (!allocated) return refuse(JpegFailure::TooLarge, "Not enough memory for the picture");
+    // Adobe writes CMYK inverted, and YCCK only comes from Adobe's marker.
+    const bool inverted = cinfo.saw_Adobe_marker || cinfo.jpeg_color_space == JCS_YCCK;
+
+    // A file of one scan is decoded row by row: once its data has run out, the
+    // rows still to come would be synthesised from nothing. Decoding stops after
+    // the iMCU row the data ended in (and the one the upsampler reads with it).
+    const JDIMENSION rowsPerIMCU = JDIMENSION(cinfo.max_v_samp_factor * cinfo.min_DCT_scaled_size);
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = target->TopRow(int(cinfo.output_scanline));
+        if (!multiScan && err.dataEnded && cinfo.output_scanline >= (err.endedInRow + 1) * rowsPerIMCU) break;
+        const int y = int(cinfo.output_scanline);
+        JSAMPROW row = cmyk ? cmykRow.data() : target->TopRow(y);
         jpeg_read_scanlines(&cinfo, &row, 1);
+        if (cmyk) CmykRowToBgr(cmykRow.data(), target->TopRow(y), width, inverted);
     }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
+    const int decodedRows = int(cinfo.output_scanline);
+    // Data that ended within the first iMCU row leaves nothing of the picture to show.
+    if (decodedRows < height && err.endedInRow == 0)
+        return refuse(JpegFailure::Damaged, "No picture data in the file");
+    if (decodedRows < height) {
+        for (int y = decodedRows; y < height; ++y)
+            std::memset(target->TopRow(y), kMissingGrey, size_t(width) * 3);
+        jpeg_destroy_decompress(&cinfo);
+    } else {
+        jpeg_finish_decompress(&cinfo);
+        jpeg_destroy_decompress(&cinfo);
+    }
     r.ok = true;
+    r.truncated = decodedRows < height || err.starved;
     if (err.warned) r.warning = QString::fromLocal8Bit(err.lastWarning);
     return r;
 }
 
-JpegResult DecodeJpegFile(const QString& path, Dib& out) {
+JpegResult DecodeJpegFile(const QString& path, Dib& out, JpegScaling scaling) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         out.Clear();
         JpegResult r;
         r.error = f.errorString();
+        r.failure = JpegFailure::Unreadable;
         return r;
     }
-    return DecodeJpeg(f.readAll(), out);
+    return DecodeJpeg(f.readAll(), out, scaling);
+}
+
+QString JpegFailureText(JpegFailure failure) {
+    switch (failure) {
+    case JpegFailure::None:
+        return QString();
+    case JpegFailure::Unreadable:
+        return LookupString("IDS_FILE_ERROR");
+    case JpegFailure::Damaged:
+        return LookupString("IDS_PHOTO_DAMAGED");
+    case JpegFailure::Unsupported:
+        return LookupString("IDS_PHOTO_UNSUPPORTED");
+    case JpegFailure::TooLarge:
+        return LookupString("IDS_PHOTO_TOO_LARGE");
+    }
+    return QString();
 }
 
 namespace {
@@ -212,17 +359,20 @@ bool ReadJpegHeader(const QByteArray& data, int& width, int& height, int& compon
     return true;
 }
 
-int JpgOpen(const QString& jpegPath, Dib& out) {
+int JpgOpen(const QString& jpegPath, Dib& out, JpegScaling scaling) {
     if (jpegPath.isEmpty()) {
         out.Clear();
         return 0;
     }
-    JpegResult r = DecodeJpegFile(jpegPath, out);
+    JpegResult r = DecodeJpegFile(jpegPath, out, scaling);
+    // The user is told why in words of their language (the decoder's own words are English).
     if (!r.ok) {
-        ShowNotice(QStringLiteral("JpgOpen: %1\n%2.").arg(LookupString("IDS_FILE_ERROR"), r.error));
+        ShowNotice(QStringLiteral("JpgOpen: %1").arg(JpegFailureText(r.failure)));
         return 0;
     }
-    if (!r.warning.isEmpty())
+    if (r.truncated)
+        ShowNotice(QStringLiteral("JpgOpen: %1").arg(LookupString("IDS_PHOTO_INCOMPLETE")));
+    else if (!r.warning.isEmpty())
         ShowNotice(QStringLiteral("JpgOpen: %1\n%2.").arg(LookupString("IDS_FILE_ERROR"), r.warning));
     return 1;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -210,6 +211,37 @@ bool BmpFileToDib(const QByteArray& file, Dib& out, PackedDibInfo* info) {
     if (offBits != 0 && offBits < kFileHeader + kInfoHeaderSize) return false;
     return PackedDibToDibAt(data + kFileHeader, size - kFileHeader, offBits ? offBits - kFileHeader : 0, out,
                             info);
+}
+
+bool BmpDataFitsFile(const QByteArray& head, qint64 fileSize) {
+    constexpr int kCoreHeaderSize = 12;
+    if (head.size() < 14 + kCoreHeaderSize || !head.startsWith("BM")) return true;
+    const auto* h = reinterpret_cast<const uint8_t*>(head.constData());
+    const uint32_t dataOffset = U32(h + 10), headerSize = U32(h + 14);
+    int64_t width = 0, height = 0, bits = 0;
+    uint32_t compression = kBiRgb;
+    if (headerSize == kCoreHeaderSize) { // OS/2's header: 16-bit sizes, never compressed
+        width = U16(h + 18);
+        height = U16(h + 20);
+        bits = U16(h + 24);
+    } else {
+        if (headerSize < kInfoHeaderSize || head.size() < 14 + int(kInfoHeaderSize)) return true;
+        width = int32_t(U32(h + 18));
+        height = std::abs(int64_t(int32_t(U32(h + 22))));
+        bits = U16(h + 28);
+        compression = U32(h + 30);
+    }
+    if (width <= 0 || height <= 0 || bits <= 0) return true;
+    const int64_t dataBytes = fileSize - int64_t(dataOffset);
+    constexpr uint32_t kBiRle8 = 1, kBiRle4 = 2;
+    if (compression == kBiRle8 || compression == kBiRle4)
+        return dataBytes > 0 && width * height <= dataBytes / 2 * 255;
+    // BI_RGB and BI_BITFIELDS store every row in full; others are not ours to judge.
+    if (compression != kBiRgb && compression != kBiBitfields) return true;
+    const int64_t stride = (width * bits + 31) / 32 * 4;
+    // Some writers leave out the padding of the last row.
+    const int64_t lastRow = (width * bits + 7) / 8;
+    return stride * (height - 1) + lastRow <= dataBytes;
 }
 
 QByteArray DibToPacked(const Dib& picture) {

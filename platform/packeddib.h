@@ -45,5 +45,13 @@ bool PackedDibToDibAt(const uint8_t* data, size_t size, size_t bitsOffset, Dib& 
 // The same for the bytes of a whole BMP file ("BM", file header, packed DIB).
 bool BmpFileToDib(const QByteArray& file, Dib& out, PackedDibInfo* info = nullptr);
 
+// False when a BMP file declares more picture than its data can hold: rows
+// missing from an uncompressed file (the last row may lack its padding), or more
+// pixels than the runs of a run-length coded one can paint (at most 255 for every
+// two bytes; moves and line ends paint nothing). `head` is the start of the file
+// (54 bytes are enough), `fileSize` its whole length. Headers it cannot judge
+// (not a BMP, too short) pass: the reader decides about them.
+bool BmpDataFitsFile(const QByteArray& head, qint64 fileSize);
+
 // A packed DIB of a 24-bit picture (header and rows, no palette), bottom-up.
 QByteArray DibToPacked(const Dib& picture);

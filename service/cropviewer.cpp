@@ -34,6 +34,19 @@ int BmpBitCount(const QByteArray& file) {
     return uint8_t(file[28]) | uint8_t(file[29]) << 8;
 }
 
+CCropViewer::LoadError LoadErrorOf(JpegFailure failure) {
+    switch (failure) {
+    case JpegFailure::Unreadable:
+        return CCropViewer::LoadError::Unreadable;
+    case JpegFailure::Unsupported:
+        return CCropViewer::LoadError::Unsupported;
+    case JpegFailure::TooLarge:
+        return CCropViewer::LoadError::TooLarge;
+    default:
+        return CCropViewer::LoadError::Damaged;
+    }
+}
+
 QAction* AddCommand(QMenu* menu, const QString& text, int id, bool checkable = false, bool checked = false) {
     QAction* a = menu->addAction(text);
     a->setData(id);
@@ -52,33 +65,57 @@ CCropViewer::CCropViewer(QWidget* parent) : ZoomViewer(parent) {
 
 CCropViewer::~CCropViewer() = default;
 
-bool CCropViewer::LoadImage(const QString& path, LoadError* error) {
-    if (error) *error = LoadError::Unreadable;
+QString CCropViewer::LoadErrorText(LoadError error) {
+    switch (error) {
+    case LoadError::None:
+        return QString();
+    case LoadError::Unreadable:
+        return JpegFailureText(JpegFailure::Unreadable);
+    case LoadError::Damaged:
+        return JpegFailureText(JpegFailure::Damaged);
+    case LoadError::Unsupported:
+        return JpegFailureText(JpegFailure::Unsupported);
+    case LoadError::TooLarge:
+        return JpegFailureText(JpegFailure::TooLarge);
+    case LoadError::OneBit:
+        return LookupString("IDS_COLOR_ERROR");
+    }
+    return QString();
+}
+
+bool CCropViewer::LoadImage(const QString& path, LoadError* error, bool* incomplete) {
+    const auto fail = [&](LoadError why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (incomplete) *incomplete = false;
     // The extension decides the reader; the path itself keeps its case.
     const QString ext = QFileInfo(path).suffix().toLower();
     Dib picture;
+    bool cut = false;
     if (ext == QLatin1String("jpg")) {
-        if (!DecodeJpegFile(path, picture).ok) return false;
+        const JpegResult r = DecodeJpegFile(path, picture);
+        if (!r.ok) return fail(LoadErrorOf(r.failure));
+        cut = r.truncated;
     } else if (ext == QLatin1String("bmp")) {
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxBmpFileBytes) return false;
+        if (!file.open(QIODevice::ReadOnly)) return fail(LoadError::Unreadable);
+        if (file.size() > kMaxBmpFileBytes) return fail(LoadError::TooLarge);
         const QByteArray bytes = file.readAll();
-        if (BmpBitCount(bytes) == 1) {
-            // Two colours are no photograph to paint on.
-            if (error) *error = LoadError::OneBit;
-            return false;
-        }
+        // Two colours are no photograph to paint on.
+        if (BmpBitCount(bytes) == 1) return fail(LoadError::OneBit);
         // Our own reader handles palette, 16-, 24- and 32-bit rows exactly;
         // compressed files go through Qt's reader.
-        if (!BmpFileToDib(bytes, picture) && !picture.Load(path)) return false;
+        if (!BmpFileToDib(bytes, picture) && !picture.Load(path)) return fail(LoadError::Damaged);
     } else {
-        return false;
+        return fail(LoadError::Damaged);
     }
-    if (picture.IsEmpty()) return false;
+    if (picture.IsEmpty()) return fail(LoadError::Damaged);
     m_path = path;
     TakePicture(std::move(picture));
     ClearFrame();
     if (error) *error = LoadError::None;
+    if (incomplete) *incomplete = cut;
     return true;
 }
 

@@ -31,18 +31,25 @@ public:
 
     enum class LoadError {
         None,
-        Unreadable, // no such file, not a picture we read, or an unknown extension
-        OneBit,     // a 1-bit picture: the service needs colour or grey
+        Unreadable,  // the file cannot be read (missing, not allowed)
+        Damaged,     // damaged, far shorter than it claims, not a picture we read, or an unknown extension
+        Unsupported, // a kind of JPEG we do not decode
+        TooLarge,    // too large to hold even scaled down
+        OneBit,      // a 1-bit picture: the service needs colour or grey
     };
+    // The reason, in the user's language.
+    static QString LoadErrorText(LoadError error);
 
     explicit CCropViewer(QWidget* parent = nullptr);
     ~CCropViewer() override;
 
     // Loads a ".jpg" (decoded in memory) or ".bmp" file; the extension is compared
-    // without regard to case. Palette and 16/32-bit pictures become 24-bit. On
-    // success the frame is cleared and the path kept as given; on failure the
-    // previous path and picture stay and `error` says why.
-    bool LoadImage(const QString& path, LoadError* error = nullptr);
+    // without regard to case. Palette and 16/32-bit pictures become 24-bit; a JPEG
+    // above the picture limit comes in scaled down. On success the frame is
+    // cleared and the path kept as given, and `incomplete` says whether the file
+    // ended before the picture did (the rest is grey); on failure the previous
+    // path and picture stay and `error` says why.
+    bool LoadImage(const QString& path, LoadError* error = nullptr, bool* incomplete = nullptr);
     // Takes a packed DIB (from the scanner) as the picture, converted to 24 bits;
     // the crop state and the frame stay as they are. False, and nothing changed,
     // when the buffer is not a DIB we read or it is 1-bit (then `error` is OneBit).

@@ -39,7 +39,7 @@ bool CSendPropertySheet::SaveImageStatus() {
 void CSendPropertySheet::SendOrder() {
     CCropViewer* viewer = m_page3->Viewer();
     if (!viewer || !viewer->HasImage()) {
-        ProgramMessageBox(LookupString("IDS_SELECT_IMAGE"), MB_ICONEXCLAMATION);
+        ProgramMessageBox(NoPhotographText(), MB_ICONEXCLAMATION);
         return;
     }
     SetDlgItemText(m_page4, CSendPropertyPage4::IDC_STATUS, LookupString("IDS_SENDING_IMAGE"));
@@ -90,6 +90,7 @@ void CSendPropertySheet::SendOrder() {
         m_orders.push_back(std::move(order));
         m_orders.back()->index = int32_t(m_orders.size());
         m_page3->ResetOrder();
+        m_photoProblem.clear(); // the next order starts without a photograph
         PressButton(kNext);
     } else {
         // Ready to send again, or to go back and change the order.

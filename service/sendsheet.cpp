@@ -192,17 +192,33 @@ COrderData* CSendPropertySheet::AddOrder() {
     return o;
 }
 
+namespace {
+// A refusal with what to do about it; the language texts are read trimmed.
+QString WithChooseAnother(const QString& reason) {
+    return reason + QLatin1Char(' ') + LookupString("IDS_CHOOSE_OTHER_PHOTO");
+}
+} // namespace
+
 void CSendPropertySheet::SetImageFile(const QString& path) {
     CCropViewer* v = m_page3->Viewer();
     CCropViewer::LoadError error = CCropViewer::LoadError::None;
-    if (!v->LoadImage(path, &error)) {
-        // A 1-bit picture cannot be masked, whether scanned or from a file.
-        if (error == CCropViewer::LoadError::OneBit)
-            ProgramMessageBox(LookupString("IDS_COLOR_ERROR"), MB_ICONEXCLAMATION);
+    bool incomplete = false;
+    if (!v->LoadImage(path, &error, &incomplete)) {
+        // A 1-bit picture cannot be masked, whether scanned or from a file; its text says what to do.
+        const QString reason = CCropViewer::LoadErrorText(error);
+        m_photoProblem = error == CCropViewer::LoadError::OneBit ? reason : WithChooseAnother(reason);
+        ProgramMessageBox(m_photoProblem, MB_ICONEXCLAMATION);
         return;
     }
+    m_photoProblem.clear();
     v->Refresh();
     v->EnableCrop(true);
+    // Shown rather than refused: the user sees how much is missing and decides.
+    if (incomplete) ProgramMessageBox(LookupString("IDS_PHOTO_INCOMPLETE"), MB_ICONEXCLAMATION);
+}
+
+QString CSendPropertySheet::NoPhotographText() const {
+    return m_photoProblem.isEmpty() ? LookupString("IDS_SELECT_IMAGE") : m_photoProblem;
 }
 
 void CSendPropertySheet::AcquireFromScanner() {
@@ -233,10 +249,13 @@ void CSendPropertySheet::ImageAcquired(const uint8_t* packedDib, size_t size) {
     CCropViewer* v = m_page3->Viewer();
     CCropViewer::LoadError error = CCropViewer::LoadError::None;
     if (!v->ConvertTo24Bit(packedDib, size, &error)) {
-        if (error == CCropViewer::LoadError::OneBit)
-            ProgramMessageBox(LookupString("IDS_COLOR_ERROR"), MB_ICONEXCLAMATION);
+        if (error == CCropViewer::LoadError::OneBit) {
+            m_photoProblem = LookupString("IDS_COLOR_ERROR");
+            ProgramMessageBox(m_photoProblem, MB_ICONEXCLAMATION);
+        }
         return;
     }
+    m_photoProblem.clear();
     v->Refresh();
 }
 

@@ -93,7 +93,9 @@ public:
     int QueryCancel() override;
 
     // --- the photograph -------------------------------------------------------------------------
-    // Loads a photograph file into page 3's viewer and switches its crop frame on.
+    // Loads a photograph file into page 3's viewer and switches its crop frame on. A file
+    // that cannot be used is refused with a message saying why (the viewer keeps what it
+    // had); one whose data ends early is shown, with a message that its missing part is grey.
     void SetImageFile(const QString& path) override;
     // Asks the scanner for one picture; without a scanner manager "IDS_TWAIN_DRV".
     void AcquireFromScanner() override;
@@ -101,6 +103,9 @@ public:
     // "IDS_COLOR_ERROR" and the viewer keeps what it had; otherwise it becomes page 3's picture
     // (24 bits). The crop frame is neither cleared nor switched on.
     void ImageAcquired(const uint8_t* packedDib, size_t size);
+    // What sending says when page 3 holds no picture: why the last one chosen was refused,
+    // or "IDS_SELECT_IMAGE" when none was.
+    QString NoPhotographText() const;
 
     // --- pay code -------------------------------------------------------------------------------
     // Page 3's check when it is left; see CImagePropertyPage3.
@@ -143,6 +148,8 @@ private:
     std::vector<std::unique_ptr<COrderData>> m_orders;
     std::vector<std::unique_ptr<ImageStatusRecord>> m_sentRecords;
     QString m_paymentReference;
+    // Why the photograph last chosen was refused; empty once one was taken.
+    QString m_photoProblem;
     QFont m_font;
     QWidget* m_mainWindow = nullptr;
     service::CServerClient* m_client = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // Small file and text services shared by the whole program.
 #include "platform/dib.h"
+#include "platform/jpeg.h"
 
 #include <QByteArray>
 #include <QString>

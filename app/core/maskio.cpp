@@ -1,5 +1,7 @@
 #include "app/core/maskio.h"
 
+#include "platform/packeddib.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -94,31 +96,12 @@ bool TiffDataFitsFile(TIFF* tif, qint64 fileSize) {
     return decoded / expansion <= data;
 }
 
-// False when an uncompressed BMP file is shorter than the rows its header
-// declares (the reader would fill the missing rows and call it done). Run-length
-// coded files can describe any size in a few bytes; the picture limit bounds them.
-bool BmpDataFitsFile(const QString& path) {
+// False when the BMP file's header declares more than its data can hold (see
+// BmpDataFitsFile); the reader would fill in what is missing and call it done.
+bool BmpFileFits(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return false;
-    const QByteArray h = f.read(34);
-    if (h.size() < 34 || !h.startsWith("BM")) return true; // not ours to judge; the reader decides
-    auto le32 = [&h](int at) {
-        return uint32_t(uint8_t(h[at])) | uint32_t(uint8_t(h[at + 1])) << 8 |
-               uint32_t(uint8_t(h[at + 2])) << 16 | uint32_t(uint8_t(h[at + 3])) << 24;
-    };
-    const uint32_t dataOffset = le32(10), headerSize = le32(14);
-    if (headerSize < 40) return true; // the old core header: sizes are 16-bit, nothing huge
-    const int64_t width = int32_t(le32(18));
-    const int64_t height = std::abs(int64_t(int32_t(le32(22))));
-    const int64_t bits = uint8_t(h[28]) | (uint8_t(h[29]) << 8);
-    const uint32_t compression = le32(30);
-    // BI_RGB and BI_BITFIELDS store every row in full.
-    if (compression != 0 && compression != 3) return true;
-    if (width <= 0 || bits <= 0) return true;
-    const int64_t stride = ((width * bits + 31) / 32) * 4;
-    // Some writers leave out the padding of the last row.
-    const int64_t lastRow = (width * bits + 7) / 8;
-    return height == 0 || int64_t(dataOffset) + stride * (height - 1) + lastRow <= f.size();
+    return BmpDataFitsFile(f.read(54), f.size());
 }
 
 // The common case, 8-bit RGB in strips: each row decodes straight into the
@@ -155,13 +138,17 @@ bool ReadThroughRgba(TIFF* tif, Dib& out, int width, int height) {
 }
 } // namespace
 
-int ReadTiffMask(Dib& out, const QString& path) {
+int ReadTiffMask(Dib& out, const QString& path, const QSize& photograph) {
     TiffPtr tif = OpenTiff(path, "r");
     if (!tif) return 0;
     uint32_t width = 0, height = 0;
     if (!TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height))
         return 0;
     if (width == 0 || height == 0 || uint64_t(width) * height > uint64_t(kMaxPicturePixels)) return 0;
+    // A mask of another size is of no use, and some codings (fax) unpack a few
+    // bytes into a whole picture: its size is compared before anything is decoded.
+    if (!photograph.isEmpty() && (int64_t(width) != photograph.width() || int64_t(height) != photograph.height()))
+        return 0;
     if (!TiffDataFitsFile(tif.get(), QFileInfo(path).size())) return 0;
     Dib picture;
     if (!picture.Create(int(width), int(height))) return 0;
@@ -182,13 +169,14 @@ int ReadTiffMask(Dib& out, const QString& path) {
     return 1;
 }
 
-int ReadBmpMask(Dib& out, const QString& path) {
+int ReadBmpMask(Dib& out, const QString& path, const QSize& photograph) {
     QImageReader reader(path, "bmp");
     reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(false);
     const QSize size = reader.size();
     if (!size.isValid() || int64_t(size.width()) * size.height() > kMaxPicturePixels) return 0;
-    if (!BmpDataFitsFile(path)) return 0;
+    if (!photograph.isEmpty() && size != photograph) return 0;
+    if (!BmpFileFits(path)) return 0;
     // Qt's own allocation limit would cap pictures well below ours: the reader
     // holds 32 bits a pixel.
     const int needMb = int(int64_t(size.width()) * size.height() * 4 / (1024 * 1024)) + 1;

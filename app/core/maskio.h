@@ -3,6 +3,7 @@
 // TIFF (LZW), ".msk" a BMP. A mask is a Dib like the photograph, bottom-up.
 #include "platform/dib.h"
 
+#include <QSize>
 #include <QString>
 #include <cstdint>
 
@@ -13,12 +14,14 @@
 // success; 0 (and `out` untouched) when the file is missing, not a TIFF, above
 // kMaxPicturePixels, declares more than the file can hold, or any part of it fails
 // to decode (a truncated file is refused, not half read). Errors go to libtiff's
-// error report.
-int ReadTiffMask(Dib& out, const QString& path);
+// error report. Given the size of its photograph, a mask that declares another
+// size is refused before anything of it is decoded.
+int ReadTiffMask(Dib& out, const QString& path, const QSize& photograph = QSize());
 // Reads a BMP file (any bit depth the BMP format has) into `out`. 1 on success; 0
-// (and `out` untouched) otherwise: above kMaxPicturePixels, rows missing from an
-// uncompressed file, or not a BMP.
-int ReadBmpMask(Dib& out, const QString& path);
+// (and `out` untouched) otherwise: above kMaxPicturePixels, of another size than
+// `photograph` (when given), more than its data can hold (rows missing from an
+// uncompressed file, runs that cannot paint the picture), or not a BMP.
+int ReadBmpMask(Dib& out, const QString& path, const QSize& photograph = QSize());
 // Writes the picture as an RGB TIFF with LZW compression, one row per strip, top
 // row first, the picture's blue, green and red bytes as the file's red, green and
 // blue (the inverse of ReadTiffMask), with no resolution unit, reference range

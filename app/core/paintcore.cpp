@@ -303,9 +303,13 @@ int CPaintCore::LoadImage(const QString& path, bool loadMask) {
     if (!QFileInfo(file).isFile()) return 0;
     Dib photograph;
     if (HasExtension(file, QStringLiteral(".jpg"))) {
-        if (JpgOpen(file, photograph) != 1 || photograph.IsEmpty()) return 0;
+        // Painted through its mask pixel for pixel, so never scaled down to fit.
+        if (JpgOpen(file, photograph, JpegScaling::FullSizeOnly) != 1 || photograph.IsEmpty()) return 0;
     } else if (HasExtension(file, QStringLiteral(".bmp"))) {
-        if (!ReadBmpMask(photograph, file)) return 0;
+        if (!ReadBmpMask(photograph, file)) {
+            ShowNotice(LookupString("IDS_PHOTO_DAMAGED"));
+            return 0;
+        }
     } else {
         return 0;
     }
@@ -320,9 +324,10 @@ int CPaintCore::LoadImage(const QString& path, bool loadMask) {
 
     const QString maskPath = MaskPathFor(file);
     Dib mask;
-    bool ok = ReadTiffMask(mask, maskPath) || ReadBmpMask(mask, maskPath);
-    // A mask of another size would be read outside its bounds: treat it as missing.
-    if (ok && (mask.Width() != m_width || mask.Height() != m_height)) ok = false;
+    // A mask of another size would be read outside its bounds: the readers refuse
+    // one before decoding it, and it counts as missing.
+    const QSize size(m_width, m_height);
+    bool ok = ReadTiffMask(mask, maskPath, size) || ReadBmpMask(mask, maskPath, size);
     if (!ok) {
         mask.Clear();
         ShowNotice(QStringLiteral("%1\n%2").arg(LookupString("IDS_MASK_NOT_FOUND"), maskPath));

@@ -106,14 +106,24 @@ TEST(LanguageKeys, NoticesFitTheNoticeInEveryLanguage) {
     const QRect area(0, 0, 196, 96);
     const QFontMetrics fm(MakeFont(QStringLiteral("Arial"), 14));
     const QMap<QString, QString> englishTexts = TextsOf(QStringLiteral("eng"));
-    for (const char* key :
-         {"IDS_SETTINGS_NOT_SAVED", "IDS_UPDATE_REFUSED", "IDS_UPDATE_NO_KEY", "IDS_UPDATE_DATA_REFUSED"}) {
+    // Notices about a photograph that is opened for painting come after "JpgOpen: ".
+    const struct {
+        const char* key;
+        const char* prefix;
+    } notices[] = {{"IDS_SETTINGS_NOT_SAVED", ""},        {"IDS_UPDATE_REFUSED", ""},
+                   {"IDS_UPDATE_NO_KEY", ""},             {"IDS_UPDATE_DATA_REFUSED", ""},
+                   {"IDS_PHOTO_INCOMPLETE", "JpgOpen: "},
+                   {"IDS_PHOTO_DAMAGED", "JpgOpen: "},    {"IDS_PHOTO_UNSUPPORTED", "JpgOpen: "},
+                   {"IDS_PHOTO_TOO_LARGE", "JpgOpen: "}};
+    for (const auto& [key, prefix] : notices) {
         const QString english = englishTexts.value(QLatin1String(key));
         for (const LanguageInfo& lang : Languages()) {
-            const QString text = TextsOf(QLatin1String(lang.code)).value(QLatin1String(key));
-            ASSERT_FALSE(text.isEmpty()) << key << " " << lang.code;
-            if (QLatin1String(lang.code) != QLatin1String("eng"))
-                EXPECT_NE(text, english) << key << " " << lang.code << " is not translated";
+            const QString bare = TextsOf(QLatin1String(lang.code)).value(QLatin1String(key));
+            const QString text = QLatin1String(prefix) + bare;
+            ASSERT_FALSE(bare.isEmpty()) << key << " " << lang.code;
+            if (QLatin1String(lang.code) != QLatin1String("eng")) {
+                EXPECT_NE(bare, english) << key << " " << lang.code << " is not translated";
+            }
             const QRect used = fm.boundingRect(QRect(0, 0, area.width(), INT_MAX / 4),
                                                Qt::AlignHCenter | Qt::TextWordWrap, text);
             EXPECT_LE(used.height(), area.height()) << key << " " << lang.code;

@@ -1,9 +1,12 @@
 // Mask files whose headers promise more than the files hold are refused from
 // the header alone, before anything is allocated or decoded.
 #include "app/core/maskio.h"
+#include "app/core/paintcore.h"
 #include "platform/colors.h"
+#include "platform/jpeg.h"
 #include "tests/common/testutil.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <tiffio.h>
@@ -82,6 +85,30 @@ struct TiffErrors {
     ~TiffErrors() { TIFFSetErrorHandler(oldError); }
 };
 
+// A fuzz input of the mask targets without the photograph's size in front of it: the mask file.
+QByteArray MaskOfRegression(const char* target, const char* name) {
+    return ReadAll(QStringLiteral(PINTAVO_SOURCE_DIR "/fuzz/regressions/") + QLatin1String(target) +
+                   QLatin1Char('/') + QLatin1String(name))
+        .mid(4);
+}
+
+// A run-length coded BMP (8 or 4 bits a pixel) with a grey palette of `colours` entries.
+QByteArray RleBmp(int32_t width, int32_t height, int bits, int colours, const QByteArray& runs) {
+    QByteArray b("BM", 2);
+    auto u32 = [&b](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b.append(char(v >> (8 * i)));
+    };
+    auto u16 = [&b](uint16_t v) { b.append(char(v)).append(char(v >> 8)); };
+    const uint32_t offset = 54 + 4 * colours;
+    u32(offset + runs.size()), u32(0), u32(offset), u32(40), u32(uint32_t(width)), u32(uint32_t(height)),
+        u16(1), u16(uint16_t(bits));
+    u32(bits == 8 ? 1 : 2), u32(runs.size()), u32(0), u32(0), u32(colours), u32(0);
+    for (int i = 0; i < colours; ++i)
+        b.append(char(i * 40)).append(char(i * 40)).append(char(i * 40)).append('\0');
+    return b + runs;
+}
+
 QByteArray Bmp24(int32_t width, int32_t height, int dataBytes) {
     QByteArray b("BM", 2);
     auto u32 = [&b](uint32_t v) {
@@ -158,4 +185,83 @@ TEST(MaskLimits, BmpWithRowsMissingOrAboveTheLimitIsRefused) {
         EXPECT_EQ(d.Width(), 3);
         EXPECT_EQ(d.PixelAt(2, 1), MakeRgb(0x40, 0x40, 0x40));
     }
+}
+
+TEST(MaskLimits, MaskOfAnotherSizeIsRefusedBeforeItIsDecoded) {
+    // 2.5 KB of fax coding that unpacks into a 10000 x 10000 mask: once 700 MB and
+    // seconds of decoding, only to be thrown away for not fitting its photograph.
+    ScopedProgramFolder folder;
+    ReportRecorder report;
+    const QByteArray g4 =
+        MaskOfRegression("mask_tiff", "g4-claims-10000x10000-in-2532-bytes-for-a-640x480-photograph.ms2");
+    ASSERT_EQ(g4.size(), 2532);
+    QByteArray photo;
+    ASSERT_TRUE(EncodeJpeg(Dib(640, 480, 120), 80, photo).ok);
+    folder.Write(QStringLiteral("house.jpg"), photo);
+    folder.Write(QStringLiteral("house.ms2"), g4);
+    CPaintCore core;
+    int loaded = 0;
+    const long grew =
+        PeakMemoryGrowthMiB([&] { loaded = core.LoadImage(folder.File(QStringLiteral("house.jpg")), true); });
+    EXPECT_EQ(loaded, 1) << "the photograph is shown without a mask";
+    EXPECT_TRUE(core.Mask().IsEmpty());
+    EXPECT_EQ(report.notices,
+              QStringList{QStringLiteral("IDS_MASK_NOT_FOUND\n") + folder.File(QStringLiteral("house.ms2"))});
+    EXPECT_LT(grew, 64);
+
+    // Told the photograph's size, the readers refuse a mask of another size either way.
+    folder.Write(QStringLiteral("small.ms2"), HostileTiff(TiffHeader{}));
+    Dib d;
+    EXPECT_EQ(ReadTiffMask(d, folder.File(QStringLiteral("small.ms2")), QSize(4, 3)), 0);
+    EXPECT_EQ(ReadTiffMask(d, folder.File(QStringLiteral("small.ms2")), QSize(4, 2)), 1);
+    folder.Write(QStringLiteral("small.msk"), Bmp24(3, 2, 24));
+    EXPECT_EQ(ReadBmpMask(d, folder.File(QStringLiteral("small.msk")), QSize(2, 3)), 0);
+    EXPECT_EQ(ReadBmpMask(d, folder.File(QStringLiteral("small.msk")), QSize(3, 2)), 1);
+}
+
+TEST(MaskLimits, RunLengthBmpWhoseRunsCannotPaintItsSizeIsRefused) {
+    ScopedProgramFolder folder;
+    // 64 bytes, a run of two pixels and the end: Qt made a 10000 x 10000 picture of it
+    // (700 MB, seconds), as a mask and as a BMP photograph alike.
+    folder.Write(QStringLiteral("hostile.msk"), MaskOfRegression("mask_bmp", "rle8-claims-10000x10000-in-64-bytes.msk"));
+    ASSERT_EQ(ReadAll(folder.File(QStringLiteral("hostile.msk"))).size(), 64);
+    folder.Write(QStringLiteral("hostile.bmp"), ReadAll(folder.File(QStringLiteral("hostile.msk"))));
+    Dib d;
+    int read = 1;
+    bool loaded = true;
+    const long grew = PeakMemoryGrowthMiB([&] {
+        read = ReadBmpMask(d, folder.File(QStringLiteral("hostile.msk")));
+        loaded = d.Load(folder.File(QStringLiteral("hostile.bmp")));
+    });
+    EXPECT_EQ(read, 0);
+    EXPECT_FALSE(loaded);
+    EXPECT_LT(grew, 32);
+
+    // Honest run-length files: every pixel painted by a run.
+    struct Case {
+        const char* name;
+        int bits;
+        QByteArray runs;
+        int32_t topLeft, bottomRight;
+    } cases[] = {
+        // 8 bits, 4 x 2: bottom row four of colour 1, top row two of 2 and two of 3.
+        {"rle8", 8, QByteArray("\x04\x01\x00\x00\x02\x02\x02\x03\x00\x01", 10), 0x505050, 0x282828},
+        // 4 bits: the same rows, two colours alternating within a run's byte.
+        {"rle4", 4, QByteArray("\x04\x11\x00\x00\x04\x23\x00\x01", 8), 0x505050, 0x282828},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name) + QStringLiteral(".msk");
+        folder.Write(name, RleBmp(4, 2, c.bits, 4, c.runs));
+        Dib mask;
+        ASSERT_EQ(ReadBmpMask(mask, folder.File(name), QSize(4, 2)), 1);
+        EXPECT_EQ(mask.PixelAt(0, 0), c.topLeft);
+        EXPECT_EQ(mask.PixelAt(3, 1), c.bottomRight);
+        Dib photo;
+        EXPECT_TRUE(photo.Load(folder.File(name)));
+        EXPECT_TRUE(photo == mask);
+    }
+    // The same size claimed by runs that paint far less than it.
+    folder.Write(QStringLiteral("sparse.msk"), RleBmp(400, 300, 8, 4, QByteArray("\x04\x01\x00\x00\x00\x01", 6)));
+    EXPECT_EQ(ReadBmpMask(d, folder.File(QStringLiteral("sparse.msk"))), 0);
 }

@@ -4,6 +4,7 @@
 #include "app/core/paintcore.h"
 #include "platform/colors.h"
 #include "platform/jpeg.h"
+#include "tests/common/jpegfixtures.h"
 #include "tests/common/testutil.h"
 
 #include <QDir>
@@ -279,12 +280,15 @@ TEST(LoadImage, MissingWrongSizedOrDamagedMasksLeaveNoMask) {
     folder.Write(QStringLiteral("cut.ms2"), tiff.left(tiff.size() / 2));
     WriteJpeg(folder, QStringLiteral("short.jpg"), Photo(4, 2));
     folder.Write(QStringLiteral("short.ms2"), HandTiff(10));
+    WriteJpeg(folder, QStringLiteral("narrow.jpg"), Photo(6, 4));
+    ASSERT_TRUE(Mask(6, 3).SaveBmp(folder.File(QStringLiteral("narrow.msk"))));
 
     struct Case {
         const char* photo;
         const char* notedMask;
     };
-    const Case cases[] = {{"none.jpg", "none.msk"}, {"small.jpg", "small.ms2"}, {"cut.jpg", "cut.ms2"}, {"short.jpg", "short.ms2"}};
+    const Case cases[] = {{"none.jpg", "none.msk"}, {"small.jpg", "small.ms2"}, {"cut.jpg", "cut.ms2"},
+                          {"short.jpg", "short.ms2"}, {"narrow.jpg", "narrow.msk"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.photo);
         CPaintCore core;
@@ -320,6 +324,75 @@ TEST(LoadImage, FailuresKeepEverything) {
         EXPECT_TRUE(core.Mask() == mask);
         EXPECT_EQ(core.Path(), folder.File(QStringLiteral("good.jpg")).toLower());
     }
+}
+
+TEST(LoadImage, PhotographsThatCannotBeUsedSayWhyAndTheRestArePainted) {
+    ScopedProgramFolder folder;
+    ReportRecorder report;
+    WriteJpeg(folder, QStringLiteral("good.jpg"), Photo(6, 4));
+    ASSERT_TRUE(WriteTiffMask(Mask(6, 4), folder.File(QStringLiteral("good.ms2"))));
+    // Cut a third short: its lower part is missing.
+    JpegSpec banded;
+    banded.width = 64;
+    banded.height = 96;
+    const QByteArray whole = MakeJpeg(banded, [](int y, uint8_t* row) {
+        for (int i = 0; i < 64 * 3; ++i) row[i] = uint8_t((y / 8) * 19 + (i * 29) % 13);
+    });
+    folder.Write(QStringLiteral("cut.jpg"), whole.left(whole.size() * 2 / 3));
+    ASSERT_TRUE(WriteTiffMask(Mask(64, 96), folder.File(QStringLiteral("cut.ms2"))));
+    JpegSpec cmyk;
+    cmyk.input = cmyk.stored = JCS_CMYK;
+    cmyk.components = 4;
+    const uint8_t inks[4] = {250, 200, 40, 255};
+    folder.Write(QStringLiteral("cmyk.jpg"), MakeFlatJpeg(cmyk, inks));
+    ASSERT_TRUE(WriteTiffMask(Mask(16, 16), folder.File(QStringLiteral("cmyk.ms2"))));
+    // Above the picture limit: a mask is pixel for pixel, so it is not scaled down.
+    folder.Write(QStringLiteral("huge.jpg"), FlatGreyJpeg(12000, 9000));
+    folder.Write(QStringLiteral("broken.jpg"), QByteArray("\xFF\xD8 not really", 13));
+    folder.Write(QStringLiteral("broken.bmp"), QByteArray("BM not really"));
+
+    struct Case {
+        const char* photo;
+        int loaded;
+        const char* notice; // the reason's key, or none
+        int width;
+    } cases[] = {
+        {"cut.jpg", 1, "IDS_PHOTO_INCOMPLETE", 64},
+        {"cmyk.jpg", 1, nullptr, 16},
+        {"huge.jpg", 0, "IDS_PHOTO_TOO_LARGE", 6},
+        {"broken.jpg", 0, "IDS_PHOTO_DAMAGED", 6},
+        {"broken.bmp", 0, "IDS_PHOTO_DAMAGED", 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.photo);
+        CPaintCore core;
+        ASSERT_EQ(core.LoadImage(folder.File(QStringLiteral("good.jpg")), true), 1);
+        report.notices.clear();
+        const QString path = folder.File(QString::fromLatin1(c.photo));
+        EXPECT_EQ(core.LoadImage(path, true), c.loaded);
+        EXPECT_EQ(core.Width(), c.width);
+        if (!c.notice) {
+            EXPECT_TRUE(report.notices.isEmpty()) << report.notices.join(',').toStdString();
+        } else {
+            const QString prefix = QString::fromLatin1(c.photo).endsWith(".jpg") ? QStringLiteral("JpgOpen: ") : QString();
+            EXPECT_EQ(report.notices, QStringList{prefix + QString::fromLatin1(c.notice)});
+        }
+        if (c.loaded) {
+            EXPECT_FALSE(core.Mask().IsEmpty()) << "its mask is taken as for any photograph";
+            EXPECT_EQ(core.ScanMaskKeys(), (std::vector<int32_t>{kWall, kRoof}));
+        }
+    }
+    // The missing part of the cut photograph is grey, the rest is the picture.
+    CPaintCore core;
+    ASSERT_EQ(core.LoadImage(folder.File(QStringLiteral("cut.jpg")), true), 1);
+    EXPECT_EQ(core.Image().PixelAt(63, 95), 0x808080);
+    EXPECT_NE(core.Image().PixelAt(10, 3), 0x808080);
+    // A CMYK photograph comes out in its colours: R = C x K / 255 of Adobe's inverted inks.
+    ASSERT_EQ(core.LoadImage(folder.File(QStringLiteral("cmyk.jpg")), true), 1);
+    const int32_t rgb = core.Image().PixelAt(5, 5);
+    EXPECT_NEAR(rgb & 0xFF, 250, 2);
+    EXPECT_NEAR((rgb >> 8) & 0xFF, 200, 2);
+    EXPECT_NEAR((rgb >> 16) & 0xFF, 40, 2);
 }
 
 TEST(LoadImage, BmpPhotographsAndLoadingWithoutMask) {

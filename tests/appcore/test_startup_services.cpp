@@ -171,7 +171,9 @@ TEST(FileServices, FileExists) {
 TEST(FileServices, JpgOpenReportsWarningsAndErrors) {
     ScopedProgramFolder folder;
     SetStringForTesting("IDS_FILE_ERROR", "File error");
-    Dib src(40, 30);
+    SetStringForTesting("IDS_PHOTO_INCOMPLETE", "Incomplete");
+    SetStringForTesting("IDS_PHOTO_DAMAGED", "Damaged");
+    Dib src(40, 128);
     for (size_t i = 0; i < src.ByteSize(); ++i) src.Bits()[i] = uint8_t((i * 7919) % 251);
     QByteArray jpg;
     ASSERT_TRUE(EncodeJpeg(src, 90, jpg).ok);
@@ -180,25 +182,34 @@ TEST(FileServices, JpgOpenReportsWarningsAndErrors) {
     QByteArray stray = jpg;
     stray.insert(stray.size() - 2, QByteArray(32, 0));
     folder.Write("stray.jpg", stray);
-    folder.Write("cut.jpg", jpg.left(jpg.size() / 2));
+    folder.Write("cut.jpg", jpg.left(jpg.size() * 2 / 3));
     folder.Write("bad.jpg", "GIF89a");
+    struct Case {
+        const char* file;
+        int result;
+        int width; // of what comes out, 0 for nothing
+        QString notice; // how the one notice starts (all of it but a decoder's warning); empty for none
+    } cases[] = {
+        {"good.jpg", 1, 40, QString()},
+        {"stray.jpg", 1, 40, QStringLiteral("JpgOpen: File error\nCorrupt JPEG data: ")},
+        // The data ends early: shown as far as it goes, and the user is told.
+        {"cut.jpg", 1, 40, QStringLiteral("JpgOpen: Incomplete")},
+        {"bad.jpg", 0, 0, QStringLiteral("JpgOpen: Damaged")},
+        {"missing.jpg", 0, 0, QStringLiteral("JpgOpen: File error")},
+    };
     ReportRecorder rec;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        rec.notices.clear();
+        Dib out;
+        EXPECT_EQ(JpgOpen(folder.File(c.file), out), c.result);
+        EXPECT_EQ(out.Width(), c.width);
+        ASSERT_EQ(rec.notices.size(), c.notice.isEmpty() ? 0 : 1);
+        if (!c.notice.isEmpty()) {
+            EXPECT_TRUE(rec.notices[0].startsWith(c.notice)) << rec.notices[0].toStdString();
+        }
+    }
     Dib out;
-    EXPECT_EQ(JpgOpen(folder.File("good.jpg"), out), 1);
-    EXPECT_EQ(out.Width(), 40);
-    EXPECT_TRUE(rec.notices.isEmpty());
-    EXPECT_EQ(JpgOpen(folder.File("stray.jpg"), out), 1);
-    EXPECT_EQ(out.Width(), 40);
-    ASSERT_EQ(rec.notices.size(), 1);
-    EXPECT_TRUE(rec.notices[0].startsWith("JpgOpen: File error\n"));
-    // A file whose data ends early is refused, with the reason shown.
-    EXPECT_EQ(JpgOpen(folder.File("cut.jpg"), out), 0);
-    ASSERT_EQ(rec.notices.size(), 2);
-    EXPECT_TRUE(rec.notices[1].contains("Premature end")) << rec.notices[1].toStdString();
-    EXPECT_TRUE(out.IsEmpty());
-    EXPECT_EQ(JpgOpen(folder.File("bad.jpg"), out), 0);
-    EXPECT_EQ(rec.notices.size(), 3);
-    EXPECT_TRUE(out.IsEmpty());
     EXPECT_EQ(JpgOpen(QString(), out), 0);
     ClearStringTable();
 }

@@ -41,3 +41,23 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     if (f.open(QIODevice::WriteOnly)) f.write(bytes);
 }
+
+namespace {
+long PeakKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+} // namespace
+
+long PeakMemoryGrowthMiB(const std::function<void()>& run) {
+    // Writing 5 sets the peak back to what is resident now.
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    if (reset.open(QIODevice::WriteOnly)) reset.write("5");
+    reset.close();
+    const long before = PeakKiB();
+    run();
+    return (PeakKiB() - before) / 1024;
+}

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <vector>
 
 // A temporary program folder that is made current for the program's paths, and
@@ -46,4 +47,7 @@ private:
 };
 
 QByteArray ReadAll(const QString& path);
+// How much the process's peak resident memory grew while `run` ran, in MiB. Each
+// test runs in a process of its own, so this is about what the call cost at most.
+long PeakMemoryGrowthMiB(const std::function<void()>& run);
 void WriteAll(const QString& path, const QByteArray& bytes);

@@ -5,6 +5,8 @@
 #include "platform/jpeg.h"
 #include "platform/messages.h"
 #include "platform/xmlutil.h"
+#include "tests/common/jpegfixtures.h"
+#include "tests/common/testutil.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -31,15 +33,6 @@ QByteArray JpegClaiming(int width, int height) {
     jpg[sof + 6] = char(height & 0xFF);
     jpg[sof + 7] = char(width >> 8);
     jpg[sof + 8] = char(width & 0xFF);
-    return jpg;
-}
-
-QByteArray NoisyJpeg(int side) {
-    Dib d(side, side);
-    for (size_t i = 0; i < d.ByteSize(); ++i)
-        d.Bits()[i] = uint8_t((i * 7919) % 251);
-    QByteArray jpg;
-    EXPECT_TRUE(EncodeJpeg(d, 90, jpg).ok);
     return jpg;
 }
 } // namespace
@@ -90,7 +83,7 @@ TEST(JpegLimits, HeaderClaimingMoreThanTheFileHoldsIsRefusedBeforeDecoding) {
         int width, height;
         const char* why;
     } cases[] = {
-        {16384, 16384, "above the picture limit"},
+        {16384, 16384, "268 million pixels in a few hundred bytes"},
         {9000, 9000, "under the limit, but 81 million pixels cannot fit in a few hundred bytes"},
         {65000, 1, "one long row, more blocks than bits"},
     };
@@ -112,22 +105,55 @@ TEST(JpegLimits, HeaderClaimingMoreThanTheFileHoldsIsRefusedBeforeDecoding) {
     EXPECT_EQ(out.Width(), 16);
 }
 
-TEST(JpegLimits, DataEndingEarlyFailsWhereStrayBytesOnlyWarn) {
-    const QByteArray jpg = NoisyJpeg(64);
+TEST(JpegLimits, ArithmeticCodedFileCannotClaimMoreThanItsBytesCanDescribe) {
+    // Headers and the end marker, 96 bytes: arithmetic coding makes a whole
+    // picture of nothing, and it once decoded to 10000 x 10000 (300 MB).
+    const QByteArray hostile =
+        ReadAll(QStringLiteral(PINTAVO_SOURCE_DIR "/fuzz/regressions/jpeg/arith-coded-claims-10000x10000-in-96-bytes.jpg"));
+    ASSERT_EQ(hostile.size(), 96);
     Dib out;
-    for (qsizetype keep : {jpg.size() / 2, jpg.size() - 2, qsizetype(700)}) {
-        const JpegResult cut = DecodeJpeg(jpg.left(keep), out);
-        EXPECT_FALSE(cut.ok) << keep;
-        EXPECT_TRUE(cut.error.contains(QLatin1String("end"), Qt::CaseInsensitive)) << cut.error.toStdString();
-        EXPECT_TRUE(out.IsEmpty());
+    JpegResult r;
+    const long grew = PeakMemoryGrowthMiB([&] { r = DecodeJpeg(hostile, out); });
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(out.IsEmpty());
+    EXPECT_LT(grew, 32);
+
+    // Arithmetic-coded photographs still decode, a smooth one too.
+    JpegSpec spec;
+    spec.width = 640;
+    spec.height = 480;
+    spec.arithmetic = true;
+    const QByteArray gradient = MakeJpeg(spec, [](int y, uint8_t* row) {
+        for (int x = 0; x < 640; ++x)
+            row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = uint8_t((x + y) * 255 / 1120);
+    });
+    const JpegResult honest = DecodeJpeg(gradient, out);
+    ASSERT_TRUE(honest.ok) << honest.error.toStdString();
+    EXPECT_EQ(out.Width(), 640);
+    EXPECT_EQ(out.Height(), 480);
+}
+
+TEST(JpegLimits, ProgressiveFileHoldingTooManyCoefficientsIsRefusedBeforeDecoding) {
+    // Files of several scans keep every coefficient at once: at 20000 x 20000 that
+    // would be 1.2 GB, though the file has the bytes a Huffman-coded picture needs.
+    JpegSpec spec;
+    spec.progressive = true;
+    const uint8_t grey[3] = {90, 90, 90};
+    QByteArray jpg = MakeFlatJpeg(spec, grey);
+    const int sof = int(jpg.indexOf(QByteArray("\xFF\xC2", 2)));
+    ASSERT_GT(sof, 0);
+    for (int at : {5, 7}) {
+        jpg[sof + at] = char(20000 >> 8);
+        jpg[sof + at + 1] = char(20000 & 0xFF);
     }
-    // Bytes before the end marker: the picture is whole, the decoder only complains.
-    QByteArray stray = jpg;
-    stray.insert(stray.size() - 2, QByteArray(32, 0));
-    const JpegResult r = DecodeJpeg(stray, out);
-    EXPECT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_FALSE(r.warning.isEmpty());
-    EXPECT_EQ(out.Width(), 64);
+    jpg.insert(jpg.size() - 2, QByteArray(900 * 1024, 0));
+    Dib out;
+    JpegResult r;
+    const long grew = PeakMemoryGrowthMiB([&] { r = DecodeJpeg(jpg, out); });
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.failure, JpegFailure::TooLarge);
+    EXPECT_TRUE(out.IsEmpty());
+    EXPECT_LT(grew, 32);
 }
 
 TEST(PictureLimit, QtPicturesAboveTheLimitAreNotRead) {

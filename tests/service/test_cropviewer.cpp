@@ -320,12 +320,18 @@ TEST(CropViewer, LoadsByExtensionInAnyCaseAndKeepsThePath) {
 
     f.folder.Write(QStringLiteral("note.txt"), jpeg);
     f.folder.Write(QStringLiteral("broken.bmp"), QByteArray("BM not a picture"));
-    for (const QString& name :
-         {QStringLiteral("note.txt"), QStringLiteral("missing.jpg"), QStringLiteral("broken.bmp")}) {
-        SCOPED_TRACE(name.toStdString());
+    const struct {
+        const char* name;
+        CCropViewer::LoadError error;
+    } failures[] = {{"note.txt", CCropViewer::LoadError::Damaged},
+                    {"missing.jpg", CCropViewer::LoadError::Unreadable},
+                    {"broken.bmp", CCropViewer::LoadError::Damaged}};
+    for (const auto& c : failures) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
         CCropViewer::LoadError error = CCropViewer::LoadError::None;
         EXPECT_FALSE(f.viewer->LoadImage(f.folder.File(name), &error));
-        EXPECT_EQ(error, CCropViewer::LoadError::Unreadable);
+        EXPECT_EQ(error, c.error);
         EXPECT_EQ(f.viewer->Path(), path) << "a failed load keeps the old path";
         EXPECT_EQ(f.viewer->Image().Width(), 40) << "and the old picture";
     }

@@ -17,6 +17,7 @@
 #include "service/sendpage5.h"
 #include "service/sendpage7.h"
 #include "service/sendsheet.h"
+#include "tests/common/jpegfixtures.h"
 #include "tests/common/testutil.h"
 #include "tools/devserver/devserver.h"
 #include "ui/backgroundpicture.h"
@@ -264,6 +265,7 @@ TEST_F(SendSheetTest, ChoosingAFileGoesToThePicturePageWithTheFrameOn) {
         askedFilter = filter;
         return answer;
     };
+    ReportRecorder rec;
     CSendPropertySheet sheet(nullptr);
     sheet.PressButton(CSendPropertySheet::kNext);
     const QString cwd = QDir::currentPath();
@@ -297,12 +299,90 @@ TEST_F(SendSheetTest, ChoosingAFileGoesToThePicturePageWithTheFrameOn) {
     EXPECT_TRUE(v->IsCropEnabled());
     EXPECT_EQ(QDir::currentPath(), cwd);
 
-    // A file that does not load keeps the picture that was there.
+    EXPECT_TRUE(rec.boxes.empty());
+
+    // A file that does not load keeps the picture that was there, and says why.
     sheet.PressButton(CSendPropertySheet::kBack);
     answer = files.filePath(QStringLiteral("missing.jpg"));
     sheet.Page2()->OnGetFile();
     EXPECT_EQ(sheet.ActiveIndex(), 2);
     EXPECT_EQ(v->Image().Width(), 40);
+    ASSERT_EQ(rec.boxes.size(), 1u);
+    EXPECT_EQ(rec.boxes[0].text, LookupString("IDS_FILE_ERROR") + QLatin1Char(' ') + LookupString("IDS_CHOOSE_OTHER_PHOTO"));
+}
+
+TEST_F(SendSheetTest, APhotographThatCannotBeUsedIsRefusedWithItsReasonAndSendingRepeatsIt) {
+    ReportRecorder rec;
+    JpegSpec banded;
+    banded.width = 64;
+    banded.height = 96;
+    const QByteArray whole = MakeJpeg(banded, [](int y, uint8_t* row) {
+        for (int i = 0; i < 64 * 3; ++i) row[i] = uint8_t((y / 8) * 19 + (i * 29) % 13);
+    });
+    WriteAll(files.filePath(QStringLiteral("cut.jpg")), whole.left(whole.size() * 2 / 3));
+    JpegSpec cmyk;
+    cmyk.width = 40;
+    cmyk.height = 30;
+    cmyk.input = cmyk.stored = JCS_CMYK;
+    cmyk.components = 4;
+    const uint8_t inks[4] = {255, 128, 0, 255};
+    WriteAll(files.filePath(QStringLiteral("cmyk.jpg")), MakeFlatJpeg(cmyk, inks));
+    WriteAll(files.filePath(QStringLiteral("camera.jpg")), FlatGreyJpeg(12000, 9000));
+    WriteAll(files.filePath(QStringLiteral("broken.jpg")), QByteArray("\xFF\xD8 not really", 13));
+    WriteAll(files.filePath(QStringLiteral("picture.png")), whole);
+
+    const QString chooseAnother = QLatin1Char(' ') + LookupString("IDS_CHOOSE_OTHER_PHOTO");
+    struct Case {
+        const char* file;
+        int width, height; // 0: nothing shown
+        QString box;       // empty: none
+    } cases[] = {
+        {"cut.jpg", 64, 96, LookupString("IDS_PHOTO_INCOMPLETE")},
+        {"cmyk.jpg", 40, 30, QString()},
+        {"camera.jpg", 6000, 4500, QString()},
+        {"broken.jpg", 0, 0, LookupString("IDS_PHOTO_DAMAGED") + chooseAnother},
+        {"picture.png", 0, 0, LookupString("IDS_PHOTO_DAMAGED") + chooseAnother},
+        {"missing.jpg", 0, 0, LookupString("IDS_FILE_ERROR") + chooseAnother},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        CSendPropertySheet sheet(nullptr);
+        sheet.SetActivePage(2);
+        rec.boxes.clear();
+        sheet.SetImageFile(files.filePath(QString::fromLatin1(c.file)));
+        const CCropViewer* v = sheet.Page3()->Viewer();
+        EXPECT_EQ(v->HasImage(), c.width > 0);
+        EXPECT_EQ(v->Image().Width(), c.width);
+        EXPECT_EQ(v->Image().Height(), c.height);
+        if (c.box.isEmpty()) {
+            EXPECT_TRUE(rec.boxes.empty());
+        } else {
+            ASSERT_EQ(rec.boxes.size(), 1u);
+            EXPECT_EQ(rec.boxes[0].text, c.box);
+            EXPECT_EQ(rec.boxes[0].flags & MB_ICONMASK, unsigned(MB_ICONEXCLAMATION));
+        }
+        if (c.width == 0) {
+            // Page 4 finds no picture: it says why rather than asking for one as if none was chosen.
+            rec.boxes.clear();
+            sheet.SendOrder();
+            ASSERT_EQ(rec.boxes.size(), 1u);
+            EXPECT_EQ(rec.boxes[0].text, c.box);
+            EXPECT_TRUE(sheet.Orders().empty());
+        }
+    }
+    // A good photograph after a refused one: nothing is left of the refusal.
+    CSendPropertySheet sheet(nullptr);
+    sheet.SetActivePage(2);
+    sheet.SetImageFile(files.filePath(QStringLiteral("broken.jpg")));
+    sheet.SetImageFile(files.filePath(QStringLiteral("cmyk.jpg")));
+    sheet.Page3()->Viewer()->EmptyImage();
+    EXPECT_EQ(sheet.NoPhotographText(), LookupString("IDS_SELECT_IMAGE"));
+    // The CMYK photograph came in its colours: cyan ink none, magenta half, yellow full.
+    sheet.SetImageFile(files.filePath(QStringLiteral("cmyk.jpg")));
+    const int32_t rgb = sheet.Page3()->Viewer()->Image().PixelAt(20, 15);
+    EXPECT_NEAR(rgb & 0xFF, 255, 2);
+    EXPECT_NEAR((rgb >> 8) & 0xFF, 128, 2);
+    EXPECT_NEAR((rgb >> 16) & 0xFF, 0, 2);
 }
 
 TEST_F(SendSheetTest, ScannedPicturesReachThePicturePageButOneBitIsRefused) {

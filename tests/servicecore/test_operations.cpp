@@ -10,6 +10,7 @@
 #include "service/core/serverclient.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <gtest/gtest.h>
 
@@ -203,6 +204,39 @@ TEST_F(Operations, FinishedImageWritesPhotographMaskThumbnailAndMarksTheJob) {
         ASSERT_FALSE(reports.notices.isEmpty());
         EXPECT_EQ(reports.notices.back(), QStringLiteral("Image received\nJob number: 7."));
     }
+}
+
+TEST_F(Operations, FinishedPhotographThatCostsMoreThanItsBytesGetsNoThumbnail) {
+    // 96 bytes that an arithmetic-coded header says are 10000 x 10000: the reply is
+    // taken, but the thumbnail is not made at the price of a 300 MB picture.
+    const std::string photo =
+        ReadAll(QStringLiteral(PINTAVO_SOURCE_DIR "/fuzz/regressions/jpeg/arith-coded-claims-10000x10000-in-96-bytes.jpg"))
+            .toStdString();
+    ASSERT_EQ(photo.size(), 96u);
+    ScriptedPeer peer([&](ScriptedPeer& p) {
+        p.Handshake();
+        p.Read(4 + 4 + 4 + 19);
+        p.WriteInt(7);
+        p.WriteInt(int32_t(photo.size() + 4));
+        p.WriteInt(int32_t(photo.size()));
+        p.Write(photo);
+        p.WriteInt(4);
+        p.Write("MASK");
+        p.Read(8);
+    });
+    CServerClient client;
+    client.Socket().ioTimeoutMs = 2000;
+    ASSERT_EQ(client.Connect(peer.Port(), QStringLiteral("127.0.0.1")), 1);
+    client.markReceived = [](int32_t) { return true; };
+    int fetched = 0;
+    const long grew = PeakMemoryGrowthMiB(
+        [&] { fetched = client.FetchImage(7, QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))); });
+    client.Disconnect();
+    peer.Join();
+    EXPECT_EQ(fetched, 1);
+    EXPECT_EQ(ReadAll(folder.File(QStringLiteral("Download/7.jpg"))).toStdString(), photo);
+    EXPECT_FALSE(QFileInfo::exists(folder.File(QStringLiteral("Download/7.tbn"))));
+    EXPECT_LT(grew, 32);
 }
 
 TEST_F(Operations, FetchRepliesThatWriteNothing) {

@@ -1,0 +1,162 @@
+// Opening a 108-megapixel (12000 x 9000) camera photograph for an order: the
+// crop viewer reads the file and decodes it at half size, under the picture
+// limit. Beside it libjpeg alone decodes the same bytes, already in memory, at
+// the same scale into a buffer allocated for them. Then the peak memory of each.
+#include "bench/ratioreporter.h"
+#include "platform/jpeg.h"
+#include "service/cropviewer.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <jpeglib.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr int kWidth = 12000;
+constexpr int kHeight = 9000;
+
+QTemporaryDir* g_dir = nullptr;
+QByteArray g_jpeg;
+QString g_path;
+
+// Texture a camera would see: gradients with detail and noise, so that the file
+// has the size and the decoding the work of a real photograph.
+QByteArray CameraLikeJpeg() {
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = kWidth;
+    cinfo.image_height = kHeight;
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 90, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<uint8_t> row(size_t(kWidth) * 3);
+    uint32_t noise = 12345;
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const int y = int(cinfo.next_scanline);
+        for (int x = 0; x < kWidth; ++x) {
+            noise = noise * 1103515245u + 12345u;
+            const int grain = int((noise >> 16) & 15) - 8;
+            const int wall = ((x / 40 + y / 30) & 1) * 24;
+            row[size_t(x) * 3] = uint8_t(std::clamp(x * 200 / kWidth + wall + grain, 0, 255));
+            row[size_t(x) * 3 + 1] = uint8_t(std::clamp(y * 180 / kHeight + 30 + grain, 0, 255));
+            row[size_t(x) * 3 + 2] = uint8_t(std::clamp(120 + wall - grain, 0, 255));
+        }
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&cinfo, &r, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    QByteArray out(reinterpret_cast<const char*>(buffer), qsizetype(size));
+    free(buffer);
+    return out;
+}
+
+// The reference: libjpeg decodes the bytes at half size into a fresh buffer.
+size_t LibjpegAtHalf(const QByteArray& jpeg) {
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(jpeg.constData()), (unsigned long)jpeg.size());
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_EXT_BGR;
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = 2;
+    jpeg_start_decompress(&cinfo);
+    const size_t stride = (size_t(cinfo.output_width) * 3 + 3) & ~size_t(3);
+    std::unique_ptr<uint8_t[]> pixels(new uint8_t[stride * cinfo.output_height]);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW r = pixels.get() + stride * cinfo.output_scanline;
+        jpeg_read_scanlines(&cinfo, &r, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    benchmark::DoNotOptimize(pixels.get());
+    return stride * cinfo.output_height;
+}
+
+bool OpenForOrder() {
+    CCropViewer viewer;
+    const bool ok = viewer.LoadImage(g_path);
+    benchmark::DoNotOptimize(viewer.Image().Bits());
+    return ok && viewer.Image().Width() == kWidth / 2;
+}
+
+void BM_OpenForOrder(benchmark::State& state) {
+    for (auto _ : state)
+        if (!OpenForOrder()) state.SkipWithError("the photograph did not open at half size");
+}
+BENCHMARK(BM_OpenForOrder)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime()->Unit(
+    benchmark::kMillisecond);
+
+void BM_LibjpegAtHalf(benchmark::State& state) {
+    for (auto _ : state)
+        LibjpegAtHalf(g_jpeg);
+}
+BENCHMARK(BM_LibjpegAtHalf)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime()->Unit(
+    benchmark::kMillisecond);
+
+// The process's peak resident size in KiB, and setting it back to what is resident now.
+long PeakKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+template <class F> long PeakGrowthMiB(F run) {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = PeakKiB();
+    run();
+    return (PeakKiB() - before) / 1024;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    g_dir = &dir;
+    g_jpeg = CameraLikeJpeg();
+    g_path = dir.filePath(QStringLiteral("camera.jpg"));
+    {
+        QFile f(g_path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(g_jpeg) != g_jpeg.size()) return 1;
+    }
+    std::printf("Photograph %d x %d, %.1f MB\n", kWidth, kHeight, g_jpeg.size() / 1e6);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    // Medians of five runs: the machine is shared, single runs scatter.
+    auto t = [&](const std::string& name) { return reporter.Seconds(name + "_median"); };
+    std::printf("\n");
+    if (t("BM_OpenForOrder") > 0 && t("BM_LibjpegAtHalf") > 0)
+        std::printf("Opening for an order (file read, decoded at 1/2 into the viewer): %.2fx libjpeg decoding "
+                    "the bytes at 1/2 alone\n",
+                    t("BM_OpenForOrder") / t("BM_LibjpegAtHalf"));
+    // Warm-up first, so that code and libraries touched once do not count.
+    OpenForOrder();
+    const long ours = PeakGrowthMiB([] { OpenForOrder(); });
+    const long reference = PeakGrowthMiB([] { LibjpegAtHalf(g_jpeg); });
+    std::printf("Peak memory: opening for an order %ld MiB (the file's %.0f MB and the %d x %d picture's %.0f MB "
+                "included), libjpeg alone %ld MiB\n",
+                ours, g_jpeg.size() / 1e6, kWidth / 2, kHeight / 2, kWidth / 2.0 * kHeight / 2.0 * 3 / 1e6,
+                reference);
+    benchmark::Shutdown();
+    return 0;
+}
