@@ -490,7 +490,9 @@ TEST_F(PayCodeTest, LeavingThePicturePageChecksThePayCode) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SetUserLocaleForTesting(9, 44); // the qualities and the fast-delivery box
-        if (!client.IsConnected()) ASSERT_EQ(client.Connect(server->Port(), QStringLiteral("127.0.0.1")), 1);
+        if (!client.IsConnected()) {
+            ASSERT_EQ(client.Connect(server->Port(), QStringLiteral("127.0.0.1")), 1);
+        }
         server->ClearLog();
         ReportRecorder rec;
         CSendPropertySheet sheet(nullptr, &client);

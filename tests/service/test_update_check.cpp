@@ -546,7 +546,9 @@ TEST_F(UpdateCheck, AProgramSetIsUsedOnlyWhenItsSignedManifestMatches) {
         EXPECT_EQ(ReadAll(folder.File("Refreno")), c.installed ? "updater 2" : "updater 1");
         EXPECT_EQ(ModeOf(folder.File("Refreno")), 0755u);
         // The installer copies the set's updater with its mode: it must be able to run next time.
-        if (c.installed) EXPECT_EQ(ModeOf(folder.File("UpdateFiles/Refreno")), 0755u);
+        if (c.installed) {
+            EXPECT_EQ(ModeOf(folder.File("UpdateFiles/Refreno")), 0755u);
+        }
         EXPECT_EQ(rec.notices, c.notice ? QStringList{c.notice} : QStringList{});
         // Only a set that was kept is followed by the database set and the updater's start.
         EXPECT_EQ(Posted(), c.installed ? std::vector<int>{WM_DATABASE_UPDATED} : std::vector<int>{});
@@ -554,8 +556,9 @@ TEST_F(UpdateCheck, AProgramSetIsUsedOnlyWhenItsSignedManifestMatches) {
             return b.text == "text of IDS_NEW_VERSION";
         });
         EXPECT_EQ(askedProgram, c.tamper != Tamper::NoKey);
-        if (c.tamper == Tamper::NoKey)
+        if (c.tamper == Tamper::NoKey) {
             EXPECT_EQ(commands, (std::vector<std::string>{"CMD_CHECK_VERSIONS", SystemInfo()}));
+        }
         // No temporary copy of the updater is left beside it.
         for (const QString& entry : QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden))
             EXPECT_FALSE(entry.startsWith(".Refreno")) << entry.toStdString();

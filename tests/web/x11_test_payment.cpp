@@ -82,7 +82,9 @@ TEST_F(PaymentInBrowser, PayThenCloseOnTheSuccessPage) {
     EXPECT_TRUE(loaded[1].startsWith(QStringLiteral("http://127.0.0.1:%1/v2/success.php?").arg(site.Port())));
     EXPECT_EQ(Payments(), 1);
     for (const std::string& l : site.Log())
-        if (l.rfind("PAYMENT ", 0) == 0) EXPECT_EQ(l, "PAYMENT bank=nordea s=80.00 v=123453 lan=9");
+        if (l.rfind("PAYMENT ", 0) == 0) {
+            EXPECT_EQ(l, "PAYMENT bank=nordea s=80.00 v=123453 lan=9");
+        }
 }
 
 TEST_F(PaymentInBrowser, CancelPageClosesWithoutQuestion) {
