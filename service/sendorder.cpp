@@ -30,10 +30,7 @@ bool CSendPropertySheet::SaveImageStatus() {
     records.reserve(m_sentRecords.size());
     for (const auto& r : m_sentRecords)
         records.push_back(*r);
-    QString error;
-    if (WriteOrderRecords(ProgramPath(QStringLiteral("wdata.dat")), records, &error)) return true;
-    ProgramMessageBox(error, MB_ICONEXCLAMATION);
-    return false;
+    return SaveOrderRecords(ProgramPath(QStringLiteral("wdata.dat")), records);
 }
 
 void CSendPropertySheet::SendOrder() {
