@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -264,6 +265,7 @@ struct MemoryTiff {
         auto* m = static_cast<MemoryTiff*>(h);
         if (size < 0) return -1;
         const qint64 end = m->position + size;
+        if (end > m->bytes.capacity()) m->bytes.reserve(std::max<qint64>(end, 2 * m->bytes.capacity()));
         if (end > m->bytes.size()) m->bytes.resize(end, '\0');
         std::memcpy(m->bytes.data() + m->position, data, size_t(size));
         m->position = end;
