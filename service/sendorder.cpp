@@ -75,9 +75,13 @@ void CSendPropertySheet::SendOrder() {
         result = service::SendOrderToService(*m_client, input, order->image,
                                              GetSettingInt(QStringLiteral("ShopId"), service::kNoShopId),
                                              m_paymentReference, records, hooks);
-        m_sentRecords.clear();
-        for (ImageStatusRecord& r : records)
-            m_sentRecords.push_back(std::make_unique<ImageStatusRecord>(std::move(r)));
+        // Only a sent order leaves the list the file now holds: a send refused before the file was
+        // read leaves none, and the payment writes this list back.
+        if (result.status == service::OrderSendStatus::Sent) {
+            m_sentRecords.clear();
+            for (ImageStatusRecord& r : records)
+                m_sentRecords.push_back(std::make_unique<ImageStatusRecord>(std::move(r)));
+        }
     }
 
     if (result.status == service::OrderSendStatus::Sent) {
