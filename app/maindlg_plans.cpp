@@ -30,9 +30,7 @@ bool AskPlanName(QWidget* parent, QString& name) {
     name = dlg.Name().trimmed();
     return true;
 }
-} // namespace
 
-namespace {
 // What is wrong with a plan file that cannot be read: the file and the reader's reason.
 QString UnreadablePlansText(const QString& path, const QString& reason) {
     QString text = LookupString("IDS_PLANS_UNREADABLE") + QLatin1Char('\n') + QDir::toNativeSeparators(path);
