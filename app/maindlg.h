@@ -244,8 +244,11 @@ public:
     // Appends the plans of Plans.xml. False when the file is there but cannot be read: the
     // user is told, and nothing that rewrites the file may go on.
     bool LoadPlans(std::vector<CPlanData>& plans);
-    // Writes Plans.xml from the list and empties the list; the notice "IDS_FILE_ERROR" and
-    // false when it could not be written (the old file stays).
+    // Asks whether the unreadable Plans.xml is to be set aside under a new name beside it
+    // (kept, never deleted) and renames it on Yes. True when Plans.xml is out of the way.
+    bool SetDamagedPlansAside(const QString& reason);
+    // Writes Plans.xml from the list and empties the list; false when it could not be
+    // written (the user is told which file and why; the old file stays).
     bool SavePlans(std::vector<CPlanData>& plans);
     // Appends a plan of the open photograph and writes its thumbnail.
     void AddPlan(std::vector<CPlanData>& plans, const QString& name);

@@ -47,11 +47,9 @@ void CMainDlg::OnSelectElements() {
         const ProjectImageRef ref = SelectedProjectImage();
         const QString maskPath =
             ProgramPath(QStringLiteral("Projects/%1/Img_%2.ms2").arg(ref.projectId).arg(ref.imageId));
-        // A mask that could not be written holds no pixel of the new part: a row for it
-        // would name nothing, so the run ends as on Cancel.
-        if (m_paintView->SaveMaskTiff(maskPath) != 1) {
-            ShowNotice(LookupString("IDS_FILE_ERROR"));
-        } else {
+        // A mask that could not be written (the user was told) holds no pixel of the new
+        // part: a row for it would name nothing, so the run ends as on Cancel.
+        if (m_paintView->SaveMaskTiff(maskPath) == 1) {
             m_paintView->FindOrAddMaskPart(key, 1).listIndex = row;
             CPlanColorItem rec = *source;
             rec.partName = name;
@@ -81,7 +79,6 @@ void CMainDlg::OnSelectElements() {
 
 int CMainDlg::WriteElements(const QString& maskPath, int32_t parentColor) {
     const QString path = ElementsPathFor(maskPath);
-    if (WriteElementsFile(path, PartRecords(), parentColor)) return 1;
-    ShowNotice(LookupString("IDS_FILE_ERROR"));
-    return 0;
+    // A file that cannot be written is told by the writer, with its path and cause.
+    return WriteElementsFile(path, PartRecords(), parentColor) ? 1 : 0;
 }

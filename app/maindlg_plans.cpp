@@ -10,10 +10,12 @@
 #include "platform/report.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
+#include "platform/writefailure.h"
 #include "service/core/orderrecords.h"
 #include "ui/thumbnailtile.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QDialog>
 #include <QDir>
 
@@ -28,6 +30,13 @@ bool AskPlanName(QWidget* parent, QString& name) {
     name = dlg.Name().trimmed();
     return true;
 }
+
+// What is wrong with a plan file that cannot be read: the file and the reader's reason.
+QString UnreadablePlansText(const QString& path, const QString& reason) {
+    QString text = LookupString("IDS_PLANS_UNREADABLE") + QLatin1Char('\n') + QDir::toNativeSeparators(path);
+    if (!reason.isEmpty()) text += QLatin1Char('\n') + reason;
+    return text;
+}
 } // namespace
 
 bool CMainDlg::LoadPlans(std::vector<CPlanData>& plans) {
@@ -36,13 +45,25 @@ bool CMainDlg::LoadPlans(std::vector<CPlanData>& plans) {
     if (r.status != PlansRead::Unreadable) return true;
     // The file stays as it is for the user to repair: rewriting it from what could be
     // read would lose every plan in it.
-    ProgramMessageBox(LookupString("IDS_DATABASE_ERROR") + QLatin1Char(' ') + path, MB_ICONEXCLAMATION);
+    ProgramMessageBox(UnreadablePlansText(path, r.error), MB_ICONEXCLAMATION);
+    return false;
+}
+
+bool CMainDlg::SetDamagedPlansAside(const QString& reason) {
+    const QString path = PlansFilePath();
+    const QString aside = DamagedPlansPath(path, QDateTime::currentDateTime());
+    const QString question = UnreadablePlansText(path, reason) + QStringLiteral("\n\n") +
+                             LookupString("IDS_PLANS_SET_ASIDE") + QLatin1Char('\n') +
+                             QDir::toNativeSeparators(aside);
+    if (ProgramMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+    QString error;
+    if (SetPlansFileAside(path, aside, &error)) return true;
+    ReportFileNotWritten(path, error);
     return false;
 }
 
 bool CMainDlg::SavePlans(std::vector<CPlanData>& plans) {
-    const bool ok = SavePlansFile(PlansFilePath(), plans);
-    if (!ok) ShowNotice(LookupString("IDS_FILE_ERROR"));
+    const bool ok = SaveProgramPlans(plans);
     plans.clear();
     return ok;
 }
@@ -61,7 +82,13 @@ void CMainDlg::OnSavePlan() {
     QString name;
     if (!AskPlanName(this, name)) return;
     std::vector<CPlanData> plans;
-    if (!LoadPlans(plans)) return;
+    const PlansLoadResult read = ::LoadPlans(PlansFilePath(), plans);
+    if (read.status == PlansRead::Unreadable) {
+        // The damaged file is never rewritten; set aside whole, it makes room for a new
+        // file that holds the plan just named. The thumbnails stay where they are.
+        plans.clear();
+        if (!SetDamagedPlansAside(read.error)) return;
+    }
     AddPlan(plans, name);
     SavePlans(plans);
     UpdateOwnImages();

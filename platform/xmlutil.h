@@ -48,3 +48,6 @@ QString NodeText(const pugi::xml_node& node);
 inline QString NodeName(const pugi::xml_node& node) { return Utf8(node.name()); }
 // Escapes &, < and > for text written into an XML file.
 QString XmlEscape(const QString& text);
+// A text of several lines with every line break (LF, CR LF or a lone CR) as CR LF, the
+// line end of our XML files. An XML reader gives either form back as LF.
+QString WithCrLfLineEnds(const QString& text);

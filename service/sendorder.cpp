@@ -30,10 +30,7 @@ bool CSendPropertySheet::SaveImageStatus() {
     records.reserve(m_sentRecords.size());
     for (const auto& r : m_sentRecords)
         records.push_back(*r);
-    QString error;
-    if (WriteOrderRecords(ProgramPath(QStringLiteral("wdata.dat")), records, &error)) return true;
-    ProgramMessageBox(error, MB_ICONEXCLAMATION);
-    return false;
+    return SaveOrderRecords(ProgramPath(QStringLiteral("wdata.dat")), records);
 }
 
 void CSendPropertySheet::SendOrder() {
@@ -78,9 +75,13 @@ void CSendPropertySheet::SendOrder() {
         result = service::SendOrderToService(*m_client, input, order->image,
                                              GetSettingInt(QStringLiteral("ShopId"), service::kNoShopId),
                                              m_paymentReference, records, hooks);
-        m_sentRecords.clear();
-        for (ImageStatusRecord& r : records)
-            m_sentRecords.push_back(std::make_unique<ImageStatusRecord>(std::move(r)));
+        // Only a sent order leaves the list the file now holds: a send refused before the file was
+        // read leaves none, and the payment writes this list back.
+        if (result.status == service::OrderSendStatus::Sent) {
+            m_sentRecords.clear();
+            for (ImageStatusRecord& r : records)
+                m_sentRecords.push_back(std::make_unique<ImageStatusRecord>(std::move(r)));
+        }
     }
 
     if (result.status == service::OrderSendStatus::Sent) {

@@ -1,6 +1,7 @@
 #include "app/core/maskedit.h"
 
 #include "app/core/unicodefile.h"
+#include "platform/writefailure.h"
 #include "platform/xmlutil.h"
 
 #include <algorithm>
@@ -104,13 +105,12 @@ QString ElementsFileText(const std::vector<CPlanColorItem>& records, int32_t par
 bool WriteElementsFile(const QString& path, const std::vector<CPlanColorItem>& records, int32_t parentColor) {
     CUnicodeStdioFile file;
     file.SetCodePage(CP_UTF8);
-    if (!file.Open(path)) return false;
-    try {
+    QString error;
+    if (file.Open(path, &error)) {
         file.WriteBom();
         file.WriteString(ElementsFileText(records, parentColor));
-    } catch (const FileWriteError&) {
-        file.Abort();
-        return false;
+        if (file.Close(&error)) return true;
     }
-    return file.Close();
+    ReportFileNotWritten(path, error);
+    return false;
 }

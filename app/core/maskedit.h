@@ -27,5 +27,6 @@ QString ElementsPathFor(const QString& maskPath);
 // from (its own parentMaskColor; `parentColor` only for a record that has none).
 QString ElementsFileText(const std::vector<CPlanColorItem>& records, int32_t parentColor);
 // Writes the byte-order mark and ElementsFileText as UTF-8 to `path`, replacing the
-// file only when all of it was written. True when written.
+// file only when all of it was written. True when written; otherwise the user is told
+// which file could not be written and why.
 bool WriteElementsFile(const QString& path, const std::vector<CPlanColorItem>& records, int32_t parentColor);

@@ -1,19 +1,20 @@
 #include "app/core/maskio.h"
+#include "platform/atomicfile.h"
+#include "platform/writefailure.h"
 
 #include "platform/packeddib.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <sys/stat.h>
 #include <tiffio.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -234,28 +235,61 @@ bool WriteMaskRows(TIFF* t, const Dib& mask) {
 }
 } // namespace
 
+namespace {
+// A TIFF written into memory: libtiff seeks back to finish its header and directory,
+// so the file is a growing buffer with a position.
+struct MemoryTiff {
+    QByteArray bytes;
+    qint64 position = 0;
+
+    static tsize_t Read(thandle_t h, tdata_t data, tsize_t size) {
+        auto* m = static_cast<MemoryTiff*>(h);
+        const qint64 n = std::max<qint64>(0, std::min<qint64>(size, m->bytes.size() - m->position));
+        if (n > 0) std::memcpy(data, m->bytes.constData() + m->position, size_t(n));
+        m->position += n;
+        return tsize_t(n);
+    }
+    static tsize_t Write(thandle_t h, tdata_t data, tsize_t size) {
+        auto* m = static_cast<MemoryTiff*>(h);
+        if (size < 0) return -1;
+        const qint64 end = m->position + size;
+        if (end > m->bytes.capacity()) m->bytes.reserve(std::max<qint64>(end, 2 * m->bytes.capacity()));
+        if (end > m->bytes.size()) m->bytes.resize(end, '\0');
+        std::memcpy(m->bytes.data() + m->position, data, size_t(size));
+        m->position = end;
+        return size;
+    }
+    static toff_t Seek(thandle_t h, toff_t offset, int whence) {
+        auto* m = static_cast<MemoryTiff*>(h);
+        qint64 to = qint64(offset);
+        if (whence == SEEK_CUR) to += m->position;
+        if (whence == SEEK_END) to += m->bytes.size();
+        if (to < 0) return toff_t(-1);
+        m->position = to;
+        return toff_t(to);
+    }
+    static int Close(thandle_t) { return 0; }
+    static toff_t Size(thandle_t h) { return toff_t(static_cast<MemoryTiff*>(h)->bytes.size()); }
+    static int Map(thandle_t, tdata_t*, toff_t*) { return 0; }
+    static void Unmap(thandle_t, tdata_t, toff_t) {}
+};
+} // namespace
+
 bool WriteTiffMask(const Dib& mask, const QString& path) {
     if (mask.IsEmpty() || path.isEmpty()) return false;
-    // Written beside its final name and renamed into place: a failure leaves the
-    // old mask, never half a new one.
-    QByteArray temp = QFile::encodeName(path) + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) return false;
-    fchmod(fd, 0644);
-    bool ok = false;
-    // libtiff closes the descriptor it is given; our own copy reports the close.
-    const int tiffFd = dup(fd);
-    if (tiffFd >= 0) {
-        if (TIFF* t = TIFFFdOpen(tiffFd, temp.constData(), "w")) {
-            ok = WriteMaskRows(t, mask);
-            TIFFClose(t);
-        } else {
-            close(tiffFd);
-        }
+    // Made whole in memory, then written through the one atomic write: a failure leaves
+    // the old mask, never half a new one.
+    MemoryTiff file;
+    bool encoded = false;
+    const QByteArray name = QFile::encodeName(path);
+    if (TIFF* t = TIFFClientOpen(name.constData(), "w", &file, &MemoryTiff::Read, &MemoryTiff::Write,
+                                 &MemoryTiff::Seek, &MemoryTiff::Close, &MemoryTiff::Size, &MemoryTiff::Map,
+                                 &MemoryTiff::Unmap)) {
+        encoded = WriteMaskRows(t, mask);
+        TIFFClose(t);
     }
-    ok = ok && fsync(fd) == 0;
-    ok = (close(fd) == 0) && ok;
-    ok = ok && std::rename(temp.constData(), QFile::encodeName(path).constData()) == 0;
-    if (!ok) unlink(temp.constData());
-    return ok;
+    QString error = QStringLiteral("The mask could not be encoded");
+    if (encoded && WriteFileAtomic(path, file.bytes, &error)) return true;
+    ReportFileNotWritten(path, error);
+    return false;
 }

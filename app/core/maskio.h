@@ -26,8 +26,9 @@ int ReadBmpMask(Dib& out, const QString& path, const QSize& photograph = QSize()
 // row first, the picture's blue, green and red bytes as the file's red, green and
 // blue (the inverse of ReadTiffMask), with no resolution unit, reference range
 // 0..255 and the transfer curve of MaskTransferEntry on all three channels. The
-// file is written beside `path` and renamed into place once every row and the
-// close succeeded. True when written; on false the old file is as it was.
+// file is made in memory and written whole through WriteFileAtomic. True when
+// written; on false the old file is as it was and the user was told which file
+// could not be written and why.
 bool WriteTiffMask(const Dib& mask, const QString& path);
 // Entry i (0..255) of the transfer tables: 0 for 0, else trunc((i/255)^(1/2.2) * 65535 + 0.5).
 uint16_t MaskTransferEntry(int i);

@@ -1,12 +1,13 @@
 #include "app/core/plans.h"
 
-#include "app/core/unicodefile.h"
 #include "platform/atomicfile.h"
 #include "platform/files.h"
 #include "platform/jpeg.h"
 #include "platform/settings.h"
+#include "platform/writefailure.h"
 #include "platform/xmlutil.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -300,7 +301,7 @@ QByteArray PlansXmlBytes(const std::vector<CPlanData>& plans, PlansFormat format
         if (format == PlansFormat::ProgramFolder)
             w.Text(2, "path", plan.path);
         else
-            w.Text(2, "info", plan.info);
+            w.Text(2, "info", WithCrLfLineEnds(plan.info)); // the file's own line ends inside the text too
         for (const CPlanColorItem& r : plan.colors) {
             if (r.selColor == -1) continue;
             w.Line("\t\t<colors>");
@@ -348,29 +349,58 @@ PlansLoadResult LoadPlans(const QString& path, std::vector<CPlanData>& plans) {
 }
 
 bool SavePlansFile(const QString& path, const std::vector<CPlanData>& plans, QString* error) {
-    const QByteArray bytes = PlansXmlBytes(plans, PlansFormat::ProgramFolder);
-    CUnicodeStdioFile file;
-    file.SetCodePage(CP_UTF8);
-    if (!file.Open(path, error)) return false;
-    try {
-        file.Write(bytes);
-    } catch (const FileWriteError& e) {
-        if (error) *error = e.Message();
-        file.Abort();
-        return false;
+    return WriteFileAtomic(path, PlansXmlBytes(plans, PlansFormat::ProgramFolder), error);
+}
+
+bool SaveProgramPlans(const std::vector<CPlanData>& plans) {
+    const QString path = PlansFilePath();
+    QString error;
+    if (SavePlansFile(path, plans, &error)) return true;
+    ReportFileNotWritten(path, error);
+    return false;
+}
+
+QString DamagedPlansPath(const QString& path, const QDateTime& now) {
+    const QString base = path + QStringLiteral(".damaged-") + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = base;
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = base + QLatin1Char('-') + QString::number(n);
+    return aside;
+}
+
+bool SetPlansFileAside(const QString& path, const QString& aside, QString* error) {
+    // A rename keeps every byte of the damaged file for whoever wants to repair it, and
+    // QFile::rename never replaces a file that is already there.
+    QFile file(path);
+    if (file.rename(aside)) return true;
+    if (error) *error = file.errorString();
+    return false;
+}
+
+int32_t NextFreeId(std::vector<int32_t> ids) {
+    int32_t top = 0;
+    for (int32_t id : ids)
+        top = std::max(top, id);
+    if (top < INT32_MAX) return top + 1;
+    // The largest id is the largest number there is: the first gap from 1 on, never a wrap
+    // into the negative numbers where two new ids would be the same.
+    std::sort(ids.begin(), ids.end());
+    int32_t next = 1;
+    for (int32_t id : ids) {
+        if (id < next) continue;
+        if (id > next) break;
+        if (next == INT32_MAX) return 0;
+        ++next;
     }
-    if (!file.Close()) {
-        if (error) *error = QStringLiteral("%1: could not be put in place").arg(path);
-        return false;
-    }
-    return true;
+    return next;
 }
 
 int32_t NextPlanId(const std::vector<CPlanData>& plans) {
-    int32_t top = 0;
+    std::vector<int32_t> ids;
+    ids.reserve(plans.size());
     for (const CPlanData& p : plans)
-        top = std::max(top, p.id);
-    return top == INT32_MAX ? INT32_MAX : top + 1;
+        ids.push_back(p.id);
+    return NextFreeId(std::move(ids));
 }
 
 CPlanData MakePlan(const std::vector<CPlanData>& plans, const QString& name, const QString& photoPath,
@@ -429,7 +459,12 @@ QSize PlanThumbnailSize(int width, int height) {
 bool WritePlanThumbnail(const Dib& image, const QString& path) {
     const QSize size = PlanThumbnailSize(image.Width(), image.Height());
     if (size.isEmpty()) return false;
-    return SaveAsJpeg(image.Resized(size.width(), size.height()), path, kThumbQuality) == 1;
+    QByteArray jpeg;
+    const JpegResult encoded = EncodeJpeg(image.Resized(size.width(), size.height()), kThumbQuality, jpeg);
+    QString error;
+    if (encoded.ok && WriteFileAtomic(path, jpeg, &error)) return true;
+    ReportFileNotWritten(path, encoded.ok ? error : encoded.error);
+    return false;
 }
 
 void CopyPlanPainting(CPlanColorItem& part, const CPlanColorItem& saved) {

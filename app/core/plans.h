@@ -6,6 +6,7 @@
 #include "platform/dib.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QSize>
 #include <QString>
 #include <functional>
@@ -52,8 +53,22 @@ PlansLoadResult LoadPlansFromBytes(const QByteArray& bytes, std::vector<CPlanDat
 // the file is always one complete version). False, with the reason, when it could
 // not be written; the old file is then untouched.
 bool SavePlansFile(const QString& path, const std::vector<CPlanData>& plans, QString* error = nullptr);
+// Writes the program folder's Plans.xml; when it cannot be written whole the user is
+// told which file and why, and the old file stays.
+bool SaveProgramPlans(const std::vector<CPlanData>& plans);
 
-// 1 + the largest id of the list; 1 for an empty list.
+// Where a plan file that cannot be read is set aside: "<path>.damaged-<yyyyMMdd>-<HHmmss>",
+// with "-2", "-3", ... after it when that name is taken.
+QString DamagedPlansPath(const QString& path, const QDateTime& now);
+// Renames the plan file to `aside`, never over another file. False, with the cause, when
+// it could not be renamed.
+bool SetPlansFileAside(const QString& path, const QString& aside, QString* error = nullptr);
+
+// 1 + the largest id (1 when there is none above 0). When the largest is the largest
+// 32-bit number, the smallest positive id not in the list instead: a new id never wraps
+// and never repeats one in use (0 only if every positive id were taken).
+int32_t NextFreeId(std::vector<int32_t> ids);
+// NextFreeId of the plans' ids.
 int32_t NextPlanId(const std::vector<CPlanData>& plans);
 // A new plan of the open photograph: every painted part record (selColor other than
 // -1), in list order, copied whole; its first substitutes text becomes the text of the
@@ -74,7 +89,8 @@ QString LocatePlanFile(const QString& storedPath, const QString& programFolder);
 // height would pass 100; never below 1 pixel a side. Empty for an empty photograph.
 QSize PlanThumbnailSize(int width, int height);
 // Scales the painted photograph to the thumbnail size and writes it as JPEG (quality 85).
-// False when there is no photograph or the file could not be written.
+// False when there is no photograph, or when the file could not be written: the user is
+// then told which file and why.
 bool WritePlanThumbnail(const Dib& image, const QString& path);
 
 // Copies into a part record what a plan keeps of the part's painting: colour,

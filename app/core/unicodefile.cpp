@@ -1,25 +1,29 @@
 #include "app/core/unicodefile.h"
+#include "platform/atomicfile.h"
 #include "platform/textencoding.h"
 
+#include <QFileInfo>
+
 CUnicodeStdioFile::~CUnicodeStdioFile() {
-    if (m_file) Close();
+    if (m_open) Close();
 }
 
 bool CUnicodeStdioFile::Open(const QString& path, QString* error) {
     Abort();
-    m_file = std::make_unique<QSaveFile>(path);
-    if (!m_file->open(QIODevice::WriteOnly)) {
-        if (error) *error = m_file->errorString();
-        m_file.reset();
+    // Nothing touches the disk before Close; a folder that is not there is told now,
+    // as opening the file would.
+    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
+        if (error) *error = QStringLiteral("%1: No such directory").arg(QFileInfo(path).absolutePath());
         return false;
     }
+    m_path = path;
+    m_open = true;
     return true;
 }
 
 void CUnicodeStdioFile::Write(const QByteArray& bytes) {
-    if (!m_file) throw FileWriteError(QStringLiteral("File not open"));
-    if (bytes.isEmpty()) return;
-    if (m_file->write(bytes) != bytes.size()) throw FileWriteError(m_file->errorString());
+    if (!m_open) throw FileWriteError(QStringLiteral("File not open"));
+    m_bytes += bytes;
 }
 
 QByteArray CUnicodeStdioFile::Convert(const QString& text, int codePage) {
@@ -32,16 +36,15 @@ void CUnicodeStdioFile::WriteString(const QString& text) {
     Write(Convert(text, m_codePage));
 }
 
-bool CUnicodeStdioFile::Close() {
-    if (!m_file) return false;
-    bool ok = m_file->commit();
-    m_file.reset();
+bool CUnicodeStdioFile::Close(QString* error) {
+    if (!m_open) return false;
+    const bool ok = WriteFileAtomic(m_path, m_bytes, error);
+    Abort();
     return ok;
 }
 
 void CUnicodeStdioFile::Abort() {
-    if (!m_file) return;
-    m_file->cancelWriting();
-    m_file->commit();
-    m_file.reset();
+    m_open = false;
+    m_path.clear();
+    m_bytes.clear();
 }

@@ -1,12 +1,10 @@
 #pragma once
 // A text file that converts wide text to a code page as it writes. Every XML
-// writer asks for UTF-8 and writes the byte-order mark first. The file is
-// written beside its final name and renamed into place when it is closed, so a
-// failure never leaves half a file.
+// writer asks for UTF-8 and writes the byte-order mark first. The text is
+// gathered in memory and goes to disk whole when the file is closed, through
+// the one atomic write: a full disk or a killed run never leaves half a file.
 #include <QByteArray>
-#include <QSaveFile>
 #include <QString>
-#include <memory>
 #include <stdexcept>
 
 constexpr int CP_UTF8 = 65001;
@@ -31,22 +29,26 @@ public:
     void SetCodePage(int codePage) { m_codePage = codePage; }
     int CodePage() const { return m_codePage; }
     // Opens for writing; an existing file is replaced when the new one is closed.
+    // Fails at once when the file's folder is not there.
     bool Open(const QString& path, QString* error = nullptr);
     // Raw bytes (the byte-order mark).
     void Write(const QByteArray& bytes);
     void WriteBom() { Write(QByteArray("\xEF\xBB\xBF", 3)); }
     // Converts and writes; throws FileWriteError when the write fails.
     void WriteString(const QString& text);
-    // Puts the file in place. False when anything failed.
-    bool Close();
+    // Puts the file in place. False, with the cause, when it could not be written
+    // whole; the old file is then as it was.
+    bool Close(QString* error = nullptr);
     // Drops what was written; the old file stays.
     void Abort();
-    bool IsOpen() const { return m_file != nullptr; }
+    bool IsOpen() const { return m_open; }
 
     // The bytes a text becomes in a code page.
     static QByteArray Convert(const QString& text, int codePage);
 
 private:
     int m_codePage = CP_ACP;
-    std::unique_ptr<QSaveFile> m_file;
+    bool m_open = false;
+    QString m_path;
+    QByteArray m_bytes;
 };

@@ -7,6 +7,7 @@
 #include "platform/report.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
+#include "platform/writefailure.h"
 #include "platform/xmlutil.h"
 
 #include <QDateTime>
@@ -49,9 +50,12 @@ private:
     QByteArray m_bytes;
 };
 
+// A file that cannot be written is told in a box, with the file and the cause: the
+// path does not fit a notice.
 bool WriteStoreXml(const QString& path, const QByteArray& bytes) {
-    if (WriteFileAtomic(path, bytes)) return true;
-    ShowNotice(LookupString("IDS_FILE_ERROR"));
+    QString error;
+    if (WriteFileAtomic(path, bytes, &error)) return true;
+    ReportFileNotWritten(path, error);
     return false;
 }
 
@@ -66,16 +70,16 @@ int ClockNumber(const QString& text, int highest) {
     return ok && v >= 0 && v <= highest ? v : -1;
 }
 
-// The largest number that names a folder under Projects (0 when none).
-int32_t LargestFolderId() {
-    int32_t largest = 0;
+// The numbers that name folders under Projects: a project id, or taken as one.
+std::vector<int32_t> FolderIds() {
+    std::vector<int32_t> ids;
     const QStringList names = QDir(ProjectsFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& n : names) {
         bool ok = false;
         const int v = n.toInt(&ok, 10);
-        if (ok && v > largest && QString::number(v) == n) largest = v;
+        if (ok && QString::number(v) == n) ids.push_back(v);
     }
-    return largest;
+    return ids;
 }
 
 void RemoveFile(const QString& path) {
@@ -153,7 +157,7 @@ QByteArray ProjectsXmlBytes(const std::vector<const CProjectData*>& projects) {
         x.Field(2, "contTel", p->contactPhone);
         x.Field(2, "contTel2", p->contactPhone2);
         x.Field(2, "email", p->email);
-        x.Field(2, "notes", p->notes);
+        x.Field(2, "notes", WithCrLfLineEnds(p->notes)); // the file's own line ends inside the text too
         x.Field(2, "createdDate", p->createdDate);
         x.Line(QStringLiteral("\t</p%1>").arg(p->id));
     }
@@ -264,11 +268,12 @@ int32_t CProjectStore::SelectedProjectId() const {
 }
 
 CProjectData& CProjectStore::NewProject(int64_t now) {
-    int32_t largest = LargestFolderId();
+    // One id for one folder: deleting a project deletes its folder.
+    std::vector<int32_t> ids = FolderIds();
     for (const auto& p : m_projects)
-        largest = std::max(largest, p->id);
+        ids.push_back(p->id);
     auto project = std::make_unique<CProjectData>();
-    project->id = largest + 1;
+    project->id = NextFreeId(std::move(ids));
     project->createdDate = now;
     project->readyDate = NoonOfDay(now);
     project->name = QStringLiteral("%1 %2").arg(LookupString("IDS_NEW_PROJ")).arg(Count() + 1);
@@ -353,7 +358,11 @@ CPlanData* CProjectStore::CopyPlan(int32_t sourcePlanId) {
     for (const CProjImageData& image : m_current->images) {
         QFile from(ProjectPlanThumbnailPath(m_current->id, image.imageId, sourcePlanId));
         if (!from.open(QIODevice::ReadOnly)) continue;
-        WriteFileAtomic(ProjectPlanThumbnailPath(m_current->id, image.imageId, copy.id), from.readAll());
+        const QByteArray bytes = from.readAll();
+        if (from.error() != QFileDevice::NoError) continue; // no thumbnail, as when there is none
+        const QString to = ProjectPlanThumbnailPath(m_current->id, image.imageId, copy.id);
+        QString error;
+        if (!WriteFileAtomic(to, bytes, &error)) ReportFileNotWritten(to, error);
     }
     m_current->plans.push_back(std::move(copy));
     SavePlans(*m_current);
@@ -413,7 +422,8 @@ bool CProjectStore::SaveProjectList() {
         list.push_back(p.get());
     QDir().mkpath(ProjectsFolder());
     const bool ok = WriteStoreXml(ProjectsListPath(), ProjectsXmlBytes(list));
-    modified = false;
+    // A list that could not be written is still to be saved.
+    if (ok) modified = false;
     return ok;
 }
 
@@ -431,10 +441,7 @@ bool CProjectStore::SaveImageStatus(const CProjectData& project) {
     records.reserve(project.images.size());
     for (const CProjImageData& i : project.images)
         records.push_back(i.record);
-    QString error;
-    if (WriteOrderRecords(ProjectStatusPath(project.id), records, &error)) return true;
-    ProgramMessageBox(LookupString("IDS_FILE_ERROR") + QLatin1Char('\n') + error, MB_OK | MB_ICONEXCLAMATION);
-    return false;
+    return SaveOrderRecords(ProjectStatusPath(project.id), records);
 }
 
 void CProjectStore::LoadImageStatus(CProjectData& project) {

@@ -131,7 +131,8 @@ public:
 
     // A new project, appended, selected and current; its folder made and Projects.xml written.
     // Its id is one above both the largest id in the list and the largest numbered folder
-    // under Projects, so a folder left by an earlier run is never taken over.
+    // under Projects, so a folder left by an earlier run is never taken over; past the largest
+    // 32-bit number, the smallest id that neither uses (NextFreeId).
     CProjectData& NewProject(int64_t now);
     // Deletes the selected project with its folder; no selection afterwards. False without a selection.
     bool DeleteSelectedProject();

@@ -1,11 +1,12 @@
 #include "service/core/orderrecords.h"
+#include "platform/atomicfile.h"
 #include "platform/textencoding.h"
+#include "platform/writefailure.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <cmath>
 #include <cstring>
 
@@ -90,27 +91,6 @@ std::u16string GetOldText(const char* p, int bytes) {
     return AnsiToUnicode(raw).toStdU16String();
 }
 
-// Files are opened unbuffered and every write is checked to its last byte:
-// QSaveFile::commit() does not notice a buffered write that a full disk cut
-// short, and would rename a short file into place.
-bool WriteWhole(QSaveFile& f, const char* data, qint64 size) {
-    qint64 done = 0;
-    while (done < size) {
-        const qint64 n = f.write(data + done, size - done);
-        if (n <= 0) return false;
-        done += n;
-    }
-    return true;
-}
-
-bool CommitChecked(QSaveFile& f, QString* error) {
-    if (!f.commit()) {
-        if (error) *error = f.errorString();
-        return false;
-    }
-    return true;
-}
-
 const QDate kOleEpoch(1899, 12, 30);
 constexpr double kOleMin = -657434.0; // 0100-01-01
 constexpr double kOleMax = 2958466.0; // 10000-01-01, exclusive
@@ -189,32 +169,46 @@ QByteArray SerializeOrderRecords(const std::vector<ImageStatusRecord>& records) 
     return out;
 }
 
-bool ReadOrderRecords(const QString& path, std::vector<ImageStatusRecord>& records) {
+OrderRecordsRead ReadOrderRecordsFile(const QString& path, std::vector<ImageStatusRecord>& records,
+                                      QString* error) {
     records.clear();
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
+    if (!f.exists() && !QFileInfo(path).isSymLink()) return OrderRecordsRead::Missing;
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error) *error = f.errorString();
+        return OrderRecordsRead::Unreadable;
+    }
     // Record by record, so the memory taken follows what is really in the file.
     char buf[ImageStatusRecord::kSize];
-    while (f.read(buf, sizeof buf) == qint64(sizeof buf))
-        records.push_back(ParseImageStatusRecord(buf));
-    return true;
+    for (;;) {
+        const qint64 n = f.read(buf, sizeof buf);
+        if (n == qint64(sizeof buf)) {
+            records.push_back(ParseImageStatusRecord(buf));
+            continue;
+        }
+        if (n < 0) {
+            // Part of a file is not the file: written back, the rest would be lost.
+            if (error) *error = f.errorString();
+            records.clear();
+            return OrderRecordsRead::Unreadable;
+        }
+        return OrderRecordsRead::Read; // the end, after the last whole record
+    }
+}
+
+bool ReadOrderRecords(const QString& path, std::vector<ImageStatusRecord>& records) {
+    return ReadOrderRecordsFile(path, records) == OrderRecordsRead::Read;
 }
 
 bool WriteOrderRecords(const QString& path, const std::vector<ImageStatusRecord>& records, QString* error) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        if (error) *error = f.errorString();
-        return false;
-    }
-    for (const ImageStatusRecord& r : records) {
-        const QByteArray bytes = SerializeImageStatusRecord(r);
-        if (!WriteWhole(f, bytes.constData(), bytes.size())) {
-            if (error) *error = f.errorString();
-            f.cancelWriting();
-            return false;
-        }
-    }
-    return CommitChecked(f, error);
+    return WriteFileAtomic(path, SerializeOrderRecords(records), error);
+}
+
+bool SaveOrderRecords(const QString& path, const std::vector<ImageStatusRecord>& records) {
+    QString error;
+    if (WriteOrderRecords(path, records, &error)) return true;
+    ReportFileNotWritten(path, error);
+    return false;
 }
 
 MarkReceivedResult MarkOrderReceived(const QString& path, int32_t job, QString* error) {
@@ -243,30 +237,6 @@ bool SameContent(const QString& a, const QString& b) {
     }
 }
 
-// Copies through a temporary file renamed into place, so a backup is either
-// whole or absent; refuses to replace an existing file.
-bool CopyWhole(const QString& from, const QString& to) {
-    if (QFileInfo::exists(to)) return false;
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly)) return false;
-    QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
-    QByteArray buf(64 * 1024, '\0');
-    for (;;) {
-        const qint64 n = in.read(buf.data(), buf.size());
-        if (n < 0) {
-            out.cancelWriting();
-            return false;
-        }
-        if (n == 0) break;
-        if (!WriteWhole(out, buf.constData(), n)) {
-            out.cancelWriting();
-            return false;
-        }
-    }
-    return CommitChecked(out, nullptr);
-}
-
 } // namespace
 
 OrderRecordsUpgrade UpgradeOrderRecords(const QString& folder) {
@@ -281,27 +251,35 @@ OrderRecordsUpgrade UpgradeOrderRecords(const QString& folder) {
     if (length % ImageStatusRecord::kSize == 0 || length % kOldImageStatusRecordSize != 0 ||
         length < kOldImageStatusRecordSize)
         return OrderRecordsUpgrade::NotNeeded;
+    QByteArray old;
+    {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) return OrderRecordsUpgrade::Failed;
+        old = f.readAll();
+        if (f.error() != QFileDevice::NoError || old.size() != length) return OrderRecordsUpgrade::Failed;
+    }
+    QString error;
     if (QFileInfo::exists(backup)) {
         // The file is rewritten atomically, so a backup equal to it means the
         // rewrite never happened; anything else is a finished conversion.
         if (!SameContent(file, backup)) return OrderRecordsUpgrade::NotNeeded;
-    } else if (!CopyWhole(file, backup)) {
+    } else if (!WriteFileAtomic(backup, old, &error)) {
+        // The backup is written whole or not at all, and never over another file.
+        ReportFileNotWritten(backup, error);
         return OrderRecordsUpgrade::Failed;
     }
 
-    QFile in(backup);
-    if (!in.open(QIODevice::ReadOnly)) return OrderRecordsUpgrade::Failed;
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return OrderRecordsUpgrade::Failed;
-    char buf[kOldImageStatusRecordSize];
-    while (in.read(buf, sizeof buf) == qint64(sizeof buf)) {
-        const QByteArray bytes = SerializeImageStatusRecord(ConvertOldImageStatusRecord(buf));
-        if (!WriteWhole(out, bytes.constData(), bytes.size())) {
-            out.cancelWriting();
-            return OrderRecordsUpgrade::Failed;
-        }
+    QByteArray converted;
+    const qsizetype count = old.size() / kOldImageStatusRecordSize;
+    converted.reserve(count * ImageStatusRecord::kSize);
+    for (qsizetype i = 0; i < count; ++i)
+        converted += SerializeImageStatusRecord(
+            ConvertOldImageStatusRecord(old.constData() + i * kOldImageStatusRecordSize));
+    if (!WriteFileAtomic(file, converted, &error)) {
+        ReportFileNotWritten(file, error);
+        return OrderRecordsUpgrade::Failed;
     }
-    return CommitChecked(out, nullptr) ? OrderRecordsUpgrade::Converted : OrderRecordsUpgrade::Failed;
+    return OrderRecordsUpgrade::Converted;
 }
 
 QDateTime OleDateToDateTime(double ole) {

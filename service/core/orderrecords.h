@@ -50,14 +50,24 @@ ImageStatusRecord ConvertOldImageStatusRecord(const char* bytes);
 std::vector<ImageStatusRecord> ParseOrderRecords(const QByteArray& data);
 QByteArray SerializeOrderRecords(const std::vector<ImageStatusRecord>& records);
 
-// Reads every whole record of the file. False when it does not open (the list
-// stays empty then).
+enum class OrderRecordsRead {
+    Missing,    // no file: no records
+    Read,       // every whole record of the file
+    Unreadable, // the file is there but could not be read to its end: it must not be rewritten
+};
+// Reads every whole record of the file. The list is empty unless the file was read.
+OrderRecordsRead ReadOrderRecordsFile(const QString& path, std::vector<ImageStatusRecord>& records,
+                                      QString* error = nullptr);
+// The same for the readers that only list records: false when the file is missing or
+// cannot be read (the list is empty then).
 bool ReadOrderRecords(const QString& path, std::vector<ImageStatusRecord>& records);
 // Rewrites the file with the whole list through a temporary file renamed into
 // place, so the old file stays whole when writing fails. `error` gets the
 // file error's text on failure.
 bool WriteOrderRecords(const QString& path, const std::vector<ImageStatusRecord>& records,
                        QString* error = nullptr);
+// WriteOrderRecords that tells the user which file could not be written and why.
+bool SaveOrderRecords(const QString& path, const std::vector<ImageStatusRecord>& records);
 
 enum class MarkReceivedResult { Marked, Unreadable, WriteFailed };
 // Sets the received flag of every record of the job and rewrites the file.
@@ -73,7 +83,8 @@ enum class OrderRecordsUpgrade {
 // Converts "<folder>/wdata.dat" from the old format when its length says so,
 // keeping the old bytes in "<folder>/wdata.dat.old". A backup that equals the
 // file byte for byte means an earlier conversion stopped before its rewrite:
-// the conversion runs again. Any other backup leaves the file alone.
+// the conversion runs again. Any other backup leaves the file alone. A file that
+// cannot be written is told to the user; every other failure is silent.
 OrderRecordsUpgrade UpgradeOrderRecords(const QString& folder);
 
 // OLE dates (days since 1899-12-30 00:00, the fraction being the time of day,

@@ -29,10 +29,7 @@ void ShowSendError() {
 }
 
 bool SaveRecords(const std::vector<ImageStatusRecord>& records) {
-    QString error;
-    if (WriteOrderRecords(ProgramPath(QStringLiteral("wdata.dat")), records, &error)) return true;
-    ProgramMessageBox(error, MB_ICONEXCLAMATION);
-    return false;
+    return SaveOrderRecords(ProgramPath(QStringLiteral("wdata.dat")), records);
 }
 
 } // namespace
@@ -169,14 +166,24 @@ OrderSendResult SendOrderToService(CServerClient& client, const OrderSendInput& 
             return result;
         }
     }
+    // The list holds what the file holds now, so flags written meanwhile are kept. A record
+    // file that is there but cannot be read would be replaced by this order alone, and an
+    // order the program forgets is still paid for: nothing is sent then.
+    const QString recordsPath = ProgramPath(QStringLiteral("wdata.dat"));
+    QString readError;
+    if (ReadOrderRecordsFile(recordsPath, records, &readError) == OrderRecordsRead::Unreadable) {
+        QString text = LookupString("IDS_RECORDS_UNREADABLE") + QLatin1Char('\n') +
+                       QDir::toNativeSeparators(recordsPath);
+        if (!readError.isEmpty()) text += QLatin1Char('\n') + readError;
+        ProgramMessageBox(text, MB_ICONEXCLAMATION);
+        result.status = OrderSendStatus::RecordsUnreadable;
+        return result;
+    }
     const QString upload = WriteUploadJpeg(image);
     if (upload.isEmpty()) {
         ShowSendError();
         return result;
     }
-    // The list holds what the file holds now, so flags written meanwhile are kept.
-    records.clear();
-    ReadOrderRecords(ProgramPath(QStringLiteral("wdata.dat")), records);
 
     if (!client.SendCommand(CMD_SEND_ORDER)) {
         QFile::remove(upload);

@@ -69,10 +69,11 @@ struct OrderSendInput {
 
 enum class OrderSendStatus {
     Sent,
-    NoConnection, // "IDS_NO_SERVER" was shown
-    SendError,    // "IDS_SEND_ERROR" was shown
-    Cancelled,    // the user cancelled the upload: nothing was shown
-    TooLong,      // a text does not fit the wire: "IDS_TEXT_TOO_LONG" was shown, nothing sent
+    NoConnection,      // "IDS_NO_SERVER" was shown
+    SendError,         // "IDS_SEND_ERROR" was shown
+    Cancelled,         // the user cancelled the upload: nothing was shown
+    TooLong,           // a text does not fit the wire: "IDS_TEXT_TOO_LONG" was shown, nothing sent
+    RecordsUnreadable, // wdata.dat is there but cannot be read: "IDS_RECORDS_UNREADABLE", nothing sent
 };
 
 struct OrderSendResult {
@@ -90,12 +91,14 @@ struct OrderSendHooks {
     std::function<void()> ownImagesChanged;
 };
 
-// Sends one order: refuses texts that do not fit the wire before anything is sent, writes the
-// upload JPEG, re-reads `records` from the program folder's wdata.dat, sends command 3 with the
-// order's fields and the photograph, and with the server's job number (above 0) records the
-// order, makes `paymentReference` when it is still empty, redeems an accepted pay code, tells the
-// server the reference, writes the thumbnail into Download and removes the upload file. A send
-// that fails or is cancelled leaves no record, no upload file and the reference as it was.
+// Sends one order: refuses texts that do not fit the wire before anything is sent, re-reads
+// `records` from the program folder's wdata.dat (and sends nothing when that file is there but
+// cannot be read: its records would be lost, and the order would go unrecorded), writes the
+// upload JPEG, sends command 3 with the order's fields and the photograph, and with the server's
+// job number (above 0) records the order, makes `paymentReference` when it is still empty,
+// redeems an accepted pay code, tells the server the reference, writes the thumbnail into
+// Download and removes the upload file. A send that fails or is cancelled leaves no record, no
+// upload file and the reference as it was.
 OrderSendResult SendOrderToService(CServerClient& client, const OrderSendInput& order, const Dib& image,
                                    int32_t shopId, QString& paymentReference,
                                    std::vector<ImageStatusRecord>& records, const OrderSendHooks& hooks);

@@ -178,12 +178,7 @@ CServerClient::CServerClient() {
         }
         for (ImageStatusRecord& r : records)
             if (r.jobNumber == job) r.received = 1;
-        QString error;
-        if (!WriteOrderRecords(path, records, &error)) {
-            ProgramMessageBox(error, MB_ICONEXCLAMATION);
-            return false;
-        }
-        return true;
+        return SaveOrderRecords(path, records);
     };
 }
 

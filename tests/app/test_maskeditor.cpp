@@ -211,18 +211,28 @@ TEST_F(MaskEditorTest, CancelAndAnUnwritableFolderChangeNothing) {
         const char* what;
         int project;
         bool ok;
-        QStringList notices;
+        const char* told; // the file the box names; null: no box
     };
     const Case cases[] = {
-        {"Cancel", 7, false, {}},
-        {"no project selected: no folder to write", -1, true, {LookupString("IDS_FILE_ERROR")}},
+        {"Cancel", 7, false, nullptr},
+        {"no project selected: no folder to write", -1, true, "Projects/-1/Img_-1.ms2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         rec.notices.clear();
+        rec.boxes.clear();
         dlg->SetSelectedProjectImage({c.project, 3});
         Cut(QPoint(0, 0), {{QPoint(-1, -1), QPoint(3, 3)}}, QStringLiteral("Never"), c.ok);
-        EXPECT_EQ(rec.notices, c.notices);
+        EXPECT_TRUE(rec.notices.isEmpty());
+        if (c.told) {
+            ASSERT_EQ(rec.boxes.size(), 1u);
+            EXPECT_TRUE(rec.boxes[0].text.startsWith(LookupString("IDS_FILE_ERROR") + QLatin1Char('\n') +
+                                                     folder.File(QString::fromLatin1(c.told)) +
+                                                     QLatin1Char('\n')))
+                << rec.boxes[0].text.toStdString();
+        } else {
+            EXPECT_TRUE(rec.boxes.empty());
+        }
         EXPECT_FALSE(dlg->IsEditingElements());
         EXPECT_FALSE(view->HasOutline());
         EXPECT_TRUE(view->Mask() == maskBefore);

@@ -417,23 +417,33 @@ TEST_F(PlansWindowTest, DamagedPlanFileIsNeverOverwritten) {
     SavePlan(QStringLiteral("One"));
     SavePlan(QStringLiteral("Two"));
     const QByteArray good = ReadAll(PlansFilePath());
-    const QString message = QStringLiteral("IDS_DATABASE_ERROR ") + PlansFilePath();
+    // What is wrong, in words of its own: the plans file, its path, the reader's reason.
+    const QString told = QStringLiteral("IDS_PLANS_UNREADABLE\n") + PlansFilePath() + QLatin1Char('\n');
     auto expectRefused = [&](const QByteArray& damaged, bool withSave) {
         WriteAll(PlansFilePath(), damaged);
         rec.boxes.clear();
+        // Saving asks whether to set the file aside; the answer here is no.
         if (withSave) SavePlan(QStringLiteral("Three"));
         dlg->OnRenamePlan(0, 0); // no dialog: the file is refused first
         dlg->OnDeletePlan(0, 0);
         EXPECT_EQ(ReadAll(PlansFilePath()), damaged);
         ASSERT_EQ(rec.boxes.size(), withSave ? 3u : 2u);
-        for (const auto& box : rec.boxes) {
-            EXPECT_EQ(box.text, message);
+        for (size_t i = 0; i < rec.boxes.size(); ++i) {
+            const auto& box = rec.boxes[i];
+            EXPECT_TRUE(box.text.startsWith(told)) << box.text.toStdString();
             EXPECT_FALSE(box.hasCaption);
-            EXPECT_EQ(box.flags, unsigned(MB_ICONEXCLAMATION));
+            const bool question = withSave && i == 0;
+            EXPECT_EQ(box.flags,
+                      question ? unsigned(MB_YESNO | MB_ICONQUESTION) : unsigned(MB_ICONEXCLAMATION));
+            EXPECT_EQ(
+                box.text.contains(QStringLiteral("IDS_PLANS_SET_ASIDE\n") + PlansFilePath() + ".damaged-"),
+                question);
         }
+        EXPECT_EQ(QDir(folder.Path()).entryList({QStringLiteral("Plans.xml*")}, QDir::Files),
+                  QStringList{QStringLiteral("Plans.xml")});
     };
     for (const QByteArray& damaged :
-         {good.left(good.size() / 2), QByteArray("garbage"), good.left(good.size() - 1)})
+         {good.left(good.size() / 2), QByteArray("garbage"), good.left(good.size() - 1), QByteArray()})
         expectRefused(damaged, true);
     // Cut anywhere, the file is refused and kept.
     for (qsizetype cut = 0; cut < good.size(); cut += 37)
@@ -452,14 +462,82 @@ TEST_F(PlansWindowTest, DamagedPlanFileIsNeverOverwritten) {
     EXPECT_GT(refused, 10);
 }
 
+TEST_F(PlansWindowTest, DamagedPlanFileSetAsideMakesRoomForTheNewPlan) {
+    SavePlan(QStringLiteral("One"));
+    const QByteArray good = ReadAll(PlansFilePath());
+    const QString thumbnail = folder.File("Samples/h1.bmp_1.tbn");
+    ASSERT_TRUE(QFileInfo::exists(thumbnail));
+    // Two damaged files in turn (empty, then cut short): each is set aside under a name of its
+    // own beside Plans.xml, whole, and the plan just named is in a new Plans.xml.
+    const QByteArray damages[] = {QByteArray(), good.left(good.size() / 2)};
+    QStringList aside;
+    for (const QByteArray& damaged : damages) {
+        WriteAll(PlansFilePath(), damaged);
+        rec.boxes.clear();
+        rec.answer = IDYES;
+        SavePlan(QStringLiteral("Kept"));
+        rec.answer = IDOK;
+        ASSERT_EQ(rec.boxes.size(), 1u);
+        const QStringList lines = rec.boxes[0].text.split(QLatin1Char('\n'));
+        ASSERT_GE(lines.size(), 2);
+        const QString name = lines.last();
+        EXPECT_TRUE(QFileInfo(name).fileName().startsWith(QStringLiteral("Plans.xml.damaged-")))
+            << name.toStdString();
+        EXPECT_EQ(QFileInfo(name).absolutePath(), folder.Path());
+        EXPECT_EQ(ReadAll(name), damaged);
+        EXPECT_FALSE(aside.contains(name));
+        aside << name;
+        const std::vector<CPlanData> plans = FilePlans();
+        ASSERT_EQ(plans.size(), 1u);
+        EXPECT_EQ(plans[0].name, QStringLiteral("Kept"));
+        EXPECT_EQ(plans[0].id, 1);
+    }
+    // Nothing was deleted: both damaged files and the first plan's thumbnail are there.
+    EXPECT_EQ(QDir(folder.Path()).entryList({QStringLiteral("Plans.xml.damaged-*")}, QDir::Files).size(), 2);
+    EXPECT_TRUE(QFileInfo::exists(thumbnail));
+    ShowOwnImages();
+    EXPECT_EQ(dlg->OwnTiles().size(), 1u);
+}
+
 TEST_F(PlansWindowTest, PlanFileThatCannotBeWrittenIsReported) {
     // Plans.xml leads into a folder that does not exist: there is no file to read, and
     // none can be written.
     ASSERT_TRUE(QFile::link(folder.File("gone/Plans.xml"), PlansFilePath()));
     SavePlan(QStringLiteral("One"));
-    EXPECT_TRUE(rec.boxes.empty());
-    ASSERT_EQ(rec.notices.size(), 1);
-    EXPECT_EQ(rec.notices[0], QStringLiteral("IDS_FILE_ERROR"));
+    EXPECT_TRUE(rec.notices.isEmpty());
+    ASSERT_EQ(rec.boxes.size(), 1u);
+    EXPECT_TRUE(rec.boxes[0].text.startsWith(QStringLiteral("IDS_FILE_ERROR\n") + PlansFilePath() + "\n"));
+    EXPECT_EQ(rec.boxes[0].flags, unsigned(MB_ICONEXCLAMATION));
     EXPECT_FALSE(QFileInfo::exists(folder.File("gone")));
     EXPECT_TRUE(dlg->OwnTiles().empty());
+}
+
+TEST_F(PlansWindowTest, FullDiskWhileSavingKeepsEveryPlanAndSaysSo) {
+    PaintWall("KSR 1234 Brick");
+    for (int i = 0; i < 14; ++i)
+        SavePlan(QStringLiteral("Plan %1").arg(i));
+    const QByteArray before = ReadAll(PlansFilePath());
+    // The length the file would have with one plan more.
+    SavePlan(QStringLiteral("One more"));
+    const qint64 size = ReadAll(PlansFilePath()).size();
+    WriteAll(PlansFilePath(), before);
+    ASSERT_GT(size, 8192);
+    // Cut short anywhere: half of it, its last 4 KiB boundary, one byte short.
+    for (const qint64 limit : {size / 2, (size - 1) / 4096 * 4096, size - 1}) {
+        SCOPED_TRACE(limit);
+        rec.boxes.clear();
+        rec.notices.clear();
+        {
+            FileSizeLimit full{rlim_t(limit)};
+            SavePlan(QStringLiteral("One more"));
+        }
+        EXPECT_EQ(ReadAll(PlansFilePath()), before);
+        ASSERT_EQ(rec.boxes.size(), 1u);
+        EXPECT_TRUE(rec.boxes[0].text.startsWith(QStringLiteral("IDS_FILE_ERROR\n") + PlansFilePath() + "\n"))
+            << rec.boxes[0].text.toStdString();
+        EXPECT_EQ(FilePlans().size(), 14u);
+    }
+    // With room again the next save goes through and keeps every plan.
+    SavePlan(QStringLiteral("One more"));
+    EXPECT_EQ(FilePlans().size(), 15u);
 }

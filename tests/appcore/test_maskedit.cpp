@@ -187,14 +187,21 @@ TEST(MaskEditor, SavedTiffCarriesEveryTagAndReadsBackWithTheSameKeys) {
 
 TEST(MaskEditor, UnwritableFolderKeepsTheOldFile) {
     ScopedProgramFolder folder;
-    // A folder that is not there.
-    EXPECT_FALSE(WriteTiffMask(ThreePartMask(), folder.File(QStringLiteral("Projects/-1/Img_-1.ms2"))));
-    // A folder that cannot be written (root passes permission checks: use a file as folder).
+    ReportRecorder rec;
+    // A folder that is not there; a folder that cannot be written (root passes permission
+    // checks: a file as folder); a path that is a folder (the rename fails, the temporary
+    // file goes). Each is told with the file that could not be written.
     folder.Write(QStringLiteral("plain"), "x");
-    EXPECT_FALSE(WriteTiffMask(ThreePartMask(), folder.File(QStringLiteral("plain/Img_1.ms2"))));
-    // A path that is a folder: the rename fails, the temporary file goes.
     QDir().mkpath(folder.File(QStringLiteral("Img_2.ms2")));
-    EXPECT_FALSE(WriteTiffMask(ThreePartMask(), folder.File(QStringLiteral("Img_2.ms2"))));
+    for (const char* name : {"Projects/-1/Img_-1.ms2", "plain/Img_1.ms2", "Img_2.ms2"}) {
+        SCOPED_TRACE(name);
+        rec.boxes.clear();
+        const QString path = folder.File(QString::fromLatin1(name));
+        EXPECT_FALSE(WriteTiffMask(ThreePartMask(), path));
+        ASSERT_EQ(rec.boxes.size(), 1u);
+        EXPECT_TRUE(
+            rec.boxes[0].text.startsWith(QStringLiteral("IDS_FILE_ERROR\n") + path + QLatin1Char('\n')));
+    }
     EXPECT_TRUE(QFileInfo(folder.File(QStringLiteral("Img_2.ms2"))).isDir());
     EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files), QStringList{QStringLiteral("plain")});
 }
@@ -210,8 +217,12 @@ TEST(MaskEditor, SavedMaskBecomesTheMaskAndTheNewPartPaints) {
     const auto r = Rectangle(1, 0, 5, 3);
     FillOutline(core.EditMask(), r.data(), 4, kWall, 0);
 
-    // A failed save changes nothing.
-    EXPECT_FALSE(core.SaveEditMask(folder.File(QStringLiteral("missing/Img_1.ms2"))));
+    // A failed save changes nothing, and is told.
+    {
+        ReportRecorder rec;
+        EXPECT_FALSE(core.SaveEditMask(folder.File(QStringLiteral("missing/Img_1.ms2"))));
+        EXPECT_EQ(rec.boxes.size(), 1u);
+    }
     EXPECT_TRUE(core.Mask() == ThreePartMask());
 
     ASSERT_TRUE(core.SaveEditMask(folder.File(QStringLiteral("Img_1.ms2"))));
@@ -271,5 +282,10 @@ TEST(MaskEditor, ElementsFileGoldenBytes) {
                                 "\t</p2>\r\n"
                                 "</elems>";
     EXPECT_EQ(ReadAll(path), expected);
-    EXPECT_FALSE(WriteElementsFile(folder.File(QStringLiteral("none/Img_3.xml")), records, 0));
+    ReportRecorder rec;
+    const QString nowhere = folder.File(QStringLiteral("none/Img_3.xml"));
+    EXPECT_FALSE(WriteElementsFile(nowhere, records, 0));
+    ASSERT_EQ(rec.boxes.size(), 1u);
+    EXPECT_TRUE(
+        rec.boxes[0].text.startsWith(QStringLiteral("IDS_FILE_ERROR\n") + nowhere + QLatin1Char('\n')));
 }

@@ -312,7 +312,18 @@ TEST(Plans, NewPlanTakesTheNextIdAndOnlyPaintedParts) {
     struct Case {
         std::vector<int32_t> ids;
         int32_t next;
-    } cases[] = {{{}, 1}, {{1}, 2}, {{1, 5}, 6}, {{5, 1}, 6}, {{0}, 1}, {{-3}, 1}, {{INT32_MAX}, INT32_MAX}};
+    } cases[] = {{{}, 1},
+                 {{1}, 2},
+                 {{1, 5}, 6},
+                 {{5, 1}, 6},
+                 {{0}, 1},
+                 {{-3}, 1},
+                 {{INT32_MAX - 1}, INT32_MAX},
+                 // Past the largest number: the first free id, never a wrap and never one in use.
+                 {{INT32_MAX}, 1},
+                 {{INT32_MAX, 1, 3}, 2},
+                 {{2, 1, INT32_MAX, 3, -4, 0}, 4},
+                 {{INT32_MAX, INT32_MAX - 1}, 1}};
     for (const Case& c : cases) {
         std::vector<CPlanData> plans;
         for (int32_t id : c.ids)

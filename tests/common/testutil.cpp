@@ -5,6 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 ScopedProgramFolder::ScopedProgramFolder() {
     m_previous = GetProgramFolder();
@@ -28,6 +34,48 @@ ReportRecorder::ReportRecorder(int answer) : answer(answer) {
 ReportRecorder::~ReportRecorder() {
     SetMessageBoxHandler(m_oldBox);
     SetNoticeHandler(m_oldNotice);
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes) {
+    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &m_old);
+    rlimit lim = m_old;
+    lim.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lim);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &m_old);
+    std::signal(SIGXFSZ, m_oldHandler);
+}
+
+NoReadPermission::NoReadPermission(const QString& path) : m_path(path) {
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    struct stat st {};
+    if (stat(file.constData(), &st) != 0) return;
+    m_fileMode = st.st_mode & 07777;
+    if (stat(folder.constData(), &st) != 0) return;
+    m_folderMode = st.st_mode & 07777;
+    m_modesChanged = true;
+    chmod(file.constData(), 0);
+    if (geteuid() == 0) {
+        chmod(folder.constData(), m_folderMode | 0111);
+        constexpr uid_t kNobody = 65534;
+        setfsuid(kNobody);
+        m_changedUser = int(setfsuid(uid_t(-1))) == int(kNobody);
+    }
+    const int fd = open(file.constData(), O_RDONLY);
+    m_active = fd < 0 && errno == EACCES;
+    if (fd >= 0) close(fd);
+}
+
+NoReadPermission::~NoReadPermission() {
+    if (m_changedUser) setfsuid(0);
+    if (!m_modesChanged) return;
+    const QByteArray file = QFile::encodeName(m_path);
+    chmod(file.constData(), m_fileMode);
+    chmod(QFile::encodeName(QFileInfo(m_path).absolutePath()).constData(), m_folderMode);
 }
 
 QByteArray ReadAll(const QString& path) {

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
+#include <sys/resource.h>
 #include <vector>
 
 // A temporary program folder that is made current for the program's paths, and
@@ -44,6 +45,40 @@ public:
 private:
     MessageBoxHandler m_oldBox;
     NoticeHandler m_oldNotice;
+};
+
+// Limits the size of files this process writes while it lives, so a write fails in the
+// middle as it would on a full disk (EFBIG in place of ENOSPC; SIGXFSZ is ignored).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+// Takes the read permission from a file while it lives. Root reads every file, so when the
+// tests run as root this thread's file-system user becomes "nobody" meanwhile (other threads
+// keep theirs) and the file's folder lets everybody through.
+class NoReadPermission {
+public:
+    explicit NoReadPermission(const QString& path);
+    ~NoReadPermission();
+    NoReadPermission(const NoReadPermission&) = delete;
+    NoReadPermission& operator=(const NoReadPermission&) = delete;
+    // False when the file could not be made unreadable here.
+    bool Active() const { return m_active; }
+
+private:
+    QString m_path;
+    unsigned m_fileMode = 0, m_folderMode = 0;
+    bool m_modesChanged = false;
+    bool m_changedUser = false;
+    bool m_active = false;
 };
 
 QByteArray ReadAll(const QString& path);

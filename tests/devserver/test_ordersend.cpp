@@ -294,6 +294,54 @@ TEST_F(OrderSendWithServer, FailedSendsLeaveNothing) {
     EXPECT_EQ(reference, MakePaymentReference(r.job));
 }
 
+TEST_F(OrderSendWithServer, ARecordFileThatCannotBeReadIsKeptAndNothingIsSent) {
+    // Its records would be replaced by this order alone, and an order the program forgets would
+    // still be paid for: the order is not sent while its record cannot be kept.
+    SetStringForTesting(QStringLiteral("IDS_RECORDS_UNREADABLE"), QStringLiteral("Records unreadable."));
+    const QString wdata = folder.File(QStringLiteral("wdata.dat"));
+    std::vector<ImageStatusRecord> six;
+    for (int i = 0; i < 6; ++i) {
+        six.emplace_back();
+        six.back().jobNumber = 500 + i;
+    }
+    enum class How { NoReadPermission, Folder };
+    for (const How how : {How::NoReadPermission, How::Folder}) {
+        SCOPED_TRACE(int(how));
+        reports.boxes.clear();
+        QFile::remove(wdata);
+        QDir(wdata).removeRecursively();
+        OrderSendResult r;
+        if (how == How::NoReadPermission) {
+            ASSERT_TRUE(WriteOrderRecords(wdata, six));
+            NoReadPermission guard(wdata);
+            ASSERT_TRUE(guard.Active());
+            r = SendOrderToService(client, FinnishOutdoorOrder(), Dib(64, 48, 7), kNoShopId, reference,
+                                   records, hooks);
+        } else {
+            ASSERT_TRUE(QDir().mkpath(wdata));
+            r = SendOrderToService(client, FinnishOutdoorOrder(), Dib(64, 48, 7), kNoShopId, reference,
+                                   records, hooks);
+        }
+        EXPECT_EQ(r.status, OrderSendStatus::RecordsUnreadable);
+        ASSERT_EQ(reports.boxes.size(), 1u);
+        const QStringList lines = reports.boxes[0].text.split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 3);
+        EXPECT_EQ(lines[0], QStringLiteral("Records unreadable."));
+        EXPECT_EQ(lines[1], wdata);
+        EXPECT_FALSE(lines[2].isEmpty()); // the cause
+        EXPECT_EQ(reports.boxes[0].flags, unsigned(MB_ICONEXCLAMATION));
+        if (how == How::NoReadPermission)
+            EXPECT_EQ(ReadAll(wdata), SerializeOrderRecords(six));
+        else
+            EXPECT_TRUE(QFileInfo(wdata).isDir());
+        EXPECT_TRUE(LogLines("CMD_SEND_ORDER", 0).empty());
+        EXPECT_TRUE(reference.isEmpty());
+        EXPECT_TRUE(UploadFiles().isEmpty());
+        EXPECT_EQ(imagesChanged, 0);
+        EXPECT_TRUE(client.IsConnected());
+    }
+}
+
 TEST_F(OrderSendWithServer, TextsLongerThanTheWireAreRefusedBeforeAnythingIsSent) {
     SetStringForTesting(QStringLiteral("IDS_TEXT_TOO_LONG"), QStringLiteral("Too long."));
     const struct {

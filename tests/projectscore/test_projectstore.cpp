@@ -257,6 +257,57 @@ TEST_F(Store, ProjectIdsAndNames) {
     EXPECT_FALSE(store.DeleteSelectedProject()); // no selection left
 }
 
+TEST_F(Store, ProjectIdsStayUniquePastTheLargestNumber) {
+    // A folder named with the largest id there is: the next ids may not wrap into one shared
+    // negative id, whose folder two projects would share (and delete together).
+    QDir().mkpath(ProjectFolder(INT32_MAX));
+    QDir().mkpath(ProjectFolder(1));
+    const int32_t a = store.NewProject(0).id;
+    const int32_t b = store.NewProject(0).id;
+    EXPECT_EQ(a, 2);
+    EXPECT_EQ(b, 3);
+    EXPECT_TRUE(QFileInfo(ProjectFolder(a)).isDir());
+    EXPECT_TRUE(QFileInfo(ProjectFolder(b)).isDir());
+    // Deleting one leaves the other and the folders that were there.
+    store.Select(0);
+    ASSERT_TRUE(store.DeleteSelectedProject());
+    EXPECT_FALSE(QFileInfo::exists(ProjectFolder(a)));
+    for (int32_t id : {b, 1, INT32_MAX})
+        EXPECT_TRUE(QFileInfo(ProjectFolder(id)).isDir()) << id;
+}
+
+TEST_F(Store, NotesAndPlanInfoEndTheirLinesAsTheFileDoes) {
+    // Lines end in CR LF inside the texts too, whatever the edit gave; an XML reader gives
+    // either form back as the same text.
+    const struct {
+        const char* text;
+        const char* stored;
+    } cases[] = {
+        {"one\ntwo", "one\r\ntwo"},
+        {"one\r\ntwo\n", "one\r\ntwo\r\n"},
+        {"one\rtwo\n\nthree", "one\r\ntwo\r\n\r\nthree"},
+        {"one line", "one line"},
+    };
+    CProjectData& project = store.NewProject(0);
+    CPlanData* plan = store.NewPlan();
+    ASSERT_NE(plan, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        project.notes = QString::fromLatin1(c.text);
+        plan->info = QString::fromLatin1(c.text);
+        ASSERT_TRUE(store.SaveProjectList());
+        ASSERT_TRUE(store.SavePlans(project));
+        const QByteArray list = ReadAll(ProjectsListPath());
+        const QByteArray plans = ReadAll(ProjectPlansPath(project.id));
+        EXPECT_TRUE(list.contains("\t\t<notes>" + QByteArray(c.stored) + "</notes>\r\n"));
+        EXPECT_TRUE(plans.contains("\t\t<info>" + QByteArray(c.stored) + "</info>\r\n"));
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_buffer(list.constData(), size_t(list.size())));
+        const QString read = QString::fromUtf8(doc.child("projects").first_child().child_value("notes"));
+        EXPECT_EQ(read, QString::fromLatin1(c.stored).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    }
+}
+
 TEST_F(Store, DatesAndRowTexts) {
     // Created at 31 December 23:59: ready at 12:00 of that day.
     CProjectData& p = store.NewProject(Local(2026, 12, 31, 23, 59));
@@ -405,16 +456,38 @@ TEST_F(Store, SaveProjectWritesEveryFileAndFailsVisibly) {
         EXPECT_TRUE(QFile::exists(f)) << f.toStdString();
     EXPECT_TRUE(reports.notices.isEmpty());
 
-    // A folder where the file should be: a notice, nothing else breaks.
+    // A folder where the file should be: each file that could not be written is told, with
+    // its path; nothing else breaks.
     QFile::remove(ProjectImagesPath(1));
     QDir().mkpath(ProjectImagesPath(1));
     QFile::remove(ProjectStatusPath(1));
     QDir().mkpath(ProjectStatusPath(1));
     EXPECT_FALSE(store.SaveProject());
-    EXPECT_EQ(reports.notices.size(), 1);
-    EXPECT_EQ(reports.boxes.size(), 1u);
+    EXPECT_TRUE(reports.notices.isEmpty());
+    ASSERT_EQ(reports.boxes.size(), 2u);
+    EXPECT_TRUE(
+        reports.boxes[0].text.startsWith(QStringLiteral("IDS_FILE_ERROR\n") + ProjectStatusPath(1) + "\n"));
+    EXPECT_TRUE(
+        reports.boxes[1].text.startsWith(QStringLiteral("IDS_FILE_ERROR\n") + ProjectImagesPath(1) + "\n"));
     store.Select(-1);
     EXPECT_FALSE(store.SaveProject());
+}
+
+TEST_F(Store, ProjectListThatCannotBeWrittenStaysModified) {
+    store.NewProject(0);
+    ProjectDetails d;
+    d.name = QStringLiteral("Renamed");
+    ASSERT_TRUE(store.DetailsChanged(d));
+    ASSERT_TRUE(store.modified);
+    // Projects.xml cannot be replaced: the change is not saved, and is not taken for saved.
+    QFile::remove(ProjectsListPath());
+    QDir().mkpath(ProjectsListPath());
+    EXPECT_FALSE(store.SaveProjectList());
+    EXPECT_TRUE(store.modified);
+    ASSERT_EQ(reports.boxes.size(), 1u);
+    QDir().rmdir(ProjectsListPath());
+    EXPECT_TRUE(store.SaveProjectList());
+    EXPECT_FALSE(store.modified);
 }
 
 TEST(StoreFiles, DatabaseProductsAndFirstChoice) {

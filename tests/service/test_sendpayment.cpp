@@ -533,6 +533,49 @@ TEST_F(SendPagesTest, PaidOnlineTheRunsRecordsArePaid) {
                                                    "CMD_ORDER_PAID job=1000 method=0"}));
 }
 
+TEST_F(SendPagesTest, ARefusedSendKeepsTheRecordsThePaymentWritesBack) {
+    // A send refused before the record file was read (here: it could not be read) leaves the
+    // run's list as the last send left it; the payment writes that list back, all of it.
+    SetStringForTesting(QStringLiteral("IDS_RECORDS_UNREADABLE"), QStringLiteral("Records unreadable."));
+    const QString wdata = folder.File(QStringLiteral("wdata.dat"));
+    ImageStatusRecord earlier;
+    earlier.jobNumber = 77;
+    ASSERT_TRUE(WriteOrderRecords(wdata, {earlier}));
+    CSendPropertySheet sheet(&mainWindow, &client, &prices);
+    LoadPhoto(sheet, 64, 48);
+    sheet.SetActivePage(3);
+    sheet.Page4()->SendButton()->click();
+    ASSERT_EQ(sheet.ActiveIndex(), 4);
+    ASSERT_EQ(sheet.SentRecords().size(), 2u);
+
+    LoadPhoto(sheet, 64, 48);
+    sheet.SetActivePage(3);
+    {
+        NoReadPermission guard(wdata);
+        ASSERT_TRUE(guard.Active());
+        sheet.Page4()->SendButton()->click();
+    }
+    EXPECT_EQ(sheet.ActiveIndex(), 3);
+    ASSERT_EQ(reports.boxes.size(), 1u);
+    EXPECT_TRUE(reports.boxes[0].text.startsWith(QStringLiteral("Records unreadable.\n") + wdata));
+    EXPECT_EQ(sheet.Orders().size(), 1u);
+    EXPECT_EQ(sheet.SentRecords().size(), 2u);
+
+    sheet.SetActivePage(5);
+    WizardOutput().runPaymentDialog = [](CPaymentDlg&) { return int(QDialog::Accepted); };
+    WizardOutput().askOutputChoice = [](QWidget*, const QString&, int&) { return false; };
+    DlgItemAs<QAbstractButton>(sheet.Page6(), CCollectionPropertyPage6::IDC_CARD)->click();
+    sheet.PressButton(CSendPropertySheet::kNext);
+    ASSERT_EQ(sheet.ActiveIndex(), 6);
+    std::vector<ImageStatusRecord> back;
+    ASSERT_TRUE(ReadOrderRecords(wdata, back));
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0].jobNumber, 77);
+    EXPECT_EQ(back[0].paid, 0);
+    EXPECT_EQ(back[1].jobNumber, 1000);
+    EXPECT_EQ(back[1].paid, 1);
+}
+
 TEST(SendPaymentTexts, FitPagesFourToSevenAndTheRowsInEveryLanguage) {
     // Wrapped labels need their lines' height, one-line controls their text's width (an option
     // with its mark); picture buttons size themselves and must stay on their page.

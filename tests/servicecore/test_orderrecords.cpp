@@ -81,27 +81,6 @@ QByteArray TwoOldRecords() {
            OldRecord(102, "C:\\Upload\\b.jpg", "Tie", "33", "Oulu", 530, 0.0, 2);
 }
 
-// Limits the size of files this process writes, so a rewrite fails in the middle
-// as it would on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit lim = m_old;
-        lim.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int);
-};
-
 QStringList FolderEntries(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
@@ -206,6 +185,53 @@ TEST(OrderRecordFile, ReadsWholeRecordsAndRewritesAtomically) {
 
     // A folder that does not exist: nothing is written, the failure is reported.
     EXPECT_FALSE(WriteOrderRecords(dir.filePath("no/such/wdata.dat"), records, &error));
+    // The writers of the program tell the user which file and why.
+    ReportRecorder rec;
+    {
+        FileSizeLimit limit(3000);
+        EXPECT_FALSE(SaveOrderRecords(path, more));
+    }
+    EXPECT_EQ(ReadAll(path), before);
+    ASSERT_EQ(rec.boxes.size(), 1u);
+    const QStringList lines = rec.boxes[0].text.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], QStringLiteral("IDS_FILE_ERROR"));
+    EXPECT_EQ(lines[1], path);
+    EXPECT_FALSE(lines[2].isEmpty()); // the cause
+    EXPECT_EQ(rec.boxes[0].flags, unsigned(MB_ICONEXCLAMATION));
+}
+
+TEST(OrderRecordFile, AFileThatCannotBeReadIsToldFromAMissingOne) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("wdata.dat");
+    std::vector<ImageStatusRecord> records{SampleRecord()};
+    EXPECT_EQ(ReadOrderRecordsFile(path, records), OrderRecordsRead::Missing);
+    EXPECT_TRUE(records.empty());
+
+    ASSERT_TRUE(WriteOrderRecords(path, {SampleRecord(), SampleRecord()}));
+    EXPECT_EQ(ReadOrderRecordsFile(path, records), OrderRecordsRead::Read);
+    EXPECT_EQ(records.size(), 2u);
+
+    // There, but not to be read: no read permission, or a folder in its place. Nothing of it is
+    // given as records, and the listing readers see an empty list.
+    {
+        NoReadPermission guard(path);
+        ASSERT_TRUE(guard.Active());
+        QString error;
+        EXPECT_EQ(ReadOrderRecordsFile(path, records, &error), OrderRecordsRead::Unreadable);
+        EXPECT_TRUE(records.empty());
+        EXPECT_FALSE(error.isEmpty());
+        records = {SampleRecord()};
+        EXPECT_FALSE(ReadOrderRecords(path, records));
+        EXPECT_TRUE(records.empty());
+        EXPECT_EQ(MarkOrderReceived(path, SampleRecord().jobNumber), MarkReceivedResult::Unreadable);
+    }
+    EXPECT_EQ(ReadAll(path), SerializeOrderRecords({SampleRecord(), SampleRecord()}));
+    const QString folder = dir.filePath("in/wdata.dat");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QString error;
+    EXPECT_EQ(ReadOrderRecordsFile(folder, records, &error), OrderRecordsRead::Unreadable);
+    EXPECT_FALSE(error.isEmpty());
 }
 
 TEST(OrderRecordFile, MarksEveryRecordOfAJobReceived) {
@@ -318,11 +344,15 @@ TEST(OrderRecordUpgrade, AnInterruptedConversionIsRedone) {
     const QString path = dir.filePath("wdata.dat");
     const QByteArray old = TwoOldRecords() + OldRecord(103, "c.jpg", "", "", "", 200, 2.0, 0);
     WriteAll(path, old);
+    ReportRecorder rec;
     {
         // Room for the 1764-byte backup but not for the 4068 converted bytes.
         FileSizeLimit limit(3000);
         EXPECT_EQ(UpgradeOrderRecords(dir.path()), OrderRecordsUpgrade::Failed);
     }
+    // The file that could not be written is told.
+    ASSERT_EQ(rec.boxes.size(), 1u);
+    EXPECT_TRUE(rec.boxes[0].text.startsWith(QStringLiteral("IDS_FILE_ERROR\n") + path + QLatin1Char('\n')));
     EXPECT_EQ(ReadAll(path), old);
     EXPECT_EQ(ReadAll(path + ".old"), old);
     EXPECT_EQ(FolderEntries(dir.path()), (QStringList{"wdata.dat", "wdata.dat.old"}));
