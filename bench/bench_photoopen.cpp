@@ -2,6 +2,7 @@
 // crop viewer reads the file and decodes it at half size, under the picture
 // limit. Beside it libjpeg alone decodes the same bytes, already in memory, at
 // the same scale into a buffer allocated for them. Then the peak memory of each.
+#include "bench/peakmemory.h"
 #include "bench/ratioreporter.h"
 #include "platform/jpeg.h"
 #include "service/cropviewer.h"
@@ -111,19 +112,11 @@ void BM_LibjpegAtHalf(benchmark::State& state) {
 BENCHMARK(BM_LibjpegAtHalf)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime()->Unit(
     benchmark::kMillisecond);
 
-// The process's peak resident size in KiB, and setting it back to what is resident now.
-long PeakKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-}
 template <class F> long PeakGrowthMiB(F run) {
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const long before = PeakKiB();
+    ResetPeakMemory();
+    const long before = PeakMemoryKiB();
     run();
-    return (PeakKiB() - before) / 1024;
+    return (PeakMemoryKiB() - before) / 1024;
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 // progress active and SendOrderFile, each beside a plain socket copy of the same bytes with a
 // 64 KiB buffer (recv into the buffer and write it to a file; read the file and send it).
 // Then the peak memory of receiving 10 MB and 100 MB, which must not grow with the file.
+#include "bench/peakmemory.h"
 #include "bench/ratioreporter.h"
 #include "service/core/serverclient.h"
 
@@ -218,20 +219,9 @@ BENCHMARK(BM_SendOrderFile)
     ->Unit(benchmark::kMillisecond);
 
 // The process's peak resident size in KiB, after resetting it.
-long PeakKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-}
-void ResetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 long PeakGrowthOfReceive(int64_t bytes) {
-    ResetPeak();
-    const long before = PeakKiB();
+    ResetPeakMemory();
+    const long before = PeakMemoryKiB();
     {
         OneShotServer server(true, bytes, 0);
         service::CServerClient client;
@@ -241,7 +231,7 @@ long PeakGrowthOfReceive(int64_t bytes) {
         client.StopProgress();
         client.Disconnect();
     }
-    return PeakKiB() - before;
+    return PeakMemoryKiB() - before;
 }
 
 } // namespace
