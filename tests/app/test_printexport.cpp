@@ -20,10 +20,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTimer>
-#include <csignal>
 #include <cstdio>
 #include <map>
-#include <sys/resource.h>
 
 using namespace fixture;
 
@@ -440,15 +438,8 @@ TEST_F(PrintExportTest, DISABLED_ChildSavesOnAFullDisk) {
     AnswerSave(target, filter);
     rec.answer = IDYES; // replace the old file
     {
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit old{};
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit lim = old;
-        lim.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &lim);
+        FileSizeLimit full(limit);
         dlg->OnSave();
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
     }
     for (const auto& box : rec.boxes)
         std::printf("BOX %s\n", box.text.section(QLatin1Char('\n'), 0, 0).toUtf8().constData());
@@ -465,7 +456,6 @@ TEST_F(PrintExportTest, AFullDiskKeepsTheOldFileAndSaysSo) {
                  {"page.htm", "HTML File, (*.htm)"},
                  {"photo.jpg", "JPG File, (*.jpg)"},
                  {"photo.bmp", "BMP File (*.bmp)"}};
-    const QString self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
     const QByteArray old = "the file that was there before";
     QByteArray logo;
     ASSERT_TRUE(EncodeJpeg(Dib(300, 100, 90), 90, logo).ok);
@@ -484,17 +474,14 @@ TEST_F(PrintExportTest, AFullDiskKeepsTheOldFileAndSaysSo) {
         for (qint64 limit : {size / 2, (size - 1) / 4096 * 4096, size - 1}) {
             SCOPED_TRACE(limit);
             WriteAll(target, old);
-            QProcess child;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("PINTAVO_EXPORT_TARGET"), target);
-            env.insert(QStringLiteral("PINTAVO_EXPORT_FILTER"), QString::fromLatin1(k.filter));
-            env.insert(QStringLiteral("PINTAVO_EXPORT_LIMIT"), QString::number(limit));
-            child.setProcessEnvironment(env);
-            child.start(self, {QStringLiteral("--gtest_also_run_disabled_tests"),
-                               QStringLiteral("--gtest_filter=PrintExportTest.DISABLED_ChildSavesOnAFullDisk")});
-            ASSERT_TRUE(child.waitForFinished(120000));
-            const QString said = QString::fromUtf8(child.readAllStandardOutput());
-            ASSERT_EQ(child.exitCode(), 0) << said.toStdString();
+            int exitCode = -1;
+            const QString said =
+                RunTestInChild(QStringLiteral("PrintExportTest.DISABLED_ChildSavesOnAFullDisk"),
+                               {{QStringLiteral("PINTAVO_EXPORT_TARGET"), target},
+                                {QStringLiteral("PINTAVO_EXPORT_FILTER"), QString::fromLatin1(k.filter)},
+                                {QStringLiteral("PINTAVO_EXPORT_LIMIT"), QString::number(limit)}},
+                               exitCode);
+            ASSERT_EQ(exitCode, 0) << said.toStdString();
             // The old file is whole, no half file or temporary file is left beside it, the
             // user was told, and nothing was said to be saved.
             EXPECT_EQ(ReadAll(target), old);

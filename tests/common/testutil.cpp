@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -108,4 +109,16 @@ long PeakMemoryGrowthMiB(const std::function<void()>& run) {
     const long before = PeakKiB();
     run();
     return (PeakKiB() - before) / 1024;
+}
+
+QString RunTestInChild(const QString& test, const QList<QPair<QString, QString>>& env, int& exitCode) {
+    QProcess child;
+    QProcessEnvironment all = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : env)
+        all.insert(name, value);
+    child.setProcessEnvironment(all);
+    child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + test});
+    exitCode = child.waitForFinished(120000) && child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+    return QString::fromUtf8(child.readAllStandardOutput());
 }

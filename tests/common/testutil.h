@@ -82,6 +82,10 @@ private:
 };
 
 QByteArray ReadAll(const QString& path);
+// Runs one test of this test program (a DISABLED_ one, as gtest names it) in a child process
+// with `env` added to its environment, and answers what the child printed; `exitCode` gets its
+// exit code, or -1 when it did not end within two minutes.
+QString RunTestInChild(const QString& test, const QList<QPair<QString, QString>>& env, int& exitCode);
 // How much the process's peak resident memory grew while `run` ran, in MiB. Each
 // test runs in a process of its own, so this is about what the call cost at most.
 long PeakMemoryGrowthMiB(const std::function<void()>& run);

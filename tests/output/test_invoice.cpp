@@ -19,10 +19,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QDir>
-#include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 namespace {
 
@@ -448,15 +446,8 @@ TEST_F(Invoice, DISABLED_ChildSavesOnAFullDisk) {
     Dialogs().saveFile = [&](QWidget*, const QString&, const QString&, const QString&) { return target; };
     int answer;
     {
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit old{};
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit lim = old;
-        lim.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &lim);
+        FileSizeLimit full(limit);
         answer = OutputDocument(nullptr, Data({{1, 3, 0, "", false}}), kDocumentReceipt, output);
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
     }
     std::printf("ANSWER %d\n", answer);
     for (const auto& box : rec.boxes)
@@ -465,7 +456,6 @@ TEST_F(Invoice, DISABLED_ChildSavesOnAFullDisk) {
 }
 
 TEST_F(Invoice, AFullDiskKeepsTheOldFileAndSaysSo) {
-    const QString self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
     const QByteArray old = "the file that was there before";
     QTemporaryDir out;
     for (auto [name, output] : {std::pair{"receipt.pdf", int(kOutputPdf)}, std::pair{"receipt.jpg", int(kOutputJpg)}}) {
@@ -478,17 +468,13 @@ TEST_F(Invoice, AFullDiskKeepsTheOldFileAndSaysSo) {
         for (qint64 limit : {size / 2, (size - 1) / 4096 * 4096, size - 1}) {
             SCOPED_TRACE(limit);
             WriteAll(target, old);
-            QProcess child;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("PINTAVO_INVOICE_TARGET"), target);
-            env.insert(QStringLiteral("PINTAVO_INVOICE_OUTPUT"), QString::number(output));
-            env.insert(QStringLiteral("PINTAVO_INVOICE_LIMIT"), QString::number(limit));
-            child.setProcessEnvironment(env);
-            child.start(self, {QStringLiteral("--gtest_also_run_disabled_tests"),
-                               QStringLiteral("--gtest_filter=Invoice.DISABLED_ChildSavesOnAFullDisk")});
-            ASSERT_TRUE(child.waitForFinished(120000));
-            const QString said = QString::fromUtf8(child.readAllStandardOutput());
-            ASSERT_EQ(child.exitCode(), 0) << said.toStdString();
+            int exitCode = -1;
+            const QString said = RunTestInChild(QStringLiteral("Invoice.DISABLED_ChildSavesOnAFullDisk"),
+                                                {{QStringLiteral("PINTAVO_INVOICE_TARGET"), target},
+                                                 {QStringLiteral("PINTAVO_INVOICE_OUTPUT"), QString::number(output)},
+                                                 {QStringLiteral("PINTAVO_INVOICE_LIMIT"), QString::number(limit)}},
+                                                exitCode);
+            ASSERT_EQ(exitCode, 0) << said.toStdString();
             EXPECT_EQ(ReadAll(target), old);
             EXPECT_TRUE(said.contains(QStringLiteral("ANSWER 0"))) << said.toStdString(); // not taken as saved
             EXPECT_TRUE(said.contains(QStringLiteral("BOX ") + LookupString("IDS_SAVE_ERROR"))) << said.toStdString();
