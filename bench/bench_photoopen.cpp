@@ -6,6 +6,7 @@
 #include "bench/ratioreporter.h"
 #include "platform/jpeg.h"
 #include "service/cropviewer.h"
+#include "tests/common/jpegfixtures.h"
 
 #include <QApplication>
 #include <QFile>
@@ -31,24 +32,12 @@ QString g_path;
 // Texture a camera would see: gradients with detail and noise, so that the file
 // has the size and the decoding the work of a real photograph.
 QByteArray CameraLikeJpeg() {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = kWidth;
-    cinfo.image_height = kHeight;
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 90, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<uint8_t> row(size_t(kWidth) * 3);
+    JpegSpec spec;
+    spec.width = kWidth;
+    spec.height = kHeight;
+    spec.quality = 90;
     uint32_t noise = 12345;
-    while (cinfo.next_scanline < cinfo.image_height) {
-        const int y = int(cinfo.next_scanline);
+    return MakeJpeg(spec, [&noise](int y, uint8_t* row) {
         for (int x = 0; x < kWidth; ++x) {
             noise = noise * 1103515245u + 12345u;
             const int grain = int((noise >> 16) & 15) - 8;
@@ -57,14 +46,7 @@ QByteArray CameraLikeJpeg() {
             row[size_t(x) * 3 + 1] = uint8_t(std::clamp(y * 180 / kHeight + 30 + grain, 0, 255));
             row[size_t(x) * 3 + 2] = uint8_t(std::clamp(120 + wall - grain, 0, 255));
         }
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&cinfo, &r, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    QByteArray out(reinterpret_cast<const char*>(buffer), qsizetype(size));
-    free(buffer);
-    return out;
+    });
 }
 
 // The reference: libjpeg decodes the bytes at half size into a fresh buffer.
