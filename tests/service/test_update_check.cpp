@@ -364,6 +364,7 @@ TEST_F(UpdateCheck, ReservedAndOverLongNamesTable) {
         {QStringLiteral("refreno.journal"), false},
         {QStringLiteral(".refreno-12-0.part"), false},
         {QStringLiteral(".pintavo-AbCd12.tmp"), false},
+        {QStringLiteral(".arkeva-AbCd12.tmp"), false},
     };
     // Two files, sent in name order: the first comes under the name of the case.
     WriteAll(Updates() + "/Help/a.zip", "first");

@@ -84,7 +84,8 @@ bool IsPlainFileName(std::string_view name) {
 bool IsReservedName(std::string_view name) {
     return name == kManifestName || name == kSignatureName || name == kInstalledManifestName ||
            name == kInstalledSignatureName || name.substr(0, kJournalName.size()) == kJournalName ||
-           name.substr(0, 9) == ".refreno-" || name.substr(0, 9) == ".pintavo-";
+           name.substr(0, 9) == ".refreno-" || name.substr(0, 9) == ".pintavo-" ||
+           name.substr(0, 8) == ".arkeva-";
 }
 
 const ManifestFile* Manifest::Find(std::string_view name) const {

@@ -47,7 +47,7 @@ using Signature = std::array<unsigned char, 64>;
 bool IsPlainFileName(std::string_view name);
 // Names the program keeps for itself, which no received or listed file may take: the manifest,
 // its signature, the installed manifest and its signature, the install journal (and its
-// companions) and anything starting with ".refreno-" or ".pintavo-" (temporary files).
+// companions) and anything starting with ".refreno-", ".pintavo-" or ".arkeva-" (temporary files).
 bool IsReservedName(std::string_view name);
 
 struct ManifestFile {
