@@ -1,6 +1,7 @@
 #include "updater/core/updatemanifest.h"
 #include "updater/core/fd.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
@@ -383,6 +384,12 @@ int InstalledSetVersion(const std::filesystem::path& updateFolder, std::string_v
         return -1;
     const std::optional<Manifest> m = ParseManifest(manifestBytes);
     return m && m->program == kProgramName ? m->version : -1;
+}
+
+int ProgramVersionFloor(int declaredVersion, const std::filesystem::path& updateFolder,
+                        std::string_view publicKeyHex) {
+    return std::max(
+        {declaredVersion, BuildProgramVersion(), InstalledSetVersion(updateFolder, publicKeyHex)});
 }
 
 bool PendingInstallJournal(const std::filesystem::path& programFolder) {

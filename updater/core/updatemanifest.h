@@ -148,6 +148,12 @@ VerifyReport VerifyUpdateSet(const std::filesystem::path& folder, std::string_vi
 // cut short by a killed run).
 int InstalledSetVersion(const std::filesystem::path& updateFolder, std::string_view publicKeyHex);
 
+// The version no program set may fall to: the highest of `declaredVersion` (what the colour
+// database declares), BuildProgramVersion() and InstalledSetVersion(updateFolder, publicKeyHex).
+// A set is new only above it; the download's check and the offer before it both use it.
+int ProgramVersionFloor(int declaredVersion, const std::filesystem::path& updateFolder,
+                        std::string_view publicKeyHex);
+
 // True when `programFolder` holds the journal of an install that did not finish. Pintavo
 // finding one at start starts Refreno (which restores the kept files and installs again) and ends.
 bool PendingInstallJournal(const std::filesystem::path& programFolder);
