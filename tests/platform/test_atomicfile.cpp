@@ -126,7 +126,7 @@ TEST(AtomicWriteLeftovers, NamesTable) {
         {"pintavo-Ab3dE9.tmp", false},
         {".pintavo-Ab-dE9.tmp", false},
         {".pintavo-Ab dE9.tmp", false},
-        {".pintavo-Ab\xc3\xa4E9.tmp", false},
+        {".pintavo-AbädE9.tmp", false},
         {".pintavo-.tmp", false},
         {".arkeva-Ab3dE.tmp", false},
         {".arkeva-Ab3dE9.pdf", false},
