@@ -1,8 +1,11 @@
 #include "pdf/arkevafile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,12 +15,28 @@ std::string SystemText(int error) {
     return std::strerror(error);
 }
 
-// A name of our own beside the target: hidden, and unique for this process and attempt.
-std::string TemporaryName(const std::string& path, unsigned attempt) {
+// A name of our own beside the target: hidden, short and of one fixed shape whatever the
+// target is called (".arkeva-XXXXXX.tmp"), so that every name the file system allows can be
+// written, and the program's start-up knows a killed export's file by its name alone.
+std::string TemporaryName(const std::string& path) {
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::atomic<unsigned> counter{0};
+    unsigned char random[6];
+    if (getrandom(random, sizeof random, GRND_NONBLOCK) != ssize_t(sizeof random)) {
+        // No random source yet: the process and a count still make names differ, and a name
+        // that is taken is tried again.
+        unsigned v = unsigned(getpid()) * 2654435761u + counter++;
+        for (unsigned char& c : random) {
+            c = static_cast<unsigned char>(v >> 24);
+            v = v * 1103515245u + 12345u;
+        }
+    }
+    std::string name = ".arkeva-";
+    for (unsigned char c : random)
+        name += letters[c % (sizeof letters - 1)];
+    name += ".tmp";
     const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    return folder + "." + name + ".arkeva-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+    return slash == std::string::npos ? name : path.substr(0, slash + 1) + name;
 }
 
 } // namespace
@@ -28,8 +47,8 @@ bool ArkevaWriteWholeFile(const std::string& path, const std::string& bytes, std
     int fd = -1;
     // Mode 0666 less the umask, as any new file; a file that is replaced keeps its own mode.
     for (unsigned attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temporary = TemporaryName(path, attempt);
-        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        temporary = TemporaryName(path);
+        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) {
@@ -37,6 +56,8 @@ bool ArkevaWriteWholeFile(const std::string& path, const std::string& bytes, std
         return false;
     }
     opened = true;
+    // Held while it is written, so that a start-up of the program meanwhile leaves it alone.
+    flock(fd, LOCK_EX | LOCK_NB);
     struct stat old {};
     if (stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) fchmod(fd, old.st_mode & 07777);
 

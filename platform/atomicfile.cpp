@@ -18,10 +18,8 @@ const char kTempPrefix[] = ".pintavo-";
 const char kTempSuffix[] = ".tmp";
 constexpr int kRandomLength = 6;
 
-// The files earlier versions wrote whole through a temporary "<name>.XXXXXX" beside them (and
-// every thumbnail, "*.tbn").
-const char* const kWholeFiles[] = {"Plans.xml",    "wdata.dat",       "wdata.dat.old",
-                                   "Projects.xml", "Substitutes.xml", "Images.xml"};
+// Arkeva, the PDF library, names its temporary files the same way with its own prefix.
+const char kArkevaPrefix[] = ".arkeva-";
 
 QByteArray RandomTempName() {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -31,21 +29,17 @@ QByteArray RandomTempName() {
     return name + kTempSuffix;
 }
 
-// The six letters the earlier temporary names ended in. A word of the user's ("backup",
-// "BACKUP", "Backup") is not taken for one: the random ones mix the cases past the first.
-bool IsOldRandomPart(const QString& s) {
-    if (s.size() != kRandomLength) return false;
-    bool lower = false, laterUpper = false;
-    for (int i = 0; i < s.size(); ++i) {
-        const char16_t c = s.at(i).unicode();
-        if (c >= 'a' && c <= 'z')
-            lower = true;
-        else if (c >= 'A' && c <= 'Z')
-            laterUpper = laterUpper || i > 0;
-        else
-            return false;
+// `prefix`, six ASCII letters or digits, ".tmp": nothing else.
+bool IsRandomTempName(const QString& fileName, QLatin1String prefix) {
+    const qsizetype suffix = qsizetype(sizeof kTempSuffix - 1);
+    if (fileName.size() != prefix.size() + kRandomLength + suffix || !fileName.startsWith(prefix) ||
+        !fileName.endsWith(QLatin1String(kTempSuffix)))
+        return false;
+    for (QChar c : fileName.mid(prefix.size(), kRandomLength)) {
+        const char16_t u = c.unicode();
+        if (!((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9'))) return false;
     }
-    return lower && laterUpper;
+    return true;
 }
 
 QString ErrnoText(int error) {
@@ -170,23 +164,8 @@ bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error
 }
 
 bool IsAtomicWriteLeftover(const QString& fileName) {
-    // This version's: ".pintavo-" six letters or digits ".tmp".
-    const qsizetype prefix = qsizetype(sizeof kTempPrefix - 1), suffix = qsizetype(sizeof kTempSuffix - 1);
-    if (fileName.size() == prefix + kRandomLength + suffix &&
-        fileName.startsWith(QLatin1String(kTempPrefix)) && fileName.endsWith(QLatin1String(kTempSuffix))) {
-        for (QChar c : fileName.mid(prefix, kRandomLength))
-            if (c.unicode() > 0x7F || !c.isLetterOrNumber()) return false;
-        return true;
-    }
-    // Earlier versions': ".<name>.XXXXXX" beside a download, "<name>.XXXXXX" beside one of the
-    // program's own files.
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    if (dot <= 0 || !IsOldRandomPart(fileName.mid(dot + 1))) return false;
-    const QString base = fileName.left(dot);
-    if (base.size() > 1 && base.startsWith(QLatin1Char('.'))) return true;
-    for (const char* whole : kWholeFiles)
-        if (base == QLatin1String(whole)) return true;
-    return base.endsWith(QLatin1String(".tbn"), Qt::CaseInsensitive); // thumbnails, written whole
+    return IsRandomTempName(fileName, QLatin1String(kTempPrefix)) ||
+           IsRandomTempName(fileName, QLatin1String(kArkevaPrefix));
 }
 
 int RemoveAtomicWriteLeftovers(const QString& folder) {

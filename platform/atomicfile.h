@@ -57,10 +57,9 @@ private:
 // flushed to the disk before the rename.
 bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error = nullptr);
 
-// True for a name a writer of this program gives its temporary files: ".pintavo-XXXXXX.tmp", and
-// the names earlier versions used: ".<name>.XXXXXX" (downloads) and "<name>.XXXXXX" where <name>
-// is one of the program's own files written whole (Plans.xml, wdata.dat, ..., thumbnails), each
-// with six random letters of mixed case.
+// True for a name a writer of this program gives its temporary files, and only for those:
+// ".pintavo-XXXXXX.tmp" (WriteFileAtomic and AtomicFileWriter) and ".arkeva-XXXXXX.tmp" (the PDF
+// library), each with six random ASCII letters or digits. A user's own names never match.
 bool IsAtomicWriteLeftover(const QString& fileName);
 // Removes from `folder` (not its subfolders) the temporary files of writers that were killed:
 // regular files with such names that no running writer holds. Answers how many went.

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     if (argc > 1) options.programName = argv[1];
     options.publicKey = std::string(update::BuildUpdatePublicKey());
     const std::string guardName = update::SingleInstanceName("Pintavo.exe");
-    options.programAnswers = [guardName] { return update::LocalNameAnswers(guardName); };
+    options.programAnswers = [guardName] { return update::LocalNameHeld(guardName); };
     options.askProgramToEnd = [guardName] { update::AskLocalNameToEnd(guardName); };
     options.startProgram = update::StartDetached;
     return update::RunRefreno(options, std::cout);

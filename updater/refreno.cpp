@@ -5,17 +5,20 @@
 #include "updater/zipextract.h"
 
 #include <QCryptographicHash>
-#include <QLocalSocket>
 #include <QRegularExpression>
 #include <QString>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
@@ -25,10 +28,33 @@ namespace update {
 namespace {
 
 const std::string_view kLeftoverPrefix = ".refreno-";
-constexpr int kLeftoverDepth = 32;
 
-bool StartsWith(std::string_view s, std::string_view prefix) {
-    return s.substr(0, prefix.size()) == prefix;
+// 1 to 10 decimal digits: a process id or a count as this program writes them.
+bool IsNumber(std::string_view s) {
+    return !s.empty() && s.size() <= 10 &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// An install's copy or kept file: ".refreno-new-<n>", ".refreno-old-<n>".
+bool IsInstallLeftover(std::string_view name) {
+    for (std::string_view prefix : {std::string_view(".refreno-new-"), std::string_view(".refreno-old-")})
+        if (name.substr(0, prefix.size()) == prefix && IsNumber(name.substr(prefix.size()))) return true;
+    return false;
+}
+
+// An unpacked file's temporary ".refreno-<pid>-<n>.part", or the installed manifest's.
+bool IsUnpackLeftover(std::string_view name) {
+    if (name == std::string(kLeftoverPrefix) + "installed.part") return true;
+    const std::string_view suffix = ".part";
+    if (name.size() <= kLeftoverPrefix.size() + suffix.size() ||
+        name.substr(0, kLeftoverPrefix.size()) != kLeftoverPrefix ||
+        name.substr(name.size() - suffix.size()) != suffix)
+        return false;
+    const std::string_view numbers =
+        name.substr(kLeftoverPrefix.size(), name.size() - kLeftoverPrefix.size() - suffix.size());
+    const size_t dash = numbers.find('-');
+    return dash != std::string_view::npos && IsNumber(numbers.substr(0, dash)) &&
+           IsNumber(numbers.substr(dash + 1));
 }
 
 // Removes the regular files of `folder` that `match` picks and no running process holds locked.
@@ -101,6 +127,34 @@ bool KeepInstalledManifest(const std::filesystem::path& updates) {
            ::fsync(dir.fd) == 0;
 }
 
+// A non-blocking stream socket connected to the abstract name, as Qt's local server holds it;
+// the connect's errno otherwise (0 on success).
+int ConnectToLocalName(const std::string& name, Fd& socket) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    // A name that does not fit an address cannot be held by anyone.
+    if (name.empty() || name.size() + 1 > sizeof addr.sun_path) return ENOENT;
+    std::memcpy(addr.sun_path + 1, name.data(), name.size());
+    socket.reset(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (socket.fd < 0) return errno;
+    const auto size = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    int rc;
+    do
+        rc = ::connect(socket.fd, reinterpret_cast<const sockaddr*>(&addr), size);
+    while (rc != 0 && errno == EINTR);
+    return rc == 0 ? 0 : errno;
+}
+
+// Removes the files the archives of a refused set wrote into `updates`, then the folders they
+// made, the deepest first, when nothing else is in them.
+void RemoveUnpacked(const std::filesystem::path& updates, const ExtractReport& unpacked) {
+    std::error_code ec;
+    for (const std::string& file : unpacked.written)
+        std::filesystem::remove(updates / file, ec);
+    for (auto folder = unpacked.madeFolders.rbegin(); folder != unpacked.madeFolders.rend(); ++folder)
+        ::rmdir((updates / *folder).c_str());
+}
+
 } // namespace
 
 int RemoveUpdaterLeftovers(const std::filesystem::path& programFolder) {
@@ -111,26 +165,12 @@ int RemoveUpdaterLeftovers(const std::filesystem::path& programFolder) {
     if (!PendingInstallJournal(programFolder) &&
         ::lstat((programFolder / (std::string(kJournalName) + ".bad")).c_str(), &st) != 0)
         removed += RemoveUnheld(programFolder, [](const std::string& name) {
-            return StartsWith(name, kLeftoverPrefix) || name == std::string(kJournalName) + ".part";
+            return IsInstallLeftover(name) || name == std::string(kJournalName) + ".part";
         });
-    // Unpacked files are written through temporary files at the top of their folder; earlier
-    // versions wrote them beside each file, so the folders below are looked through too (not
-    // through links, and only so deep).
-    const auto leftover = [](const std::string& n) { return StartsWith(n, kLeftoverPrefix); };
-    for (const char* name : kUnpackedFolders) {
-        const std::filesystem::path root = programFolder / name;
-        std::vector<std::filesystem::path> folders{root};
-        std::error_code ec;
-        for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
-             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-            std::error_code typeEc;
-            if (!it->is_directory(typeEc) || it->is_symlink(typeEc)) continue;
-            if (it.depth() >= kLeftoverDepth) it.disable_recursion_pending();
-            folders.push_back(it->path());
-        }
-        for (const std::filesystem::path& folder : folders)
-            removed += RemoveUnheld(folder, leftover);
-    }
+    // Unpacked files are written through temporary files at the top of their folder.
+    for (const char* name : kUnpackedFolders)
+        removed +=
+            RemoveUnheld(programFolder / name, [](const std::string& n) { return IsUnpackLeftover(n); });
     return removed;
 }
 
@@ -175,24 +215,24 @@ std::string SingleInstanceName(const std::string& key) {
         .toStdString();
 }
 
-bool LocalNameAnswers(const std::string& name) {
-    QLocalSocket probe;
-    probe.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
-    probe.connectToServer(QString::fromStdString(name));
-    const bool answered = probe.waitForConnected(300);
-    probe.abort();
-    return answered;
+bool LocalNameHeld(const std::string& name) {
+    Fd socket;
+    const int error = ConnectToLocalName(name, socket);
+    // Only nobody listening means the program has gone. A program that is stopped or too busy
+    // to accept leaves its queue full (EAGAIN) and still runs; so does anything unexplained.
+    return error != ECONNREFUSED && error != ENOENT;
 }
 
 bool AskLocalNameToEnd(const std::string& name) {
-    QLocalSocket socket;
-    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
-    socket.connectToServer(QString::fromStdString(name));
-    if (!socket.waitForConnected(1000)) return false;
-    socket.write("quit\n");
-    const bool sent = socket.waitForBytesWritten(1000);
-    socket.disconnectFromServer();
-    return sent;
+    Fd socket;
+    if (ConnectToLocalName(name, socket) != 0) return false;
+    // The request waits in the connection until the program takes it, even after this end closed.
+    static const char request[] = "quit\n";
+    ssize_t written;
+    do
+        written = ::send(socket.fd, request, sizeof request - 1, MSG_NOSIGNAL);
+    while (written < 0 && errno == EINTR);
+    return written == ssize_t(sizeof request - 1);
 }
 
 bool StartDetached(const std::filesystem::path& program) {
@@ -257,6 +297,7 @@ int RunRefreno(const RefrenoOptions& options, std::ostream& console) {
                     << (report.file.empty() ? "" : " (" + report.file + ")") << "\n";
         } else {
             verified = true;
+            ExtractReport allUnpacked; // what the set's archives unpacked so far
             auto add = [&installSet](const ManifestFile& f) {
                 for (ManifestFile& known : installSet)
                     if (known.name == f.name) return void(known = f); // unpacked over a listed one
@@ -273,7 +314,20 @@ int RunRefreno(const RefrenoOptions& options, std::ostream& console) {
                 extract.expected = f;
                 extract.hashWritten = true;
                 ExtractReport unpacked;
-                if (!ExtractZipArchive(updates / f.name, updates, console, unpacked, extract)) {
+                const bool whole = ExtractZipArchive(updates / f.name, updates, console, unpacked, extract);
+                allUnpacked.written.insert(allUnpacked.written.end(), unpacked.written.begin(),
+                                           unpacked.written.end());
+                allUnpacked.madeFolders.insert(allUnpacked.madeFolders.end(), unpacked.madeFolders.begin(),
+                                               unpacked.madeFolders.end());
+                if (!whole && unpacked.nameRefused) {
+                    // No later run could unpack it either: the set is refused like any that fails
+                    // its check, and what its archives unpacked goes with it.
+                    console << "Program update refused: " << f.name << " holds a name no set may bring\n";
+                    RemoveUnpacked(updates, allUnpacked);
+                    verified = false;
+                    break;
+                }
+                if (!whole) {
                     console << "Program update not installed: " << f.name << " could not be unpacked\n";
                     verified = false;
                     keepSet = true;

@@ -22,7 +22,8 @@ struct RefrenoOptions {
     std::string programName;
     // The key program sets must be signed with (BuildUpdatePublicKey()).
     std::string publicKey;
-    // True while the old program still answers; polled until it does not, at most `waitMs`.
+    // True while the old program still runs (holds its name, answering or not); polled until
+    // it does not, at most `waitMs`.
     std::function<bool()> programAnswers;
     // Asks the old program to end (as its close box would, asking nothing).
     std::function<void()> askProgramToEnd;
@@ -41,10 +42,12 @@ struct RefrenoOptions {
 // next run, and the program is not started again.
 int RunRefreno(const RefrenoOptions& options, std::ostream& console);
 
-// Removes what a killed run of this updater left: its temporary files (".refreno-*") in the
-// unpacked folders, and in the program folder, when no install journal is there to need them,
-// the copies and kept files of an install and the journal's temporary file. Files a running
-// updater holds are left alone. Answers how many went.
+// Removes what a killed run of this updater left, known by the exact shapes of their names: the
+// unpacked files' temporary files (".refreno-<pid>-<n>.part", and ".refreno-installed.part" in
+// UpdateFiles) at the top of the unpacked folders, and in the program folder, when no install
+// journal is there to need them, the copies and kept files of an install (".refreno-new-<n>",
+// ".refreno-old-<n>") and the journal's temporary file. Files a running updater holds are left
+// alone. Answers how many went.
 int RemoveUpdaterLeftovers(const std::filesystem::path& programFolder);
 
 // The current directory: Refreno's program folder, inherited from the program that started it.
@@ -54,9 +57,11 @@ bool UpdaterFileExists(const std::filesystem::path& path);
 
 // The local socket name Pintavo's single-instance guard holds for `key` in this environment.
 std::string SingleInstanceName(const std::string& key);
-// True when something accepts a connection on that name.
-bool LocalNameAnswers(const std::string& name);
-// Asks the program holding that name to end; false when nothing took the request.
+// True while a program holds that name: false only when a connection to it is refused (nobody
+// listens). A program that is stopped or too busy to take connections still holds it.
+bool LocalNameHeld(const std::string& name);
+// Asks the program holding that name to end; false when nothing took the request (a program
+// whose queue of connections is full takes none).
 bool AskLocalNameToEnd(const std::string& name);
 // Starts `program` with no arguments in its own session, without a shell; false on failure.
 bool StartDetached(const std::filesystem::path& program);

@@ -31,14 +31,21 @@ std::vector<std::string> SplitPath(const std::string& path) {
 }
 
 // Opens (creating when missing) the folder `parts[0..count)` under `root`, one level at a time
-// and never through a symlink. -1 when a part is a symlink, a file or cannot be made.
-int OpenFolderChain(int root, const std::vector<std::string>& parts, size_t count) {
+// and never through a symlink; the folders it made are added to `made` as relative paths. -1
+// when a part is a symlink, a file or cannot be made.
+int OpenFolderChain(int root, const std::vector<std::string>& parts, size_t count,
+                    std::vector<std::string>& made) {
     Fd current(::dup(root));
     if (current.fd < 0) return -1;
+    std::string path;
     for (size_t i = 0; i < count; ++i) {
+        path += (i ? "/" : "") + parts[i];
         int next = ::openat(current.fd, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (next < 0 && errno == ENOENT) {
-            if (::mkdirat(current.fd, parts[i].c_str(), 0755) != 0 && errno != EEXIST) return -1;
+            if (::mkdirat(current.fd, parts[i].c_str(), 0755) == 0)
+                made.push_back(path);
+            else if (errno != EEXIST)
+                return -1;
             next = ::openat(current.fd, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         }
         if (next < 0) return -1;
@@ -259,10 +266,12 @@ bool ExtractZipArchive(const std::filesystem::path& archive, const std::filesyst
             // Not unpacked, so the archive is not unpacked whole: it stays.
             console << "Refused: " << stored << " (" << why << ")\n";
             report.refused.push_back(stored);
+            report.nameRefused = true;
             whole = false;
             continue;
         }
-        Fd dir(OpenFolderChain(root.fd, parts, isFolder ? parts.size() : parts.size() - 1));
+        Fd dir(
+            OpenFolderChain(root.fd, parts, isFolder ? parts.size() : parts.size() - 1, report.madeFolders));
         if (dir.fd < 0) {
             console << "Failed: " << stored << ": a folder on its way cannot be made or is a link\n";
             report.failed.push_back(stored);

@@ -966,9 +966,7 @@ int CServerClient::UpdateProgram() {
         QString::fromLatin1(update::kManifestName.data(), qsizetype(update::kManifestName.size()));
     const QString signatureName =
         QString::fromLatin1(update::kSignatureName.data(), qsizetype(update::kSignatureName.size()));
-    const int32_t installed =
-        std::max({localVersions ? localVersions().program : 0, int32_t(update::BuildProgramVersion()),
-                  int32_t(update::InstalledSetVersion(dirPath, updatePublicKey))});
+    const int32_t installed = ProgramVersionFloor();
     // Files the manifest does not list are the received-names check's business below: an
     // earlier set may have left some in the folder.
     update::VerifyOptions options;
@@ -1003,6 +1001,11 @@ int CServerClient::UpdateProgram() {
     return 1;
 }
 
+int32_t CServerClient::ProgramVersionFloor() const {
+    const std::filesystem::path updates(QFile::encodeName(ProgramPath(UpdateFilesFolder())).toStdString());
+    return update::ProgramVersionFloor(localVersions ? localVersions().program : 0, updates, updatePublicKey);
+}
+
 int CServerClient::CheckUpdates() {
     if (!SendCommand(CMD_CHECK_VERSIONS)) return 0;
     const int32_t program = ReceiveInt();
@@ -1031,7 +1034,8 @@ int CServerClient::CheckUpdates() {
         else
             databaseAfterSet();
     }
-    if (result == 1 && local.program < program) {
+    // Only a version the set's check would take is offered: one above the floor.
+    if (result == 1 && program > ProgramVersionFloor()) {
         if (updatePublicKey.empty() || updatePublicKey == "none") {
             // Without a key a program set could not be checked: the program counts as current.
             ShowNotice(LookupString("IDS_UPDATE_NO_KEY"));

@@ -175,6 +175,10 @@ public:
     // CMD_SYSTEM_INFO: the selected language, platform id 2 and the system code of the kernel's
     // version; nothing when the system does not tell its version.
     int SendSystemInfo();
+    // No program set at or below this version is taken, so none is offered: the highest of the
+    // version the colour database declares, the one this copy was built as and the one of the
+    // signed manifest installed last.
+    int32_t ProgramVersionFloor() const;
     // The version the server announced for the program in the running check.
     int32_t AnnouncedProgramVersion() const { return m_announcedProgram; }
 

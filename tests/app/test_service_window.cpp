@@ -558,24 +558,31 @@ TEST_F(ServiceWindowTest, AskedToEndByTheUpdaterTheWindowEndsWithADialogOpen) {
 }
 
 // At start the temporary files of writers a killed run left go from the program folder and the
-// folders it writes in, each project's included; the user's files and other folders stay.
+// folders it writes in, each project's included; the user's files and other folders stay, also
+// the user's copies whose names look like a writer's.
 TEST(RemoveLeftoversOfKilledRuns, ThePlacesTheProgramWritesIn) {
     ScopedProgramFolder folder;
     const QStringList leftovers = {".pintavo-Ab3dE9.tmp",
-                                   "Plans.xml.KIlVTJ",
-                                   "Download/.12.jpg.DNBdKu",
+                                   ".arkeva-Qw3rTy.tmp",
+                                   "Download/.pintavo-DNBdKu.tmp",
                                    "UpdateFiles/.pintavo-000000.tmp",
                                    "Upload/.pintavo-zzzzzz.tmp",
-                                   "DataBase/.Kantavo_eng.xml.OhIBIt",
+                                   "DataBase/.pintavo-OhIBIt.tmp",
                                    "Help/.pintavo-x1y2z3.tmp",
-                                   "Samples/.s1.jpg.AbCdEf",
-                                   "Projects/Projects.xml.QwErTy",
-                                   "Projects/7/Images.xml.aSdFgH",
+                                   "Samples/.pintavo-AbCdEf.tmp",
+                                   "Projects/.pintavo-QwErTy.tmp",
+                                   "Projects/7/.pintavo-aSdFgH.tmp",
                                    "Projects/12/.pintavo-123456.tmp"};
     const QStringList kept = {"Plans.xml",
+                              "Plans.xml.MyCopy",
+                              "Plans.xml.KIlVTJ",
                               "Plans.xml.backup",
+                              "wdata.dat.DNBdKu",
                               "Download/12.jpg",
+                              "Download/.12.jpg.DNBdKu",
+                              "DataBase/.Kantavo_eng.xml.OhIBIt",
                               "Projects/7/wdata.dat",
+                              "Projects/7/Images.xml.aSdFgH",
                               "Projects/old/.pintavo-Ab3dE9.tmp",
                               "Other/.pintavo-Ab3dE9.tmp",
                               "Help/pages/.pintavo-Ab3dE9.tmp"};

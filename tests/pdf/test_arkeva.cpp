@@ -4,6 +4,8 @@
 // conversions of paths and texts.
 #include "pdf/arkeva.h"
 #include "pdf/arkevatext.h"
+#include "platform/atomicfile.h"
+#include "tests/common/testutil.h"
 
 #include <QColor>
 #include <QDir>
@@ -14,11 +16,15 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <hpdf_error.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 // The host's message function: the test executable exports it, so Arkeva's reports land here.
@@ -304,6 +310,59 @@ TEST_F(ArkevaTest, UnwritablePathIsReportedAndALaterWriteWorks) {
     Write(good);
     EXPECT_EQ(g_messages.size(), 1u);
     EXPECT_TRUE(PdfInfo(good).contains(QRegularExpression("Pages:\\s+1\\n")));
+}
+
+// The temporary file beside the target has a short name of its own, whatever the target is
+// called: a file name of the longest length the file system allows is written like any other,
+// and so is one beside an existing file of that length.
+TEST_F(ArkevaTest, TheLongestFileNamesAreWritten) {
+    for (const int length : {238, 251, 255}) {
+        SCOPED_TRACE(length);
+        g_messages.clear();
+        const QString pdf = File(QString(length - 4, QLatin1Char('n')) + QStringLiteral(".pdf"));
+        ARKEVA_CreateDoc();
+        ARKEVA_CreateCanvas(0);
+        Write(pdf);
+        ARKEVA_DeleteDoc();
+        EXPECT_TRUE(g_messages.empty()) << g_messages.front();
+        EXPECT_TRUE(PdfInfo(pdf).contains(QRegularExpression("Pages:\\s+1\\n")));
+    }
+    // Nothing but the PDFs is left.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+// An export killed while it writes leaves its temporary file and the old file as it was; the
+// program's start-up knows that file by its name and removes it, and nothing else.
+TEST_F(ArkevaTest, AKilledExportsFileGoesAtTheNextStart) {
+    const QString pdf = File("page.pdf");
+    WriteAll(pdf, "the earlier export");
+    WriteAll(File("page.pdf.backup"), "the user's");
+    const QString jpeg = Jpeg("big.jpg", 200, 200);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Killed by the file size limit part of the way through the document.
+        ::signal(SIGXFSZ, SIG_DFL);
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        const rlimit small{1000, 1000};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        ARKEVA_CreateDoc();
+        ARKEVA_CreateCanvas(0);
+        ARKEVA_DrawImageToPdf(U16(jpeg).c_str(), 0, 0, 596, 842);
+        Write(pdf);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(ReadAll(pdf), "the earlier export");
+    QStringList left = QDir(dir.path()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(left.size(), 1) << left.join(' ').toStdString();
+    EXPECT_TRUE(IsAtomicWriteLeftover(left[0])) << left[0].toStdString();
+    EXPECT_EQ(RemoveAtomicWriteLeftovers(dir.path()), 1);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"big.jpg", "page.pdf", "page.pdf.backup"}));
 }
 
 TEST_F(ArkevaTest, NonAsciiPathsAreUtf8FileNames) {

@@ -101,24 +101,52 @@ TEST(AtomicFileWriter, ModesFollowTheUmaskAndAReplacedFile) {
     }
 }
 
-// The leftover clean-up knows only names of the program's own making: this version's and the
-// ones earlier versions gave their temporary files. The user's names stay, "backup" copies too.
+// The leftover clean-up knows only the names the program's writers give their temporary files
+// today: a prefix, six random ASCII letters or digits, ".tmp". Everything else is the user's,
+// whatever it looks like: copies such as "Plans.xml.MyCopy", and names close to the shapes.
 TEST(AtomicWriteLeftovers, NamesTable) {
     struct Case {
         const char* name;
         bool leftover;
     };
     const Case cases[] = {
-        {".pintavo-Ab3dE9.tmp", true},   {".pintavo-abcdef.tmp", true}, {".pintavo-Ab3dE.tmp", false},
-        {".pintavo-Ab3dE9.tmpx", false}, {"pintavo-Ab3dE9.tmp", false}, {".pintavo-Ab-dE9.tmp", false},
-        {"Plans.xml.KIlVTJ", true},      {"wdata.dat.DNBdKu", true},    {"Projects.xml.aBcDeF", true},
-        {"1234.tbn.OhIBIt", true},       {".Refreno.KIlVTJ", true},     {".sample.jpg.xYzWvU", true},
-        {"Plans.xml.backup", false},     {"wdata.dat.BACKUP", false},   {"wdata.dat.Backup", false},
-        {"Plans.xml.AbCdE1", false},     {"Plans.xml.AbCdEfG", false},  {"notes.txt.KIlVTJ", false},
-        {"photo.jpg.KIlVTJ", false},     {"..KIlVTJ", false},           {"Plans.xml", false},
+        // WriteFileAtomic's and AtomicFileWriter's.
+        {".pintavo-Ab3dE9.tmp", true},
+        {".pintavo-abcdef.tmp", true},
+        {".pintavo-000000.tmp", true},
+        {".pintavo-ZZZZZZ.tmp", true},
+        // The PDF library's.
+        {".arkeva-Ab3dE9.tmp", true},
+        {".arkeva-zz0099.tmp", true},
+        // Close, but not the shape.
+        {".pintavo-Ab3dE.tmp", false},
+        {".pintavo-Ab3dE9x.tmp", false},
+        {".pintavo-Ab3dE9.tmpx", false},
+        {".pintavo-Ab3dE9.TMP", false},
+        {"pintavo-Ab3dE9.tmp", false},
+        {".pintavo-Ab-dE9.tmp", false},
+        {".pintavo-Ab dE9.tmp", false},
+        {".pintavo-AbädE9.tmp", false},
+        {".pintavo-.tmp", false},
+        {".arkeva-Ab3dE.tmp", false},
+        {".arkeva-Ab3dE9.pdf", false},
+        {".Arkeva-Ab3dE9.tmp", false},
+        {".page.pdf.arkeva-123-0", false},
+        {".refreno-12-0.part", false},
+        // The user's own names, also those that earlier, never released, writers' names would match.
+        {"Plans.xml.MyCopy", false},
+        {"Plans.xml.KIlVTJ", false},
+        {"wdata.dat.DNBdKu", false},
+        {"Projects.xml.aBcDeF", false},
+        {"1234.tbn.OhIBIt", false},
+        {".Refreno.KIlVTJ", false},
+        {".sample.jpg.xYzWvU", false},
+        {"Plans.xml.backup", false},
+        {"Plans.xml", false},
+        {"notes.txt", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(IsAtomicWriteLeftover(QString::fromLatin1(c.name)), c.leftover) << c.name;
+        EXPECT_EQ(IsAtomicWriteLeftover(QString::fromUtf8(c.name)), c.leftover) << c.name;
 }
 
 // A writer killed half-way leaves its temporary file and nothing under the target's name; the
@@ -141,16 +169,17 @@ TEST(AtomicWriteLeftovers, AKilledWritersFileGoesAtTheNextStart) {
     ASSERT_EQ(left.size(), 1);
     EXPECT_TRUE(IsAtomicWriteLeftover(left[0])) << left[0].toStdString();
 
-    for (const char* kept : {"Plans.xml.backup", "notes.txt"})
+    for (const char* kept : {"Plans.xml.backup", "Plans.xml.MyCopy", "notes.txt"})
         WriteAll(dir.filePath(kept), "the user's");
-    WriteAll(dir.filePath("wdata.dat.KIlVTJ"), "an earlier version's");
     AtomicFileWriter working(dir.filePath("wdata.dat"));
     ASSERT_TRUE(working.Open());
     ASSERT_TRUE(working.Write("records", 7));
 
-    EXPECT_EQ(RemoveAtomicWriteLeftovers(dir.path()), 2);
-    EXPECT_EQ(Entries(dir.path()).size(), 3); // the user's two and the working writer's
+    EXPECT_EQ(RemoveAtomicWriteLeftovers(dir.path()), 1);
+    EXPECT_EQ(Entries(dir.path()).size(), 4); // the user's three and the working writer's
     ASSERT_TRUE(working.Commit());
     EXPECT_EQ(ReadAll(dir.filePath("wdata.dat")), "records");
-    EXPECT_EQ(Entries(dir.path()), (QStringList{"Plans.xml.backup", "notes.txt", "wdata.dat"}));
+    QStringList entries = Entries(dir.path());
+    entries.sort();
+    EXPECT_EQ(entries, (QStringList{"Plans.xml.MyCopy", "Plans.xml.backup", "notes.txt", "wdata.dat"}));
 }

@@ -364,6 +364,7 @@ TEST_F(UpdateCheck, ReservedAndOverLongNamesTable) {
         {QStringLiteral("refreno.journal"), false},
         {QStringLiteral(".refreno-12-0.part"), false},
         {QStringLiteral(".pintavo-AbCd12.tmp"), false},
+        {QStringLiteral(".arkeva-AbCd12.tmp"), false},
     };
     // Two files, sent in name order: the first comes under the name of the case.
     WriteAll(Updates() + "/Help/a.zip", "first");
@@ -657,6 +658,78 @@ TEST_F(UpdateCheck, NoServerCanBringBackAnOlderProgram) {
     EXPECT_EQ(
         update::InstalledSetVersion(folder.File("UpdateFiles").toStdString(), KeyHex(keys).toStdString()),
         1002);
+}
+
+// A program the set's check would refuse is not offered: one at or below the version the colour
+// database declares, the one this copy was built as, or the one of the signed manifest
+// installed last. Nothing is asked or fetched for it, and the check goes on with the database
+// set and the system information as if no program had been announced. An installed manifest
+// that is not signed with the key is no floor.
+TEST_F(UpdateCheck, AProgramAtOrBelowTheFloorIsNotOffered) {
+    const int32_t built = update::BuildProgramVersion();
+    struct Case {
+        const char* name;
+        int32_t declared;     // by the colour database
+        int32_t installed;    // the installed manifest's version, 0: none
+        bool installedSigned; // with the build's key, else with another
+        int32_t announced;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"the declared version", built + 5, 0, true, built + 5, false},
+        {"below the declared version", built + 5, 0, true, built + 3, false},
+        {"the built version", built - 10, 0, true, built, false},
+        {"below the built version", built - 10, 0, true, built - 5, false},
+        {"the installed manifest's", built, built + 7, true, built + 7, false},
+        {"below the installed manifest's", built, built + 7, true, built + 6, false},
+        {"above every floor", built, built + 7, true, built + 8, true},
+        {"above all but a forged installed manifest", built, built + 7, false, built + 1, true},
+    };
+    const update::KeyPair other = update::GenerateKeyPair();
+    const std::string sys = SystemInfo();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstalledProgram();
+        rec.boxes.clear();
+        rec.notices.clear();
+        owner.messages.clear();
+        server->ClearLog();
+        if (c.installed) {
+            update::Manifest m;
+            m.program = "Pintavo";
+            m.version = c.installed;
+            const std::string text = update::FormatManifest(m);
+            const update::Signature sig =
+                update::SignManifest(text, (c.installedSigned ? keys : other).secretKey);
+            WriteAll(folder.File("UpdateFiles/update.manifest.installed"), QByteArray::fromStdString(text));
+            WriteAll(folder.File("UpdateFiles/update.manifest.installed.sig"),
+                     QByteArray(reinterpret_cast<const char*>(sig.data()), qsizetype(sig.size())));
+        }
+        local = {c.declared, 1000, 1000};
+        Announce(c.announced, 1001, 1000);
+        rec.answer = IDNO;
+        Connect();
+        const int result = client.CheckUpdates();
+        std::vector<std::string> asked;
+        for (const ReportRecorder::Box& b : rec.boxes)
+            asked.push_back(b.text.toStdString());
+        if (c.offered) {
+            // Offered and declined: the check ends there.
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(asked, std::vector<std::string>{"text of IDS_NEW_VERSION"});
+            EXPECT_EQ(Commands(), std::vector<std::string>{"CMD_CHECK_VERSIONS"});
+            EXPECT_TRUE(Posted().empty());
+        } else {
+            EXPECT_EQ(result, 1);
+            EXPECT_TRUE(asked.empty());
+            EXPECT_EQ(Commands(),
+                      (std::vector<std::string>{"CMD_CHECK_VERSIONS", "CMD_DATABASE_UPDATE", sys}));
+            EXPECT_EQ(Posted(), std::vector<int>{WM_DATABASE_UPDATED});
+            EXPECT_TRUE(QFileInfo::exists(folder.File("DataBase/database.zip")));
+        }
+        EXPECT_FALSE(QFileInfo::exists(folder.File("UpdateFiles/program.zip")));
+        EXPECT_TRUE(rec.notices.isEmpty()) << rec.notices.join("; ").toStdString();
+    }
 }
 
 TEST(UpdateFolders, ClearReadOnlyFilesAddsTheOwnersWriteBitToMatchingFilesOnly) {

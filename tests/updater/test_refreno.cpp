@@ -7,12 +7,65 @@
 #include "platform/singleinstance.h"
 
 #include <QLocalServer>
+#include <csignal>
+#include <cstddef>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 
 using namespace update;
 
 namespace {
+
+// The program holding its single-instance name while it is stopped (SIGSTOP) or too busy to
+// take a connection: a child process listens on the name, as the guard does, and stops itself.
+// Its queue of connections is short, so that it fills at once.
+class StoppedProgram {
+public:
+    explicit StoppedProgram(const std::string& name) {
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::memcpy(addr.sun_path + 1, name.data(), name.size());
+        const auto size = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+        int ready[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0) return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            // Only calls that are safe after a fork of a process with threads.
+            const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            const char ok = s >= 0 && ::bind(s, reinterpret_cast<const sockaddr*>(&addr), size) == 0 &&
+                            ::listen(s, 1) == 0;
+            if (::write(ready[1], &ok, 1) != 1) ::_exit(1);
+            ::raise(SIGSTOP);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char ok = 0;
+        const bool listening = m_pid > 0 && ::read(ready[0], &ok, 1) == 1 && ok;
+        ::close(ready[0]);
+        int status = 0;
+        m_ready = listening && ::waitpid(m_pid, &status, WUNTRACED) == m_pid && WIFSTOPPED(status);
+    }
+    ~StoppedProgram() { End(); }
+    StoppedProgram(const StoppedProgram&) = delete;
+    StoppedProgram& operator=(const StoppedProgram&) = delete;
+    // Listening and stopped.
+    bool Ready() const { return m_ready; }
+    void End() {
+        if (m_pid <= 0) return;
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    bool m_ready = false;
+};
 
 struct RefrenoFixture : ::testing::Test {
     TempFolder dir;
@@ -138,6 +191,40 @@ TEST_F(RefrenoFixture, UnsignedOrTamperedSetInstallsNothingWhileHelpIsUnpacked) 
     }
 }
 
+// A set whose archive holds an entry of a name the program keeps for itself is refused, like a
+// set that fails its check: nothing is installed, and what its archive unpacked into UpdateFiles
+// before and after that entry goes with the set, folders it made included. What was there
+// before it stays.
+TEST_F(RefrenoFixture, ASetRefusedForAReservedEntryLeavesNothingOfItself) {
+    for (const char* reserved : {"update.manifest", "update.manifest.installed.sig", "refreno.journal",
+                                 ".refreno-1-1.part", ".pintavo-Ab3dE9.tmp", ".arkeva-Ab3dE9.tmp"}) {
+        SCOPED_TRACE(reserved);
+        TempFolder fresh;
+        program = fresh / "run";
+        updates = fresh / "run/UpdateFiles";
+        SetUp();
+        WriteFile(updates / "plugins/old.so", "from the set installed before");
+        MakeZip(dir / "program.zip", {{ZipEntry::File, "Pintavo", "new program", 0755},
+                                      {ZipEntry::File, "plugins/extra.so", "new plugin", 0644},
+                                      {ZipEntry::File, reserved, "not the program's", 0644},
+                                      {ZipEntry::File, "libArkeva.so", "new library", 0644},
+                                      {ZipEntry::File, "lib/deep/x.so", "new deep library", 0644}});
+        MakeSignedSet(updates, {{"program.zip", ReadFile(dir / "program.zip")}, {"Refreno", "new updater"}},
+                      2002, keys);
+        std::ostringstream out;
+        RunRefreno(Options(), out);
+        EXPECT_NE(out.str().find("Program update refused: program.zip"), std::string::npos) << out.str();
+        EXPECT_EQ(ReadFile(program / "Pintavo"), "old program");
+        EXPECT_EQ(ReadFile(program / "Refreno"), "old updater");
+        EXPECT_FALSE(Exists(program / "libArkeva.so"));
+        EXPECT_EQ(Names(updates), std::vector<std::string>{"plugins"});
+        EXPECT_EQ(Names(updates / "plugins"), std::vector<std::string>{"old.so"});
+        EXPECT_EQ(ReadFile(program / "Help/index.html"), "new help");
+        EXPECT_EQ(started.size(), 1u);
+        started.clear();
+    }
+}
+
 TEST_F(RefrenoFixture, LogoReplacesOnlyAnInstalledOne) {
     for (bool installed : {false, true}) {
         TempFolder fresh;
@@ -218,6 +305,33 @@ TEST_F(RefrenoFixture, AProgramThatDoesNotEndKeepsEverythingForTheNextRun) {
 
     // Once it has gone, the next run puts the kept file back and installs.
     RunRefreno(Options(), console);
+    ExpectInstalled();
+    EXPECT_EQ(started.size(), 1u);
+}
+
+// A program that is stopped, or too busy to take connections, still runs: its queue of
+// connections fills, and a full queue is no sign of its end. Nothing is unpacked or installed
+// under it and the set stays; once it has gone, the next run installs.
+TEST_F(RefrenoFixture, AStoppedProgramGetsNothingInstalledAndTheSetStays) {
+    MakeSet(2002);
+    const std::vector<std::string> before = Names(updates);
+    const std::string name = SingleInstanceName("RefrenoStopped-" + std::to_string(::getpid()));
+    StoppedProgram stopped(name);
+    ASSERT_TRUE(stopped.Ready());
+    RefrenoOptions o = Options();
+    o.programAnswers = [&name] { return LocalNameHeld(name); };
+    o.askProgramToEnd = [&name] { AskLocalNameToEnd(name); };
+    o.waitMs = 3000;
+    RunRefreno(o, console);
+    EXPECT_EQ(ReadFile(program / "Pintavo"), "old program");
+    EXPECT_EQ(ReadFile(program / "Refreno"), "old updater");
+    EXPECT_EQ(Names(updates), before);
+    EXPECT_TRUE(Exists(program / "Help/help.zip"));
+    EXPECT_TRUE(started.empty());
+    EXPECT_NE(console.str().find("still running: nothing was installed"), std::string::npos) << console.str();
+
+    stopped.End();
+    RunRefreno(o, console);
     ExpectInstalled();
     EXPECT_EQ(started.size(), 1u);
 }
@@ -310,13 +424,26 @@ TEST_F(RefrenoFixture, TheNextRunRemovesWhatAKilledRunLeft) {
     for (const auto& e : fs::directory_iterator(side))
         if (e.path().filename() != "update.manifest") fs::copy(e.path(), updates / e.path().filename());
     const std::vector<std::string> leftovers = {"run/.refreno-new-0",
-                                                "run/.refreno-old-1",
+                                                "run/.refreno-old-12",
                                                 "run/refreno.journal.part",
                                                 "run/Help/.refreno-123-4.part",
                                                 "run/DataBase/.refreno-9-0.part",
-                                                "run/Samples/sub/deeper/.refreno-1-2.part",
-                                                "run/UpdateFiles/.refreno-7-7.part"};
-    const std::vector<std::string> others = {"run/notes.refreno-new-0", "run/Help/refreno-1-1.part",
+                                                "run/Samples/.refreno-4194304-4294967295.part",
+                                                "run/UpdateFiles/.refreno-7-7.part",
+                                                "run/UpdateFiles/.refreno-installed.part"};
+    // Only the shapes this updater makes, where it makes them: the user's names stay.
+    const std::vector<std::string> others = {"run/notes.refreno-new-0",
+                                             "run/.refreno-new-",
+                                             "run/.refreno-new-1a",
+                                             "run/.refreno-old-1.bak",
+                                             "run/.refreno-notes",
+                                             "run/Help/refreno-1-1.part",
+                                             "run/Help/.refreno-1-1.partial",
+                                             "run/Help/.refreno-1.part",
+                                             "run/Help/.refreno-a-1.part",
+                                             "run/Help/.refreno-12345678901-1.part",
+                                             "run/Help/.refreno-new-0",
+                                             "run/Samples/sub/.refreno-1-2.part",
                                              "run/Samples/sample.jpg"};
     for (const std::string& f : leftovers)
         WriteFile(dir / f, "left");
@@ -340,20 +467,47 @@ TEST_F(RefrenoFixture, TheNextRunRemovesWhatAKilledRunLeft) {
     EXPECT_EQ(started.size(), 2u);
 }
 
-TEST(RefrenoWait, NameIsTheGuardsAndAnswersWhileHeld) {
+TEST(RefrenoWait, NameIsTheGuards) {
     qputenv("DISPLAY", ":93.0");
     EXPECT_EQ(SingleInstanceName("Pintavo.exe"), SingleInstanceGuard::NameFor("Pintavo.exe").toStdString());
     qputenv("DISPLAY", QByteArray("odd display ") + QByteArray(80, 'x'));
     EXPECT_EQ(SingleInstanceName("Pintavo.exe"), SingleInstanceGuard::NameFor("Pintavo.exe").toStdString());
+}
+
+// Only a name nobody listens on means the program has gone: none at all, or a socket bound to
+// it that does not listen (connections are refused). A program that answers holds it, and so
+// does one that is stopped, also once its queue of connections is full.
+TEST(RefrenoWait, OnlyARefusedOrMissingNameMeansGone) {
     const std::string name = SingleInstanceName("RefrenoTest-" + std::to_string(::getpid()));
-    EXPECT_FALSE(LocalNameAnswers(name));
+    EXPECT_FALSE(LocalNameHeld(name));
+    EXPECT_FALSE(AskLocalNameToEnd(name));
+    {
+        Fd bound(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::memcpy(addr.sun_path + 1, name.data(), name.size());
+        ASSERT_EQ(::bind(bound.fd, reinterpret_cast<const sockaddr*>(&addr),
+                         socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size())),
+                  0);
+        EXPECT_FALSE(LocalNameHeld(name));
+    }
     {
         QLocalServer server;
         server.setSocketOptions(QLocalServer::AbstractNamespaceOption);
         ASSERT_TRUE(server.listen(QString::fromStdString(name)));
-        EXPECT_TRUE(LocalNameAnswers(name));
+        EXPECT_TRUE(LocalNameHeld(name));
     }
-    EXPECT_FALSE(LocalNameAnswers(name));
+    EXPECT_FALSE(LocalNameHeld(name));
+    {
+        StoppedProgram stopped(name);
+        ASSERT_TRUE(stopped.Ready());
+        EXPECT_TRUE(AskLocalNameToEnd(name)); // the queue has room for the request
+        for (int probe = 0; probe < 10; ++probe)
+            EXPECT_TRUE(LocalNameHeld(name)) << probe;
+        EXPECT_FALSE(AskLocalNameToEnd(name)); // full now: nothing takes it
+        stopped.End();
+    }
+    EXPECT_FALSE(LocalNameHeld(name));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "updater/core/updatemanifest.h"
 #include "updater/core/fd.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
@@ -84,7 +85,8 @@ bool IsPlainFileName(std::string_view name) {
 bool IsReservedName(std::string_view name) {
     return name == kManifestName || name == kSignatureName || name == kInstalledManifestName ||
            name == kInstalledSignatureName || name.substr(0, kJournalName.size()) == kJournalName ||
-           name.substr(0, 9) == ".refreno-" || name.substr(0, 9) == ".pintavo-";
+           name.substr(0, 9) == ".refreno-" || name.substr(0, 9) == ".pintavo-" ||
+           name.substr(0, 8) == ".arkeva-";
 }
 
 const ManifestFile* Manifest::Find(std::string_view name) const {
@@ -382,6 +384,12 @@ int InstalledSetVersion(const std::filesystem::path& updateFolder, std::string_v
         return -1;
     const std::optional<Manifest> m = ParseManifest(manifestBytes);
     return m && m->program == kProgramName ? m->version : -1;
+}
+
+int ProgramVersionFloor(int declaredVersion, const std::filesystem::path& updateFolder,
+                        std::string_view publicKeyHex) {
+    return std::max(
+        {declaredVersion, BuildProgramVersion(), InstalledSetVersion(updateFolder, publicKeyHex)});
 }
 
 bool PendingInstallJournal(const std::filesystem::path& programFolder) {

@@ -47,7 +47,7 @@ using Signature = std::array<unsigned char, 64>;
 bool IsPlainFileName(std::string_view name);
 // Names the program keeps for itself, which no received or listed file may take: the manifest,
 // its signature, the installed manifest and its signature, the install journal (and its
-// companions) and anything starting with ".refreno-" or ".pintavo-" (temporary files).
+// companions) and anything starting with ".refreno-", ".pintavo-" or ".arkeva-" (temporary files).
 bool IsReservedName(std::string_view name);
 
 struct ManifestFile {
@@ -147,6 +147,12 @@ VerifyReport VerifyUpdateSet(const std::filesystem::path& folder, std::string_vi
 // signature is valid for the key and it names this program; -1 otherwise (missing, forged or
 // cut short by a killed run).
 int InstalledSetVersion(const std::filesystem::path& updateFolder, std::string_view publicKeyHex);
+
+// The version no program set may fall to: the highest of `declaredVersion` (what the colour
+// database declares), BuildProgramVersion() and InstalledSetVersion(updateFolder, publicKeyHex).
+// A set is new only above it; the download's check and the offer before it both use it.
+int ProgramVersionFloor(int declaredVersion, const std::filesystem::path& updateFolder,
+                        std::string_view publicKeyHex);
 
 // True when `programFolder` holds the journal of an install that did not finish. Pintavo
 // finding one at start starts Refreno (which restores the kept files and installs again) and ends.
