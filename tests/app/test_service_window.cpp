@@ -4,10 +4,11 @@
 // sample thumbnails and photographs fetched when they are missing; the end the updater asks for
 // and the clean-up at start.
 #include "app/core/plans.h"
+#include "app/maindlg_controls.h"
 #include "platform/dlgtemplate.h"
 #include "platform/jpeg.h"
-#include "scan/faketwain.h"
 #include "platform/singleinstance.h"
+#include "scan/faketwain.h"
 #include "service/core/orderrecords.h"
 #include "service/core/protocol.h"
 #include "service/core/serverclient.h"
@@ -18,6 +19,7 @@
 #include "ui/viewctrl.h"
 #include "updater/core/updatemanifest.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -520,6 +522,167 @@ TEST_F(ServiceWindowTest, AFailedThumbnailFetchLeavesTheFillEmptyAndTheNextFillT
     EXPECT_EQ(Logged("CMD_GET_SAMPLE_THUMB"), 4);
     for (CCaptionTile* t : dlg->SampleTiles())
         EXPECT_TRUE(t->HasPicture()) << t->Caption1().toStdString();
+}
+
+namespace {
+bool Checked(QWidget* w) {
+    auto* b = qobject_cast<QAbstractButton*>(w);
+    return b && b->isChecked();
+}
+} // namespace
+
+// A sample that cannot be had leaves the window where it was: the samples stay in view, the
+// photograph open before stays in the paint view with its parts (or the view stays empty), and
+// the user is told why, except after a cancel of the user's own.
+TEST_F(ServiceWindowTest, ASampleThatCannotBeHadLeavesTheWindowWhereItWasAndSaysWhy) {
+    QByteArray photo;
+    ASSERT_TRUE(EncodeJpeg(Photograph(), 90, photo).ok);
+    enum class Server { Down, WithoutSample, PhotoOnly, CutsTheFile, Whole };
+    struct Case {
+        const char* name;
+        Server server;
+        bool openFirst; // a photograph is open in the paint view before
+        bool cancel;    // the user cancels the transfer
+        bool damaged;   // the sample is here, with its mask, but its photograph is not a JPEG
+        QString box;    // the message, empty for none; "*" for the client's own
+    } cases[] = {
+        {"no server", Server::Down, true, false, false, QStringLiteral("IDS_NO_SERVER")},
+        {"no server, nothing open", Server::Down, false, false, false, QStringLiteral("IDS_NO_SERVER")},
+        {"the server has no such sample", Server::WithoutSample, true, false, false,
+         QStringLiteral("IDS_RECEIVE_FAILED")},
+        {"the server has no mask for it", Server::PhotoOnly, true, false, false,
+         QStringLiteral("IDS_RECEIVE_FAILED")},
+        {"the server cuts the file", Server::CutsTheFile, true, false, false, QStringLiteral("*")},
+        {"cancelled", Server::Whole, true, true, false, QString()},
+        {"cancelled, nothing open", Server::Whole, false, true, false, QString()},
+        {"damaged photograph", Server::Whole, true, false, true, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dlg.reset();
+        server->SetFault(devserver::Fault::None);
+        QDir(folder.File("ServerSamples")).removeRecursively();
+        QFile::remove(folder.File("Samples/away.jpg"));
+        QFile::remove(folder.File("Samples/away.msk"));
+        if (c.server != Server::WithoutSample) {
+            WriteAll(folder.File("ServerSamples/away.jpg"), photo);
+            if (c.server != Server::PhotoOnly)
+                WriteAll(folder.File("ServerSamples/away.msk"), Mask().ToBmp());
+        }
+        if (c.damaged) {
+            WriteAll(folder.File("Samples/away.jpg"), "not a JPEG");
+            ASSERT_TRUE(Mask().SaveBmp(folder.File("Samples/away.msk")));
+        }
+        QByteArray db = Database("House 1", ServerSettings());
+        folder.Write("DataBase/Kantavo_eng.xml", db.replace("h2.bmp", "away.jpg"));
+        dlg = std::make_unique<CMainDlg>();
+        dlg->show();
+        if (c.openFirst) {
+            OpenFirstHouse();
+            dlg->OnImages();
+        } else {
+            dlg->OnTimer(0);
+            dlg->resize(1400, 900);
+            dlg->OnImages();
+            ClickRow(qobject_cast<QListWidget*>(Item(IDC_CATEGORY_LIST)), 0);
+        }
+        ASSERT_EQ(dlg->ViewMode(), 0);
+        const int partsBefore = ListCount(Item(IDC_PART_LIST));
+        const int selectedBefore = dlg->SelectedImageIndex();
+        if (c.server == Server::Down) {
+            dlg->Server().Disconnect();
+            server->Stop();
+        }
+        if (c.server == Server::CutsTheFile) {
+            // A fault belongs to the connection made after it is set.
+            server->SetFault(devserver::Fault::DropFile, service::CMD_GET_SAMPLE, 10);
+            ASSERT_EQ(dlg->Server().Reconnect(), 0);
+        }
+        if (c.cancel)
+            dlg->Server().Progress().eventPump = [this](bool) { dlg->Server().Progress().Cancel(); };
+        rec.boxes.clear();
+        rec.notices.clear();
+
+        DoubleClick(dlg->SampleTiles()[1], QPoint(20, 20));
+        QApplication::processEvents();
+
+        EXPECT_EQ(dlg->ViewMode(), 0);
+        EXPECT_TRUE(Shown(IDC_SAMPLE_STRIP));
+        EXPECT_FALSE(Shown(IDC_PAINT_VIEW));
+        EXPECT_TRUE(Checked(Item(IDC_IMAGES)));
+        EXPECT_FALSE(Checked(Item(IDC_PAINT)));
+        EXPECT_EQ(dlg->SelectedImageIndex(), selectedBefore);
+        EXPECT_EQ(dlg->PaintView()->HasImage(), c.openFirst);
+        if (c.openFirst) {
+            EXPECT_EQ(QFileInfo(dlg->PaintView()->FilePath()).fileName(), QStringLiteral("h1.bmp"));
+            EXPECT_FALSE(dlg->PaintView()->Mask().IsEmpty());
+            EXPECT_EQ(ListCount(Item(IDC_PART_LIST)), partsBefore);
+        }
+        // Nothing of the sample is left to be taken for a whole one.
+        if (!c.damaged) {
+            EXPECT_FALSE(QFileInfo::exists(folder.File("Samples/away.jpg")));
+        }
+        if (c.damaged) {
+            EXPECT_TRUE(rec.boxes.empty());
+            EXPECT_EQ(rec.notices.size(), 1) << rec.notices.join(QLatin1Char('|')).toStdString();
+        } else if (c.box.isEmpty()) {
+            EXPECT_TRUE(rec.boxes.empty());
+        } else {
+            ASSERT_EQ(rec.boxes.size(), 1u);
+            if (c.box != QStringLiteral("*")) {
+                EXPECT_EQ(rec.boxes[0].text, c.box);
+            }
+            EXPECT_EQ(rec.boxes[0].flags & MB_ICONMASK, unsigned(MB_ICONEXCLAMATION));
+        }
+        if (c.server == Server::Down) {
+            ASSERT_TRUE(server->Start());
+        }
+    }
+}
+
+// A sample whose photograph came without its mask is asked for again the next time, and so is
+// one whose photograph is here without a mask (a fetch ended between the two).
+TEST_F(ServiceWindowTest, ASampleWithoutItsMaskIsFetchedAgainWhenItIsOpened) {
+    QByteArray photo;
+    ASSERT_TRUE(EncodeJpeg(Photograph(), 90, photo).ok);
+    WriteAll(folder.File("ServerSamples/away.jpg"), photo);
+    dlg.reset();
+    QByteArray db = Database("House 1", ServerSettings());
+    folder.Write("DataBase/Kantavo_eng.xml", db.replace("h2.bmp", "away.jpg"));
+    dlg = std::make_unique<CMainDlg>();
+    dlg->show();
+    OpenFirstHouse();
+    const auto open = [this] {
+        dlg->OnImages();
+        rec.boxes.clear();
+        DoubleClick(dlg->SampleTiles()[1], QPoint(20, 20));
+        QApplication::processEvents();
+    };
+    open();
+    EXPECT_EQ(Logged("CMD_GET_SAMPLE name=\"away.jpg\""), 1);
+    EXPECT_EQ(dlg->ViewMode(), 0);
+    ASSERT_EQ(rec.boxes.size(), 1u);
+
+    // The server has the mask now: the next opening fetches the sample whole and paints it by parts.
+    WriteAll(folder.File("ServerSamples/away.msk"), Mask().ToBmp());
+    open();
+    EXPECT_EQ(Logged("CMD_GET_SAMPLE name=\"away.jpg\""), 2);
+    EXPECT_EQ(dlg->ViewMode(), 2);
+    EXPECT_EQ(QFileInfo(dlg->PaintView()->FilePath()).fileName(), QStringLiteral("away.jpg"));
+    EXPECT_FALSE(dlg->PaintView()->Mask().IsEmpty());
+    EXPECT_EQ(ListCount(Item(IDC_PART_LIST)), 3);
+    EXPECT_TRUE(rec.boxes.empty());
+
+    // Its mask lost here: fetched again, not opened without parts.
+    ASSERT_TRUE(QFile::remove(folder.File("Samples/away.msk")));
+    open();
+    EXPECT_EQ(Logged("CMD_GET_SAMPLE name=\"away.jpg\""), 3);
+    EXPECT_EQ(dlg->ViewMode(), 2);
+    EXPECT_FALSE(dlg->PaintView()->Mask().IsEmpty());
+    // Whole on disk: opened without asking.
+    open();
+    EXPECT_EQ(Logged("CMD_GET_SAMPLE name=\"away.jpg\""), 3);
+    EXPECT_EQ(dlg->ViewMode(), 2);
 }
 
 // Asked by the updater through the single-instance channel, the window ends as its close box
