@@ -15,6 +15,7 @@
 #include "service/ownimagesctrl.h"
 #include "service/sendsheet.h"
 #include "tests/app/test_maindlg_fixture.h"
+#include "tests/common/jpegfixtures.h"
 #include "ui/imagebutton.h"
 #include "ui/viewctrl.h"
 #include "updater/core/updatemanifest.h"
@@ -24,7 +25,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QTimer>
+#include <fstream>
+#include <string>
 
 using namespace fixture;
 
@@ -436,6 +440,51 @@ TEST_F(ServiceWindowTest, TheWizardRunsModallyOverTheWindowWithItsConnection) {
         EXPECT_EQ(Logged("CMD_GET_PRICES"), pricesBefore);
     }
     EXPECT_TRUE(rec.boxes.empty());
+    SetTwainManagerFactoryForTesting(nullptr);
+}
+
+namespace {
+// The process's resident memory in KiB.
+long ResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+} // namespace
+
+// A camera's 108-megapixel photograph sent and the wizard closed: what the run's pictures took
+// goes back to the system with the wizard, measured against what the photograph took while open.
+TEST_F(ServiceWindowTest, TheOrdersPicturesAreReleasedWithTheWizard) {
+    SetTwainManagerFactoryForTesting([] { return std::make_unique<FakeTwainManager>(); });
+    WriteAll(folder.File("camera.jpg"), FlatGreyJpeg(12000, 9000));
+    dlg->OnTimer(0);
+    rec.answer = IDYES; // closing after an order asks first
+    const long before = ResidentKiB();
+    long withPhotograph = 0;
+    bool sent = false;
+    QPointer<CSendPropertySheet> wizard;
+    QTimer::singleShot(0, [&] {
+        wizard = qobject_cast<CSendPropertySheet*>(QApplication::activeModalWidget());
+        if (!wizard) return;
+        wizard->SetActivePage(2);
+        wizard->SetImageFile(folder.File("camera.jpg"));
+        withPhotograph = ResidentKiB();
+        wizard->SetActivePage(3);
+        wizard->SendOrder();
+        sent = wizard->Orders().size() == 1 && wizard->ActiveIndex() == 4;
+        wizard->reject();
+    });
+    SendAppMessage(dlg.get(), WM_SEND_OWN_IMAGE);
+    ASSERT_TRUE(sent);
+    EXPECT_TRUE(wizard.isNull());
+    const long held = ResidentKiB() - before;
+    const long photograph = withPhotograph - before;
+    ASSERT_GT(photograph, 0);
+    EXPECT_LT(held * 4, photograph) << "held " << held / 1024
+                                    << " MiB after the wizard closed; the photograph took "
+                                    << photograph / 1024 << " MiB";
     SetTwainManagerFactoryForTesting(nullptr);
 }
 
