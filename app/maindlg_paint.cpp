@@ -94,13 +94,8 @@ int CMainDlg::OnOpenImage(intptr_t, intptr_t) {
         LoadSampleImages();
     // The photograph is in the paint view before the window changes: one that cannot be had
     // leaves the window where it was, never with another photograph or an empty view.
-    bool loaded = false;
-    {
-        WaitCursor wait;
-        if (const CImageEntry* entry = m_db.ImageEntryById(selectedId))
-            loaded = LoadImageEntry(*entry, ownImage);
-    }
-    if (!loaded) {
+    const CImageEntry* entry = m_db.ImageEntryById(selectedId);
+    if (!entry || !LoadImageEntry(*entry, ownImage)) {
         m_selectedImageIndex = previousSelection;
         return 0;
     }
@@ -126,31 +121,32 @@ int CMainDlg::OnOpenImage(intptr_t, intptr_t) {
 }
 
 bool CMainDlg::LoadImageEntry(const CImageEntry& entry, bool ownImage) {
-    if (ownImage) {
-        if (!FileExists(entry.path)) {
+    QString problem;
+    bool loaded = false;
+    {
+        WaitCursor wait;
+        if (ownImage && !FileExists(entry.path)) {
             // An order still being masked has no photograph here yet; a collected one has lost it.
             const size_t tile = size_t(entry.id - 1);
             const bool masking = tile < m_ownTiles.size() && m_ownTiles[tile]->Received() == 0;
-            ProgramMessageBox(masking ? LookupString("IDS_IMAGE_NOT_READY")
-                                      : LookupString("IDS_FILE_ERROR") + QLatin1Char('\n') +
-                                            QDir::toNativeSeparators(entry.path),
-                              MB_ICONEXCLAMATION);
-            return false;
-        }
-    } else if (!FileExists(entry.path) || !FileExists(CPaintCore::MaskPathFor(entry.path))) {
-        // A sample missing here, or whose mask is (a fetch cut off between the two), comes from
-        // the server whole. An own photograph is no sample: the server is not asked for it.
-        if (m_server->GetSample(QFileInfo(entry.path).fileName()) != 1) {
-            // A cancel is the user's own; a failed transfer has told its cause already.
+            problem = masking ? LookupString("IDS_IMAGE_NOT_READY")
+                              : LookupString("IDS_FILE_ERROR") + QLatin1Char('\n') +
+                                    QDir::toNativeSeparators(entry.path);
+        } else if (!ownImage &&
+                   (!FileExists(entry.path) || !FileExists(CPaintCore::MaskPathFor(entry.path))) &&
+                   m_server->GetSample(QFileInfo(entry.path).fileName()) != 1) {
+            // A sample missing here, or whose mask is (a fetch cut off between the two), comes from
+            // the server whole; an own photograph is no sample. A cancel is the user's own, and a
+            // failed transfer has told its cause already.
             if (!m_server->Cancelled() && !m_server->Reported())
-                ProgramMessageBox(
-                    LookupString(m_server->IsConnected() ? "IDS_RECEIVE_FAILED" : "IDS_NO_SERVER"),
-                    MB_ICONEXCLAMATION);
-            return false;
+                problem = LookupString(m_server->IsConnected() ? "IDS_RECEIVE_FAILED" : "IDS_NO_SERVER");
+        } else {
+            // A photograph that cannot be read says why as it is refused.
+            loaded = m_paintView->LoadImage(entry.path, 1, 1) == 1;
         }
     }
-    // A photograph that cannot be read says why as it is refused.
-    return m_paintView->LoadImage(entry.path, 1, 1) == 1;
+    if (!problem.isEmpty()) ProgramMessageBox(problem, MB_ICONEXCLAMATION);
+    return loaded;
 }
 
 void CMainDlg::OnPaintButton() {

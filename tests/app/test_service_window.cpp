@@ -689,6 +689,33 @@ TEST_F(ServiceWindowTest, ASampleThatCannotBeHadLeavesTheWindowWhereItWasAndSays
     }
 }
 
+// An own photograph that is not here is not opened: the own images stay, and the user is told
+// that the order is still being masked, or which file is missing.
+TEST_F(ServiceWindowTest, AnOwnPhotographThatIsNotHereLeavesTheOwnImagesAndSaysWhy) {
+    dlg->OnTimer(0);
+    WriteOrders({Order(1001, 0), Order(1002, 1)});
+    dlg->UpdateOwnImages();
+    dlg->OnOwnImages();
+    ASSERT_EQ(dlg->OwnTiles().size(), 2u);
+    const struct {
+        int tile;
+        QString box;
+    } cases[] = {
+        {0, QStringLiteral("IDS_IMAGE_NOT_READY")},
+        {1, QStringLiteral("IDS_FILE_ERROR\n") + QDir::toNativeSeparators(folder.File("Download/1002.jpg"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tile);
+        rec.boxes.clear();
+        dlg->OwnStrip()->SetSelectedIndex(c.tile);
+        dlg->OnPaintButton();
+        EXPECT_EQ(dlg->ViewMode(), 1);
+        EXPECT_FALSE(dlg->PaintView()->HasImage());
+        ASSERT_EQ(rec.boxes.size(), 1u);
+        EXPECT_EQ(rec.boxes[0].text, c.box);
+    }
+}
+
 // A sample whose photograph came without its mask is asked for again the next time, and so is
 // one whose photograph is here without a mask (a fetch ended between the two).
 TEST_F(ServiceWindowTest, ASampleWithoutItsMaskIsFetchedAgainWhenItIsOpened) {
