@@ -443,6 +443,19 @@ TEST_F(ServiceWindowTest, TheWizardRunsModallyOverTheWindowWithItsConnection) {
     SetTwainManagerFactoryForTesting(nullptr);
 }
 
+// The address sanitizer's allocator stands in for the C library's and keeps freed memory in its
+// quarantine, so what stays resident there tells nothing of the program's own heap.
+#if defined(__SANITIZE_ADDRESS__)
+#define PINTAVO_OWN_ALLOCATOR 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PINTAVO_OWN_ALLOCATOR 0
+#endif
+#endif
+#ifndef PINTAVO_OWN_ALLOCATOR
+#define PINTAVO_OWN_ALLOCATOR 1
+#endif
+
 namespace {
 // The process's resident memory in KiB.
 long ResidentKiB() {
@@ -457,6 +470,7 @@ long ResidentKiB() {
 // A camera's 108-megapixel photograph sent and the wizard closed: what the run's pictures took
 // goes back to the system with the wizard, measured against what the photograph took while open.
 TEST_F(ServiceWindowTest, TheOrdersPicturesAreReleasedWithTheWizard) {
+    if (!PINTAVO_OWN_ALLOCATOR) GTEST_SKIP() << "the sanitizer's allocator keeps freed memory";
     SetTwainManagerFactoryForTesting([] { return std::make_unique<FakeTwainManager>(); });
     WriteAll(folder.File("camera.jpg"), FlatGreyJpeg(12000, 9000));
     dlg->OnTimer(0);
