@@ -212,6 +212,9 @@ public:
 
     // --- painting -------------------------------------------------------------------------------
     int OnOpenImage(intptr_t wParam, intptr_t lParam);
+    // Loads the entry's photograph into the paint view, a missing sample fetched first. False,
+    // with the user told why unless the user cancelled, leaves the paint view as it was.
+    bool LoadImageEntry(const CImageEntry& entry, bool ownImage);
     void OnPaintButton();
     void OnColorSearch();
     void OnBeforeLayout();

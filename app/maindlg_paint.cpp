@@ -12,10 +12,12 @@
 #include "platform/settings.h"
 #include "platform/stringtable.h"
 #include "service/core/serverclient.h"
+#include "ui/thumbnailtile.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -84,27 +86,25 @@ int CMainDlg::OnOpenImage(intptr_t, intptr_t) {
         return 0;
     }
 
-    SetButtonChecked(IDC_PAINT, true);
-    SetButtonChecked(IDC_IMAGES, false);
     const bool ownImage = m_viewMode == 1;
+    const int previousSelection = m_selectedImageIndex;
     if (ownImage)
         LoadOwnImageList();
     else
         LoadSampleImages();
+    // The photograph is in the paint view before the window changes: one that cannot be had
+    // leaves the window where it was, never with another photograph or an empty view.
+    const CImageEntry* entry = m_db.ImageEntryById(selectedId);
+    if (!entry || !LoadImageEntry(*entry, ownImage)) {
+        m_selectedImageIndex = previousSelection;
+        return 0;
+    }
+    SetButtonChecked(IDC_PAINT, true);
+    SetButtonChecked(IDC_IMAGES, false);
     // Rebuilding the entries forgot the selection; the print page asks for it.
     m_selectedImageIndex = selectedId;
     m_viewMode = 2;
     SetViewMode();
-    {
-        WaitCursor wait;
-        if (const CImageEntry* entry = m_db.ImageEntryById(selectedId)) {
-            // A sample missing here is asked from the server. An own photograph is no sample:
-            // the server would be asked for a sample of its download name, so it is not.
-            bool present = FileExists(entry->path);
-            if (!present && !ownImage) present = m_server->GetSample(QFileInfo(entry->path).fileName()) == 1;
-            if (present) m_paintView->LoadImage(entry->path, 1, 1);
-        }
-    }
     LoadParts();
     m_paintView->ResetBrightness();
     ClearListRows(Item(IDC_COLOR_LIST));
@@ -118,6 +118,35 @@ int CMainDlg::OnOpenImage(intptr_t, intptr_t) {
     // Nothing is selected in the new part list: the slider leaves the last photograph's part.
     ShowSelectedPartBrightness();
     return 0;
+}
+
+bool CMainDlg::LoadImageEntry(const CImageEntry& entry, bool ownImage) {
+    QString problem;
+    bool loaded = false;
+    {
+        WaitCursor wait;
+        if (ownImage && !FileExists(entry.path)) {
+            // An order still being masked has no photograph here yet; a collected one has lost it.
+            const size_t tile = size_t(entry.id - 1);
+            const bool masking = tile < m_ownTiles.size() && m_ownTiles[tile]->Received() == 0;
+            problem = masking ? LookupString("IDS_IMAGE_NOT_READY")
+                              : LookupString("IDS_FILE_ERROR") + QLatin1Char('\n') +
+                                    QDir::toNativeSeparators(entry.path);
+        } else if (!ownImage &&
+                   (!FileExists(entry.path) || !FileExists(CPaintCore::MaskPathFor(entry.path))) &&
+                   m_server->GetSample(QFileInfo(entry.path).fileName()) != 1) {
+            // A sample missing here, or whose mask is (a fetch cut off between the two), comes from
+            // the server whole; an own photograph is no sample. A cancel is the user's own, and a
+            // failed transfer has told its cause already.
+            if (!m_server->Cancelled() && !m_server->Reported())
+                problem = LookupString(m_server->IsConnected() ? "IDS_RECEIVE_FAILED" : "IDS_NO_SERVER");
+        } else {
+            // A photograph that cannot be read says why as it is refused.
+            loaded = m_paintView->LoadImage(entry.path, 1, 1) == 1;
+        }
+    }
+    if (!problem.isEmpty()) ProgramMessageBox(problem, MB_ICONEXCLAMATION);
+    return loaded;
 }
 
 void CMainDlg::OnPaintButton() {

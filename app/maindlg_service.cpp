@@ -2,6 +2,7 @@
 // start, the restart through Refreno after a database download, the own images
 // built from the order records, collecting finished photographs, the price text
 // and the way to the order wizard.
+#include "app/core/paintcore.h"
 #include "app/maindlg.h"
 #include "platform/atomicfile.h"
 #include "platform/dlgtemplate.h"
@@ -178,8 +179,13 @@ void CMainDlg::RunSendWizard() {
         prices = *m_prices;
         service::UseCurrencySymbol(prices, m_userLocale);
     }
-    CSendPropertySheet sheet(this, m_server.get(), m_prices ? &prices : nullptr);
-    sheet.exec();
+    {
+        CSendPropertySheet sheet(this, m_server.get(), m_prices ? &prices : nullptr);
+        sheet.exec();
+    }
+    // The run's photographs went with the sheet, but the heap would keep their pages (hundreds
+    // of megabytes for a camera's photograph) for as long as the program runs.
+    CPaintCore::ReturnFreedMemory();
 }
 
 void CMainDlg::ShowServicePrices() {

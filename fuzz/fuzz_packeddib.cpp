@@ -1,5 +1,6 @@
 // Packed DIBs as a scanner driver hands them over, and BMP files: the header is
-// checked against the buffer, then every depth converted to 24 bits.
+// checked against the buffer, then every depth converted to 24 bits; a header declaring
+// too many pixels is told apart.
 #include "fuzz/fuzzsupport.h"
 #include "platform/packeddib.h"
 
@@ -11,9 +12,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Dib out;
     PackedDibInfo info;
+    const bool tooLarge = PackedDibDeclaresTooManyPixels(data, size);
     if (PackedDibToDib(data, size, out, &info)) {
-        // The picture read must be the size the header declared.
-        if (out.Width() != info.width || out.Height() != info.height) __builtin_trap();
+        // The picture read must be the size the header declared, and one within the limit.
+        if (out.Width() != info.width || out.Height() != info.height || tooLarge) __builtin_trap();
     }
     BmpFileToDib(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)), out);
     return 0;

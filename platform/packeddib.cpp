@@ -73,6 +73,13 @@ void ConvertPaletteRow(const uint8_t* src, uint8_t* dst, int width, int bits, co
 }
 } // namespace
 
+bool PackedDibDeclaresTooManyPixels(const uint8_t* data, size_t size) {
+    if (!data || size < kInfoHeaderSize) return false;
+    const int64_t width = int32_t(U32(data + 4));
+    const int64_t height = int32_t(U32(data + 8));
+    return width > 0 && width * (height < 0 ? -height : height) > kMaxPicturePixels;
+}
+
 bool ParsePackedDib(const uint8_t* data, size_t size, PackedDibInfo& info, size_t bitsOffset) {
     info = PackedDibInfo();
     if (!data || size < kInfoHeaderSize) return false;

@@ -31,6 +31,10 @@ struct PackedDibInfo {
 // (compressed rows, other bit counts).
 bool ParsePackedDib(const uint8_t* data, size_t size, PackedDibInfo& info, size_t bitsOffset = 0);
 
+// Whether the header declares more pixels than kMaxPicturePixels, one of the reasons
+// ParsePackedDib refuses a buffer (the one a user can act on: a lower resolution).
+bool PackedDibDeclaresTooManyPixels(const uint8_t* data, size_t size);
+
 // Converts a packed DIB into a 24-bit Dib: palette pictures (1, 4 and 8 bits,
 // the left pixel of a byte in its high bits) take the colours of their palette
 // entries, an index outside the palette gives black; 16 bits (5-5-5, or the

@@ -120,15 +120,18 @@ bool CCropViewer::LoadImage(const QString& path, LoadError* error, bool* incompl
 }
 
 bool CCropViewer::ConvertTo24Bit(const uint8_t* packedDib, size_t size, LoadError* error) {
-    if (error) *error = LoadError::Unreadable;
-    PackedDibInfo info;
-    if (!ParsePackedDib(packedDib, size, info)) return false;
-    if (info.bitCount == 1) {
-        if (error) *error = LoadError::OneBit;
+    const auto fail = [&](LoadError why) {
+        if (error) *error = why;
         return false;
-    }
+    };
+    PackedDibInfo info;
+    if (!ParsePackedDib(packedDib, size, info))
+        return fail(PackedDibDeclaresTooManyPixels(packedDib, size) ? LoadError::TooLarge
+                                                                    : LoadError::Damaged);
+    if (info.bitCount == 1) return fail(LoadError::OneBit);
     Dib picture;
-    if (!PackedDibToDib(packedDib, size, picture)) return false;
+    // The header fitted the buffer: only the memory for the picture can be missing.
+    if (!PackedDibToDib(packedDib, size, picture)) return fail(LoadError::TooLarge);
     TakePicture(std::move(picture));
     if (error) *error = LoadError::None;
     return true;

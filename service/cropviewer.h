@@ -52,7 +52,8 @@ public:
     bool LoadImage(const QString& path, LoadError* error = nullptr, bool* incomplete = nullptr);
     // Takes a packed DIB (from the scanner) as the picture, converted to 24 bits;
     // the crop state and the frame stay as they are. False, and nothing changed,
-    // when the buffer is not a DIB we read or it is 1-bit (then `error` is OneBit).
+    // when the picture cannot be used; `error` says why: OneBit, TooLarge (more
+    // pixels than a picture may have, or no memory for them) or Damaged.
     bool ConvertTo24Bit(const uint8_t* packedDib, size_t size, LoadError* error = nullptr);
 
     // The picture that will be sent (empty when none).

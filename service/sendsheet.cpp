@@ -197,6 +197,11 @@ namespace {
 QString WithChooseAnother(const QString& reason) {
     return reason + QLatin1Char(' ') + LookupString("IDS_CHOOSE_OTHER_PHOTO");
 }
+// Why a scanned picture cannot be used, other than for being 1-bit.
+QString ScanRefusedText(CCropViewer::LoadError error) {
+    return WithChooseAnother(error == CCropViewer::LoadError::TooLarge ? CCropViewer::LoadErrorText(error)
+                                                                       : LookupString("IDS_SCAN_UNREADABLE"));
+}
 } // namespace
 
 void CSendPropertySheet::SetImageFile(const QString& path) {
@@ -206,8 +211,7 @@ void CSendPropertySheet::SetImageFile(const QString& path) {
     if (!v->LoadImage(path, &error, &incomplete)) {
         // A 1-bit picture cannot be masked, whether scanned or from a file; its text says what to do.
         const QString reason = CCropViewer::LoadErrorText(error);
-        m_photoProblem = error == CCropViewer::LoadError::OneBit ? reason : WithChooseAnother(reason);
-        ProgramMessageBox(m_photoProblem, MB_ICONEXCLAMATION);
+        RefusePhotograph(error == CCropViewer::LoadError::OneBit ? reason : WithChooseAnother(reason));
         return;
     }
     m_photoProblem.clear();
@@ -215,6 +219,16 @@ void CSendPropertySheet::SetImageFile(const QString& path) {
     v->EnableCrop(true);
     // Shown rather than refused: the user sees how much is missing and decides.
     if (incomplete) ProgramMessageBox(LookupString("IDS_PHOTO_INCOMPLETE"), MB_ICONEXCLAMATION);
+}
+
+void CSendPropertySheet::RefusePhotograph(const QString& reason) {
+    // The refused photograph takes the place of the one before it: sending never goes on with
+    // a photograph the user has already replaced.
+    CCropViewer* v = m_page3->Viewer();
+    v->EmptyImage();
+    v->Refresh();
+    m_photoProblem = reason;
+    ProgramMessageBox(m_photoProblem, MB_ICONEXCLAMATION);
 }
 
 QString CSendPropertySheet::NoPhotographText() const {
@@ -249,10 +263,9 @@ void CSendPropertySheet::ImageAcquired(const uint8_t* packedDib, size_t size) {
     CCropViewer* v = m_page3->Viewer();
     CCropViewer::LoadError error = CCropViewer::LoadError::None;
     if (!v->ConvertTo24Bit(packedDib, size, &error)) {
-        if (error == CCropViewer::LoadError::OneBit) {
-            m_photoProblem = LookupString("IDS_COLOR_ERROR");
-            ProgramMessageBox(m_photoProblem, MB_ICONEXCLAMATION);
-        }
+        // A 1-bit scan says to scan again in colour; any other says why, as for a file.
+        RefusePhotograph(error == CCropViewer::LoadError::OneBit ? LookupString("IDS_COLOR_ERROR")
+                                                                 : ScanRefusedText(error));
         return;
     }
     m_photoProblem.clear();

@@ -94,14 +94,14 @@ public:
 
     // --- the photograph -------------------------------------------------------------------------
     // Loads a photograph file into page 3's viewer and switches its crop frame on. A file
-    // that cannot be used is refused with a message saying why (the viewer keeps what it
-    // had); one whose data ends early is shown, with a message that its missing part is grey.
+    // that cannot be used is refused with a message saying why; one whose data ends early is
+    // shown, with a message that its missing part is grey.
     void SetImageFile(const QString& path) override;
     // Asks the scanner for one picture; without a scanner manager "IDS_TWAIN_DRV".
     void AcquireFromScanner() override;
     // A picture from the scanner as a packed DIB: a 1-bit picture is refused with
-    // "IDS_COLOR_ERROR" and the viewer keeps what it had; otherwise it becomes page 3's picture
-    // (24 bits). The crop frame is neither cleared nor switched on.
+    // "IDS_COLOR_ERROR", any other that cannot be used with its reason; otherwise it becomes
+    // page 3's picture (24 bits). The crop frame is neither cleared nor switched on.
     void ImageAcquired(const uint8_t* packedDib, size_t size);
     // What sending says when page 3 holds no picture: why the last one chosen was refused,
     // or "IDS_SELECT_IMAGE" when none was.
@@ -127,6 +127,9 @@ protected:
     void ImageAcquired(const uint8_t* dib, size_t size, const TwImageInfo& info) override;
 
 private:
+    // A photograph file or scan that cannot be used: it empties page 3's viewer, and the
+    // reason is shown now and again when the order is sent.
+    void RefusePhotograph(const QString& reason);
     void OnInitDialog();
     void LayOutButtons();
     void OnBack();

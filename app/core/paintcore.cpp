@@ -285,6 +285,10 @@ CPaintCore::CPaintCore() {
     (void)heapTuned;
 }
 
+void CPaintCore::ReturnFreedMemory() {
+    malloc_trim(0);
+}
+
 QString CPaintCore::MaskPathFor(const QString& photographPath) {
     // Replace the photograph's extension; the file may have been unpacked in any case.
     const int dot = photographPath.lastIndexOf(QLatin1Char('.'));

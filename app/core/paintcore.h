@@ -107,6 +107,9 @@ public:
     bool SetPictures(Dib photograph, Dib mask);
     // The mask path LoadImage would read for the photograph path.
     static QString MaskPathFor(const QString& photographPath);
+    // The heap keeps the pages of freed photographs for the next one (see the constructor);
+    // after pictures that will not come back, this gives them back to the system.
+    static void ReturnFreedMemory();
 
     // --- mask -----------------------------------------------------------------
     // Key at image point (x from the left, y from the top); 0 with no mask, -1 outside.

@@ -618,9 +618,9 @@ int CServerClient::GetSample(const QString& fileName) {
             result = 0;
         else
             result = ReceiveSampleFile(SampleMaskPath(photoPath), size, fileName);
-        // A cancel takes the whole sample back: a photograph without its mask would be taken
-        // for a sample on disk and never asked for again.
-        if (result == 0 && m_cancelled) QFile::remove(photoPath);
+        // Whatever kept the mask away, the whole sample goes back: a photograph without its
+        // mask would be painted without parts.
+        if (result == 0) QFile::remove(photoPath);
     }
     StopProgress();
     ReportFailure();

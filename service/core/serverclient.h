@@ -134,6 +134,8 @@ public:
     // The user cancelled the transfer of the running request: no message is due, the partial
     // file is gone, and the next request connects again silently.
     bool Cancelled() const { return m_cancelled; }
+    // The running request's failure has been told to the user.
+    bool Reported() const { return m_reported; }
     // The folder that a file of the running request could not be written to, or empty. The
     // server answered: the request failed here, its message names the folder, and the next
     // request connects again silently.
@@ -151,6 +153,8 @@ public:
     int GetPrices(ServicePrices& prices);
     int GetPrices(ServicePrices& prices, const QLocale& locale);
     int GetSampleThumb(const QString& photoPath);
+    // 1 when the photograph and its mask arrived. A photograph whose mask did not arrive is
+    // removed, so that the sample is asked for again the next time.
     int GetSample(const QString& fileName);
     int FetchImage(int32_t job, const QDateTime& orderDate);
     int ChangeOrderType(int32_t job, int32_t productCode);

@@ -4,25 +4,31 @@
 // sample thumbnails and photographs fetched when they are missing; the end the updater asks for
 // and the clean-up at start.
 #include "app/core/plans.h"
+#include "app/maindlg_controls.h"
 #include "platform/dlgtemplate.h"
 #include "platform/jpeg.h"
-#include "scan/faketwain.h"
 #include "platform/singleinstance.h"
+#include "scan/faketwain.h"
 #include "service/core/orderrecords.h"
 #include "service/core/protocol.h"
 #include "service/core/serverclient.h"
 #include "service/ownimagesctrl.h"
 #include "service/sendsheet.h"
 #include "tests/app/test_maindlg_fixture.h"
+#include "tests/common/jpegfixtures.h"
 #include "ui/imagebutton.h"
 #include "ui/viewctrl.h"
 #include "updater/core/updatemanifest.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QTimer>
+#include <fstream>
+#include <string>
 
 using namespace fixture;
 
@@ -437,6 +443,65 @@ TEST_F(ServiceWindowTest, TheWizardRunsModallyOverTheWindowWithItsConnection) {
     SetTwainManagerFactoryForTesting(nullptr);
 }
 
+// The address sanitizer's allocator stands in for the C library's and keeps freed memory in its
+// quarantine, so what stays resident there tells nothing of the program's own heap.
+#if defined(__SANITIZE_ADDRESS__)
+#define PINTAVO_OWN_ALLOCATOR 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PINTAVO_OWN_ALLOCATOR 0
+#endif
+#endif
+#ifndef PINTAVO_OWN_ALLOCATOR
+#define PINTAVO_OWN_ALLOCATOR 1
+#endif
+
+namespace {
+// The process's resident memory in KiB.
+long ResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+} // namespace
+
+// A camera's 108-megapixel photograph sent and the wizard closed: what the run's pictures took
+// goes back to the system with the wizard, measured against what the photograph took while open.
+TEST_F(ServiceWindowTest, TheOrdersPicturesAreReleasedWithTheWizard) {
+    if (!PINTAVO_OWN_ALLOCATOR) GTEST_SKIP() << "the sanitizer's allocator keeps freed memory";
+    SetTwainManagerFactoryForTesting([] { return std::make_unique<FakeTwainManager>(); });
+    WriteAll(folder.File("camera.jpg"), FlatGreyJpeg(12000, 9000));
+    dlg->OnTimer(0);
+    rec.answer = IDYES; // closing after an order asks first
+    const long before = ResidentKiB();
+    long withPhotograph = 0;
+    bool sent = false;
+    QPointer<CSendPropertySheet> wizard;
+    QTimer::singleShot(0, [&] {
+        wizard = qobject_cast<CSendPropertySheet*>(QApplication::activeModalWidget());
+        if (!wizard) return;
+        wizard->SetActivePage(2);
+        wizard->SetImageFile(folder.File("camera.jpg"));
+        withPhotograph = ResidentKiB();
+        wizard->SetActivePage(3);
+        wizard->SendOrder();
+        sent = wizard->Orders().size() == 1 && wizard->ActiveIndex() == 4;
+        wizard->reject();
+    });
+    SendAppMessage(dlg.get(), WM_SEND_OWN_IMAGE);
+    ASSERT_TRUE(sent);
+    EXPECT_TRUE(wizard.isNull());
+    const long held = ResidentKiB() - before;
+    const long photograph = withPhotograph - before;
+    ASSERT_GT(photograph, 0);
+    EXPECT_LT(held * 4, photograph) << "held " << held / 1024
+                                    << " MiB after the wizard closed; the photograph took "
+                                    << photograph / 1024 << " MiB";
+    SetTwainManagerFactoryForTesting(nullptr);
+}
+
 TEST_F(ServiceWindowTest, ADatabaseUpdateRestartsThroughRefrenoWithThisProgramsName) {
     std::vector<std::pair<QString, QStringList>> launched;
     bool endedFirst = false;
@@ -520,6 +585,194 @@ TEST_F(ServiceWindowTest, AFailedThumbnailFetchLeavesTheFillEmptyAndTheNextFillT
     EXPECT_EQ(Logged("CMD_GET_SAMPLE_THUMB"), 4);
     for (CCaptionTile* t : dlg->SampleTiles())
         EXPECT_TRUE(t->HasPicture()) << t->Caption1().toStdString();
+}
+
+namespace {
+bool Checked(QWidget* w) {
+    auto* b = qobject_cast<QAbstractButton*>(w);
+    return b && b->isChecked();
+}
+} // namespace
+
+// A sample that cannot be had leaves the window where it was: the samples stay in view, the
+// photograph open before stays in the paint view with its parts (or the view stays empty), and
+// the user is told why, except after a cancel of the user's own.
+TEST_F(ServiceWindowTest, ASampleThatCannotBeHadLeavesTheWindowWhereItWasAndSaysWhy) {
+    QByteArray photo;
+    ASSERT_TRUE(EncodeJpeg(Photograph(), 90, photo).ok);
+    enum class Server { Down, WithoutSample, PhotoOnly, CutsTheFile, Whole };
+    struct Case {
+        const char* name;
+        Server server;
+        bool openFirst; // a photograph is open in the paint view before
+        bool cancel;    // the user cancels the transfer
+        bool damaged;   // the sample is here, with its mask, but its photograph is not a JPEG
+        QString box;    // the message, empty for none; "*" for the client's own
+    } cases[] = {
+        {"no server", Server::Down, true, false, false, QStringLiteral("IDS_NO_SERVER")},
+        {"no server, nothing open", Server::Down, false, false, false, QStringLiteral("IDS_NO_SERVER")},
+        {"the server has no such sample", Server::WithoutSample, true, false, false,
+         QStringLiteral("IDS_RECEIVE_FAILED")},
+        {"the server has no mask for it", Server::PhotoOnly, true, false, false,
+         QStringLiteral("IDS_RECEIVE_FAILED")},
+        {"the server cuts the file", Server::CutsTheFile, true, false, false, QStringLiteral("*")},
+        {"cancelled", Server::Whole, true, true, false, QString()},
+        {"cancelled, nothing open", Server::Whole, false, true, false, QString()},
+        {"damaged photograph", Server::Whole, true, false, true, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dlg.reset();
+        server->SetFault(devserver::Fault::None);
+        QDir(folder.File("ServerSamples")).removeRecursively();
+        QFile::remove(folder.File("Samples/away.jpg"));
+        QFile::remove(folder.File("Samples/away.msk"));
+        if (c.server != Server::WithoutSample) {
+            WriteAll(folder.File("ServerSamples/away.jpg"), photo);
+            if (c.server != Server::PhotoOnly)
+                WriteAll(folder.File("ServerSamples/away.msk"), Mask().ToBmp());
+        }
+        if (c.damaged) {
+            WriteAll(folder.File("Samples/away.jpg"), "not a JPEG");
+            ASSERT_TRUE(Mask().SaveBmp(folder.File("Samples/away.msk")));
+        }
+        QByteArray db = Database("House 1", ServerSettings());
+        folder.Write("DataBase/Kantavo_eng.xml", db.replace("h2.bmp", "away.jpg"));
+        dlg = std::make_unique<CMainDlg>();
+        dlg->show();
+        if (c.openFirst) {
+            OpenFirstHouse();
+            dlg->OnImages();
+        } else {
+            dlg->OnTimer(0);
+            dlg->resize(1400, 900);
+            dlg->OnImages();
+            ClickRow(qobject_cast<QListWidget*>(Item(IDC_CATEGORY_LIST)), 0);
+        }
+        ASSERT_EQ(dlg->ViewMode(), 0);
+        const int partsBefore = ListCount(Item(IDC_PART_LIST));
+        const int selectedBefore = dlg->SelectedImageIndex();
+        if (c.server == Server::Down) {
+            dlg->Server().Disconnect();
+            server->Stop();
+        }
+        if (c.server == Server::CutsTheFile) {
+            // A fault belongs to the connection made after it is set.
+            server->SetFault(devserver::Fault::DropFile, service::CMD_GET_SAMPLE, 10);
+            ASSERT_EQ(dlg->Server().Reconnect(), 0);
+        }
+        if (c.cancel)
+            dlg->Server().Progress().eventPump = [this](bool) { dlg->Server().Progress().Cancel(); };
+        rec.boxes.clear();
+        rec.notices.clear();
+
+        DoubleClick(dlg->SampleTiles()[1], QPoint(20, 20));
+        QApplication::processEvents();
+
+        EXPECT_EQ(dlg->ViewMode(), 0);
+        EXPECT_TRUE(Shown(IDC_SAMPLE_STRIP));
+        EXPECT_FALSE(Shown(IDC_PAINT_VIEW));
+        EXPECT_TRUE(Checked(Item(IDC_IMAGES)));
+        EXPECT_FALSE(Checked(Item(IDC_PAINT)));
+        EXPECT_EQ(dlg->SelectedImageIndex(), selectedBefore);
+        EXPECT_EQ(dlg->PaintView()->HasImage(), c.openFirst);
+        if (c.openFirst) {
+            EXPECT_EQ(QFileInfo(dlg->PaintView()->FilePath()).fileName(), QStringLiteral("h1.bmp"));
+            EXPECT_FALSE(dlg->PaintView()->Mask().IsEmpty());
+            EXPECT_EQ(ListCount(Item(IDC_PART_LIST)), partsBefore);
+        }
+        // Nothing of the sample is left to be taken for a whole one.
+        if (!c.damaged) {
+            EXPECT_FALSE(QFileInfo::exists(folder.File("Samples/away.jpg")));
+        }
+        if (c.damaged) {
+            EXPECT_TRUE(rec.boxes.empty());
+            EXPECT_EQ(rec.notices.size(), 1) << rec.notices.join(QLatin1Char('|')).toStdString();
+        } else if (c.box.isEmpty()) {
+            EXPECT_TRUE(rec.boxes.empty());
+        } else {
+            ASSERT_EQ(rec.boxes.size(), 1u);
+            if (c.box != QStringLiteral("*")) {
+                EXPECT_EQ(rec.boxes[0].text, c.box);
+            }
+            EXPECT_EQ(rec.boxes[0].flags & MB_ICONMASK, unsigned(MB_ICONEXCLAMATION));
+        }
+        if (c.server == Server::Down) {
+            ASSERT_TRUE(server->Start());
+        }
+    }
+}
+
+// An own photograph that is not here is not opened: the own images stay, and the user is told
+// that the order is still being masked, or which file is missing.
+TEST_F(ServiceWindowTest, AnOwnPhotographThatIsNotHereLeavesTheOwnImagesAndSaysWhy) {
+    dlg->OnTimer(0);
+    WriteOrders({Order(1001, 0), Order(1002, 1)});
+    dlg->UpdateOwnImages();
+    dlg->OnOwnImages();
+    ASSERT_EQ(dlg->OwnTiles().size(), 2u);
+    const struct {
+        int tile;
+        QString box;
+    } cases[] = {
+        {0, QStringLiteral("IDS_IMAGE_NOT_READY")},
+        {1, QStringLiteral("IDS_FILE_ERROR\n") + QDir::toNativeSeparators(folder.File("Download/1002.jpg"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tile);
+        rec.boxes.clear();
+        dlg->OwnStrip()->SetSelectedIndex(c.tile);
+        dlg->OnPaintButton();
+        EXPECT_EQ(dlg->ViewMode(), 1);
+        EXPECT_FALSE(dlg->PaintView()->HasImage());
+        ASSERT_EQ(rec.boxes.size(), 1u);
+        EXPECT_EQ(rec.boxes[0].text, c.box);
+    }
+}
+
+// A sample whose photograph came without its mask is asked for again the next time, and so is
+// one whose photograph is here without a mask (a fetch ended between the two).
+TEST_F(ServiceWindowTest, ASampleWithoutItsMaskIsFetchedAgainWhenItIsOpened) {
+    QByteArray photo;
+    ASSERT_TRUE(EncodeJpeg(Photograph(), 90, photo).ok);
+    WriteAll(folder.File("ServerSamples/away.jpg"), photo);
+    dlg.reset();
+    QByteArray db = Database("House 1", ServerSettings());
+    folder.Write("DataBase/Kantavo_eng.xml", db.replace("h2.bmp", "away.jpg"));
+    dlg = std::make_unique<CMainDlg>();
+    dlg->show();
+    OpenFirstHouse();
+    const auto open = [this] {
+        dlg->OnImages();
+        rec.boxes.clear();
+        DoubleClick(dlg->SampleTiles()[1], QPoint(20, 20));
+        QApplication::processEvents();
+    };
+    open();
+    EXPECT_EQ(Logged("CMD_GET_SAMPLE name=\"away.jpg\""), 1);
+    EXPECT_EQ(dlg->ViewMode(), 0);
+    ASSERT_EQ(rec.boxes.size(), 1u);
+
+    // The server has the mask now: the next opening fetches the sample whole and paints it by parts.
+    WriteAll(folder.File("ServerSamples/away.msk"), Mask().ToBmp());
+    open();
+    EXPECT_EQ(Logged("CMD_GET_SAMPLE name=\"away.jpg\""), 2);
+    EXPECT_EQ(dlg->ViewMode(), 2);
+    EXPECT_EQ(QFileInfo(dlg->PaintView()->FilePath()).fileName(), QStringLiteral("away.jpg"));
+    EXPECT_FALSE(dlg->PaintView()->Mask().IsEmpty());
+    EXPECT_EQ(ListCount(Item(IDC_PART_LIST)), 3);
+    EXPECT_TRUE(rec.boxes.empty());
+
+    // Its mask lost here: fetched again, not opened without parts.
+    ASSERT_TRUE(QFile::remove(folder.File("Samples/away.msk")));
+    open();
+    EXPECT_EQ(Logged("CMD_GET_SAMPLE name=\"away.jpg\""), 3);
+    EXPECT_EQ(dlg->ViewMode(), 2);
+    EXPECT_FALSE(dlg->PaintView()->Mask().IsEmpty());
+    // Whole on disk: opened without asking.
+    open();
+    EXPECT_EQ(Logged("CMD_GET_SAMPLE name=\"away.jpg\""), 3);
+    EXPECT_EQ(dlg->ViewMode(), 2);
 }
 
 // Asked by the updater through the single-instance channel, the window ends as its close box

@@ -301,14 +301,21 @@ TEST_F(SendSheetTest, ChoosingAFileGoesToThePicturePageWithTheFrameOn) {
 
     EXPECT_TRUE(rec.boxes.empty());
 
-    // A file that does not load keeps the picture that was there, and says why.
+    // A file that does not load takes the place of the picture that was there, and says why;
+    // sending says it again rather than sending the picture the user replaced.
     sheet.PressButton(CSendPropertySheet::kBack);
     answer = files.filePath(QStringLiteral("missing.jpg"));
     sheet.Page2()->OnGetFile();
     EXPECT_EQ(sheet.ActiveIndex(), 2);
-    EXPECT_EQ(v->Image().Width(), 40);
+    EXPECT_FALSE(v->HasImage());
+    const QString why =
+        LookupString("IDS_FILE_ERROR") + QLatin1Char(' ') + LookupString("IDS_CHOOSE_OTHER_PHOTO");
     ASSERT_EQ(rec.boxes.size(), 1u);
-    EXPECT_EQ(rec.boxes[0].text, LookupString("IDS_FILE_ERROR") + QLatin1Char(' ') + LookupString("IDS_CHOOSE_OTHER_PHOTO"));
+    EXPECT_EQ(rec.boxes[0].text, why);
+    sheet.SendOrder();
+    ASSERT_EQ(rec.boxes.size(), 2u);
+    EXPECT_EQ(rec.boxes[1].text, why);
+    EXPECT_TRUE(sheet.Orders().empty());
 }
 
 TEST_F(SendSheetTest, APhotographThatCannotBeUsedIsRefusedWithItsReasonAndSendingRepeatsIt) {
@@ -385,7 +392,7 @@ TEST_F(SendSheetTest, APhotographThatCannotBeUsedIsRefusedWithItsReasonAndSendin
     EXPECT_NEAR((rgb >> 16) & 0xFF, 0, 2);
 }
 
-TEST_F(SendSheetTest, ScannedPicturesReachThePicturePageButOneBitIsRefused) {
+TEST_F(SendSheetTest, ScannedPicturesReachThePicturePageOrAreRefusedWithTheirReason) {
     ReportRecorder rec;
     CSendPropertySheet sheet(nullptr);
     sheet.PressButton(CSendPropertySheet::kNext);
@@ -393,18 +400,48 @@ TEST_F(SendSheetTest, ScannedPicturesReachThePicturePageButOneBitIsRefused) {
     Dib scan(7, 5);
     scan.SetPixelAt(6, 4, 0x0000FF);
     const QByteArray packed = DibToPacked(scan);
-    sheet.ImageAcquired(reinterpret_cast<const uint8_t*>(packed.constData()), size_t(packed.size()));
+    const auto deliver = [&sheet](const QByteArray& dib) {
+        sheet.ImageAcquired(reinterpret_cast<const uint8_t*>(dib.constData()), size_t(dib.size()));
+    };
+    deliver(packed);
     ASSERT_TRUE(v->HasImage());
     EXPECT_EQ(v->Image().PixelAt(6, 4), 0x0000FF);
     EXPECT_FALSE(v->IsCropEnabled()) << "a scan does not switch the frame on";
     EXPECT_TRUE(rec.boxes.empty());
 
-    const QByteArray oneBit = OneBitDib(9, 3);
-    sheet.ImageAcquired(reinterpret_cast<const uint8_t*>(oneBit.constData()), size_t(oneBit.size()));
-    ASSERT_EQ(rec.boxes.size(), 1u);
-    EXPECT_EQ(rec.boxes[0].text, LookupString("IDS_COLOR_ERROR"));
-    EXPECT_EQ(rec.boxes[0].flags & MB_ICONMASK, unsigned(MB_ICONEXCLAMATION));
-    EXPECT_EQ(v->Image().Width(), 7) << "the viewer keeps what it had";
+    // Scans that cannot be used: each says why, takes the place of the scan before it, and
+    // sending repeats the reason.
+    QByteArray tooLarge = packed;
+    tooLarge[4] = char(0x10), tooLarge[5] = char(0x27), tooLarge[6] = 0;  // 10000 wide
+    tooLarge[8] = char(0x11), tooLarge[9] = char(0x27), tooLarge[10] = 0; // 10001 high
+    QByteArray compressed = packed;
+    compressed[16] = 1; // run-length coded rows, which no scanner delivers
+    const QString chooseAnother = QLatin1Char(' ') + LookupString("IDS_CHOOSE_OTHER_PHOTO");
+    const struct {
+        const char* name;
+        QByteArray dib;
+        QString box;
+    } refused[] = {
+        {"1 bit", OneBitDib(9, 3), LookupString("IDS_COLOR_ERROR")},
+        {"too large", tooLarge, LookupString("IDS_PHOTO_TOO_LARGE") + chooseAnother},
+        {"compressed", compressed, LookupString("IDS_SCAN_UNREADABLE") + chooseAnother},
+        {"cut short", packed.left(60), LookupString("IDS_SCAN_UNREADABLE") + chooseAnother},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.name);
+        deliver(packed);
+        ASSERT_TRUE(v->HasImage());
+        rec.boxes.clear();
+        deliver(r.dib);
+        ASSERT_EQ(rec.boxes.size(), 1u);
+        EXPECT_EQ(rec.boxes[0].text, r.box);
+        EXPECT_EQ(rec.boxes[0].flags & MB_ICONMASK, unsigned(MB_ICONEXCLAMATION));
+        EXPECT_FALSE(v->HasImage());
+        sheet.SendOrder();
+        ASSERT_EQ(rec.boxes.size(), 2u);
+        EXPECT_EQ(rec.boxes[1].text, r.box);
+        EXPECT_TRUE(sheet.Orders().empty());
+    }
 }
 
 TEST_F(SendSheetTest, PicturePageOffersTheKindsOfTheUsersLocale) {
