@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
@@ -93,13 +94,16 @@ TEST_F(PrintExportTest, PreviewShowsThePageAndItsCommands) {
         EXPECT_EQ(dlg->PrintLayout(), c.layout);
         EXPECT_EQ(view->Layout(), c.layout);
     }
-    // The page shows the painted wall's swatch in the table.
+    // The page shows the painted wall's swatch in the table's first row.
     dlg->OnAfterLayout();
     const QImage page = view->RenderPage();
-    bool swatch = false;
-    for (int y = 0; y < page.height() && !swatch; y += 2)
-        swatch = page.pixel(730, y) == qRgb(200, 100, 50);
-    EXPECT_TRUE(swatch);
+    QImage probe(page.size(), QImage::Format_RGB32);
+    QPainter painter(&probe);
+    const PrintPageLayout L = DrawPrintPage(painter, page.width(), page.height(), view->Data(),
+                                            PrintUnits::Screen(page.width()), nullptr);
+    painter.end();
+    ASSERT_FALSE(L.table.rowY.empty());
+    EXPECT_EQ(page.pixel(L.swatchLeft + 5, L.table.rowY[0] + L.table.tH / 2), qRgb(200, 100, 50));
 }
 
 // The print page opens at its top, where the photograph is, wherever it was left scrolled.
