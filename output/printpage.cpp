@@ -275,11 +275,13 @@ PrintTableColumns TableColumns(int x, const std::array<int, 5>& stops, int right
 }
 
 namespace {
-// Blanks of any kind break like a blank; a line break in a name must not end the cell's layout.
+// Tabs and line breaks in a name break like a blank; a no-break space stays as it is.
 QString Blanked(const QString& text) {
     QString t = text;
     for (QChar& c : t)
-        if (c.isSpace() && c != QLatin1Char(' ')) c = QLatin1Char(' ');
+        if ((c.isSpace() && c.category() == QChar::Other_Control) || c.category() == QChar::Separator_Line ||
+            c.category() == QChar::Separator_Paragraph)
+            c = QLatin1Char(' ');
     return t;
 }
 
@@ -313,95 +315,130 @@ char32_t CodePointAt(const QString& t, int pos) {
     return t[pos].unicode();
 }
 
-// A cell measured once: the x of every character boundary on one unbroken line, the places
-// a line may break, and the character (grapheme) boundaries a word too wide is broken at.
+// A cell cut into the pieces a line may end with (a word and the blanks after it, a word up
+// to a hyphen in it, a Chinese character), each measured once. Every measure is of a piece or
+// of a line, so a long name costs in proportion to its length.
 class MeasuredCell {
 public:
     MeasuredCell(const QString& text, const QFont& font, QPaintDevice* device)
         : m_text(Blanked(text)), m_fm(font, device) {
         if (m_text.isEmpty()) return;
-        QTextLayout layout(m_text, font, device);
-        QTextOption option;
-        option.setWrapMode(QTextOption::NoWrap);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        layout.endLayout();
         QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, m_text);
         for (qsizetype at = 0; at >= 0; at = graphemes.toNextBoundary())
             m_graphemes.push_back(int(at));
-        m_x.resize(size_t(m_text.size()) + 1, 0);
-        for (int at = 0; line.isValid() && at <= m_text.size(); ++at)
-            m_x[size_t(at)] = line.cursorToX(at);
         // The places Unicode's line breaking allows, kept where this table breaks: after a
         // blank, after a hyphen inside a word, and beside a character of an unspaced script.
         QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, m_text);
+        int start = 0;
+        auto addPiece = [&](int end) {
+            m_starts.push_back(start);
+            m_ends.push_back(end);
+            m_full.push_back(Measure(start, end));
+            m_trimmed.push_back(Measure(start, TrimmedEnd(start, end)));
+            start = end;
+        };
         for (qsizetype at = breaks.toNextBoundary(); at > 0 && at < m_text.size();
              at = breaks.toNextBoundary()) {
             const int pos = int(at);
             const char32_t before = CodePointBefore(m_text, pos), after = CodePointAt(m_text, pos);
             const bool blank = before == U' ';
             const bool hyphen = IsHyphen(before) && pos >= 2 && !m_text[pos - 2].isSpace() && after != U' ';
-            if (blank || hyphen || IsUnspaced(before) || IsUnspaced(after)) m_breaks.push_back(pos);
+            if (blank || hyphen || IsUnspaced(before) || IsUnspaced(after)) addPiece(pos);
         }
-        m_breaks.push_back(int(m_text.size()));
+        addPiece(int(m_text.size()));
     }
 
     int Size() const { return int(m_text.size()); }
-    // The width of [from, to) without the blanks it ends with, by the one-line positions.
-    qreal Width(int from, int to) const { return m_x[size_t(TrimmedEnd(from, to))] - m_x[size_t(from)]; }
+    size_t Pieces() const { return m_ends.size(); }
+    int PieceStart(size_t k) const { return m_starts[k]; }
+    int PieceEnd(size_t k) const { return m_ends[k]; }
+    // A piece's width with the blanks after it, and without them (as a line's last piece).
+    qreal FullWidth(size_t k) const { return m_full[k]; }
+    qreal TrimmedWidth(size_t k) const { return m_trimmed[k]; }
+    qreal Measure(int from, int to) const { return m_fm.horizontalAdvance(m_text.mid(from, to - from)); }
     int TrimmedEnd(int from, int to) const {
         while (to > from && m_text[to - 1] == QLatin1Char(' '))
             --to;
         return to;
     }
     QString Line(int from, int to) const { return m_text.mid(from, TrimmedEnd(from, to) - from); }
-    // The width of a line as it is drawn on its own.
-    qreal DrawnWidth(int from, int to) const { return m_fm.horizontalAdvance(Line(from, to)); }
-    const std::vector<int>& Breaks() const { return m_breaks; }
-    const std::vector<int>& Graphemes() const { return m_graphemes; }
-    qreal NaturalWidth() const { return m_text.isEmpty() ? 0 : m_fm.horizontalAdvance(m_text); }
+    // The width of a line as it is drawn on its own (blanks at its end left out).
+    qreal LineWidth(int from, int to) const { return Measure(from, TrimmedEnd(from, to)); }
+    qreal NaturalWidth() const { return m_text.isEmpty() ? 0 : LineWidth(0, Size()); }
+
+    // The end of the longest run of whole characters from `from`, up to `limit`, that fits
+    // `width`; at least one character. Lengths are tried doubling, then halved, so a long word
+    // costs about the length of the line it gives.
+    int FitCharacters(int from, int limit, int width) const {
+        const auto first = std::upper_bound(m_graphemes.begin(), m_graphemes.end(), from);
+        const auto last = std::upper_bound(first, m_graphemes.end(), limit);
+        const size_t n = size_t(last - first);
+        if (n == 0) return limit;
+        auto fits = [&](size_t i) { return Measure(from, first[ptrdiff_t(i)]) <= width; };
+        size_t lo = 0, hi = n, step = 1; // those before lo fit, those from hi on do not
+        while (lo < hi) {
+            const size_t probe = std::min(lo + step, hi) - 1;
+            if (!fits(probe)) {
+                hi = probe;
+                break;
+            }
+            lo = probe + 1;
+            step *= 2;
+        }
+        while (lo < hi) {
+            const size_t mid = lo + (hi - lo) / 2;
+            if (fits(mid))
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return first[ptrdiff_t(lo == 0 ? 0 : lo - 1)];
+    }
 
 private:
     QString m_text;
     QFontMetricsF m_fm;
-    std::vector<qreal> m_x;
-    std::vector<int> m_breaks;    // ends of the pieces a line may end with, the text's end last
+    std::vector<int> m_starts, m_ends; // the pieces, in order, covering the text
+    std::vector<qreal> m_full, m_trimmed;
     std::vector<int> m_graphemes; // every character boundary, 0 and the end included
 };
 
 QStringList WrapMeasured(const MeasuredCell& cell, int width) {
     QStringList lines;
-    const std::vector<int>& breaks = cell.Breaks();
-    const std::vector<int>& graphemes = cell.Graphemes();
     int from = 0;
-    size_t b = 0; // the first break after `from`
+    size_t p = 0; // the piece `from` lies in
     while (from < cell.Size()) {
-        while (b < breaks.size() && breaks[b] <= from)
-            ++b;
-        // As many whole pieces as fit.
-        size_t last = b;
-        while (last < breaks.size() && cell.Width(from, breaks[last]) <= width)
-            ++last;
+        while (cell.PieceEnd(p) <= from)
+            ++p;
+        const int pieceEnd = cell.TrimmedEnd(from, cell.PieceEnd(p));
         int to = -1;
-        if (last > b) {
-            to = breaks[last - 1];
-            // The one-line positions may differ from the line drawn alone by a kerning pair.
-            while (last - 1 > b && cell.DrawnWidth(from, to) > width)
-                to = breaks[--last - 1];
-            if (cell.DrawnWidth(from, to) > width) to = -1;
+        std::optional<qreal> head; // the line up to the end of piece p with its blanks, when it fits
+        if (from == cell.PieceStart(p)) {
+            if (cell.TrimmedWidth(p) <= width) head = cell.FullWidth(p);
+        } else {
+            // The rest of a word broken before: as much as fits, and when all of it fits, the
+            // pieces after it too.
+            const int fit = cell.FitCharacters(from, pieceEnd, width);
+            if (fit < pieceEnd || cell.Measure(from, pieceEnd) > width)
+                to = fit;
+            else
+                head = cell.Measure(from, cell.PieceEnd(p));
         }
-        if (to < 0) {
-            // A word wider than the column by itself: as many characters as fit, at least one.
-            const int wordEnd = b < breaks.size() ? breaks[b] : cell.Size();
-            auto first = std::upper_bound(graphemes.begin(), graphemes.end(), from);
-            auto end = std::upper_bound(first, graphemes.end(), wordEnd);
-            auto fits =
-                std::partition_point(first, end, [&](int at) { return cell.Width(from, at) <= width; });
-            while (fits != first && cell.DrawnWidth(from, *(fits - 1)) > width)
-                --fits;
-            to = fits == first ? *first : *(fits - 1);
+        if (to < 0 && head) {
+            // Whole pieces, as many as fit; the line as drawn has the last word.
+            size_t last = p;
+            qreal sum = *head;
+            while (last + 1 < cell.Pieces() && sum + cell.TrimmedWidth(last + 1) <= width)
+                sum += cell.FullWidth(++last);
+            to = cell.PieceEnd(last);
+            // Kerning across pieces may make the drawn line a little wider than the sum.
+            while (last > p && cell.LineWidth(from, to) > width)
+                to = cell.PieceEnd(--last);
+            if (cell.LineWidth(from, to) > width) to = -1;
         }
+        // A word wider than the column by itself: as many characters as fit.
+        if (to < 0) to = cell.FitCharacters(from, pieceEnd, width);
+        if (to <= from) to = cell.PieceEnd(p); // a piece of blanks alone
         const QString line = cell.Line(from, to);
         if (!line.isEmpty() || lines.isEmpty()) lines << line;
         from = to;

@@ -74,7 +74,7 @@ PrintTableColumns FitTableColumns(const PrintTableColumns& columns, const std::a
 // Breaks a cell's text into the lines that fit `width`: after blanks (a line drops the blanks
 // it ends with), after hyphens within a word, and between the characters of a script written
 // without blanks (Chinese). Only a word wider than the column by itself is broken inside, at
-// the last character that fits. Blanks of any kind (line ends, tabs) count as blanks.
+// the last character that fits. Tabs and line breaks count as blanks; a no-break space does not.
 QStringList WrapTableCell(const QString& text, const QFont& font, QPaintDevice* device, int width);
 
 // A row of the parts table laid out in its columns: each tab-separated cell broken into the

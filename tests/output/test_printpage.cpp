@@ -389,6 +389,9 @@ TEST(PrintTable, CellsBreakAtBlanksAndHyphensAndOnlyAWordTooWideInside) {
         {"KSR 4005 法伦红，最深色调", "KSR 4005 法伦红，", 0, Lines({"KSR 4005 法伦红，", "最深色调"})},
         // A line break inside a name is a blank like any other.
         {"KSR 4005\nFaluninpunainen", "Faluninpunainen", 0, Lines({"KSR 4005", "Faluninpunainen"})},
+        // A no-break space holds its words together: the word too wide is broken instead.
+        {"KSR 4005", "KSR 400", 0, Lines({"KSR", "4005"})},
+        {"KSR\u00A04005", "KSR 400", 0, Lines({"KSR\u00A0400", "5"})},
         {"", "x", 0, {}},
     };
     for (const Case& c : cases) {
