@@ -10,6 +10,7 @@
 #include "platform/report.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
+#include "platform/writefailure.h"
 #include "ui/imagebutton.h"
 
 #include <QApplication>
@@ -140,10 +141,15 @@ void CMainDlg::SaveOutput(int kind) {
             WriteHtmlPrint(fileName, path);
         break;
     }
-    case SaveKind::Image:
-        ShowNotice(LookupString(m_paintView->SaveImage(path) == 1 ? "IDS_FILE_SAVED" : "IDS_SAVE_ERROR"),
-                   0xD1D1D1);
+    case SaveKind::Image: {
+        // A failed write names the file and the cause, as every other writer does.
+        QString error;
+        if (m_paintView->SaveImage(path, &error) == 1)
+            ShowNotice(LookupString("IDS_FILE_SAVED"), 0xD1D1D1);
+        else
+            ReportFileNotWritten(path, error);
         break;
+    }
     }
 }
 
@@ -176,8 +182,10 @@ bool CMainDlg::MayWriteExport(const QStringList& targets) {
 void CMainDlg::SavePdf(const QString&, const QString& path) {
     // The page keeps the layout and before picture of the last preview.
     m_printView->SetData(MakePrintData(*this));
-    if (!ExportPagePdf(*m_printView, path, SelectedLanguageSetting()))
-        ShowNotice(LookupString("IDS_SAVE_ERROR"), 0xD1D1D1);
+    // The page image behind the PDF goes through a temporary file first: its failure is the PDF's.
+    QString error;
+    if (!ExportPagePdf(*m_printView, path, SelectedLanguageSetting(), &error))
+        ReportFileNotWritten(path, error);
 }
 
 void CMainDlg::WriteHtmlPrint(const QString&, const QString& path) {

@@ -41,12 +41,17 @@ int CPaintView::LoadImage(const QString& path, int loadMask, int redraw) {
     return 1;
 }
 
-int CPaintView::SaveImage(const QString& path) {
+int CPaintView::SaveImage(const QString& path, QString* error) {
     const Dib& image = m_core.Image();
-    if (image.IsEmpty() || path.isEmpty()) return 0;
-    if (HasExtension(path, QStringLiteral(".bmp"))) return image.SaveBmp(path) ? 1 : 0;
-    if (HasExtension(path, QStringLiteral(".jpg"))) return SaveAsJpeg(image, path, 85);
-    return SaveAsJpeg(image, path + QStringLiteral(".jpg"), 85);
+    if (image.IsEmpty() || path.isEmpty()) {
+        if (error)
+            *error =
+                image.IsEmpty() ? QStringLiteral("No photograph is open") : QStringLiteral("No file name");
+        return 0;
+    }
+    if (HasExtension(path, QStringLiteral(".bmp"))) return image.SaveBmp(path, error) ? 1 : 0;
+    if (HasExtension(path, QStringLiteral(".jpg"))) return SaveAsJpeg(image, path, 85, error);
+    return SaveAsJpeg(image, path + QStringLiteral(".jpg"), 85, error);
 }
 
 int CPaintView::ReadTiffMask(Dib& container, const QString& path) { return ::ReadTiffMask(container, path); }

@@ -24,8 +24,8 @@ public:
     // loaded; 0 leaves everything as it was. With redraw the view is refreshed.
     int LoadImage(const QString& path, int loadMask, int redraw);
     // Writes the painted photograph: .bmp as BMP, .jpg as JPEG (quality 85), any other
-    // name as JPEG with ".jpg" appended. 1 when written.
-    int SaveImage(const QString& path);
+    // name as JPEG with ".jpg" appended. 1 when written; 0 with the cause in `error`.
+    int SaveImage(const QString& path, QString* error = nullptr);
     // Reads an RGB TIFF mask into `container`; 1 on success (see ReadTiffMask in maskio.h).
     static int ReadTiffMask(Dib& container, const QString& path);
 

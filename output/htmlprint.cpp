@@ -98,23 +98,28 @@ QByteArray HtmlPrintPage(const QString& softwareName, const QString& pictureName
     QString head;
     for (const char* line : kHead)
         head += QString::fromLatin1(line) + QStringLiteral("\r\n");
-    const PrintTableRowLines header = LayoutPageImageTableRow(
-        QStringLiteral("%1\t%2\t%3\t%4\t%5")
-            .arg(LookupString("IDS_PART"), LookupString("IDS_COLOR_CODE"), LookupString("IDS_COLOR_GROUP"),
-                 LookupString("IDS_COLOR"), LookupString("IDS_SUBSTITUTES")));
+    // The cells break into the lines the print page's table gives them, in its columns.
+    std::vector<const CPlanColorItem*> shown;
+    QStringList rows;
+    for (const CPlanColorItem& r : parts) {
+        if (r.selColor == -1) continue;
+        shown.push_back(&r);
+        const int card = cardNumber ? cardNumber(r.mapName) : 0;
+        rows << QStringLiteral("%1\t%2\t%3\t\t%4")
+                    .arg(r.partName, r.colorName, r.mapName, r.SubstitutesFor(card));
+    }
+    const PrintTableLayout table = LayoutPageImageTable(PrintTableHeader(), rows);
+    const PrintTableRowLines& header = table.header;
     QString text = head.arg(HtmlEscape(softwareName), HtmlEscape(pictureName), QString::number(pictureSize.width()),
                             QString::number(pictureSize.height()), CellHtml(header, 0), CellHtml(header, 1),
                             CellHtml(header, 2), CellHtml(header, 3), CellHtml(header, 4));
-    for (const CPlanColorItem& r : parts) {
-        if (r.selColor == -1) continue;
+    for (size_t i = 0; i < shown.size() && i < table.rows.size(); ++i) {
+        const CPlanColorItem& r = *shown[i];
         const QString bg = QStringLiteral("#%1%2%3")
                                .arg(GetRValue(r.selColor), 2, 16, QLatin1Char('0'))
                                .arg(GetGValue(r.selColor), 2, 16, QLatin1Char('0'))
                                .arg(GetBValue(r.selColor), 2, 16, QLatin1Char('0'));
-        const int card = cardNumber ? cardNumber(r.mapName) : 0;
-        // The cells break into the lines the print page's table gives them.
-        const PrintTableRowLines row = LayoutPageImageTableRow(
-            QStringLiteral("%1\t%2\t%3\t\t%4").arg(r.partName, r.colorName, r.mapName, r.SubstitutesFor(card)));
+        const PrintTableRowLines& row = table.rows[i];
         text += QStringLiteral(
                     "<tr><td>%1</td><td>%2</td><td>%3</td><td bgcolor=\"%4\"></td><td>%5</td></tr>\r\n")
                     .arg(CellHtml(row, 0), CellHtml(row, 1), CellHtml(row, 2), bg, CellHtml(row, 4));

@@ -11,8 +11,8 @@ const char16_t* Utf16(const QString& s) {
 }
 } // namespace
 
-bool ExportPagePdf(CMyPreviewView& view, const QString& path, int languageSetting) {
-    const QString jpeg = view.RenderPageToJpeg();
+bool ExportPagePdf(CMyPreviewView& view, const QString& path, int languageSetting, QString* error) {
+    const QString jpeg = view.RenderPageToJpeg(error);
     if (jpeg.isEmpty()) return false;
     ARKEVA_CreateDoc();
     ARKEVA_CreateCanvas(languageSetting);

@@ -6,5 +6,6 @@
 class CMyPreviewView;
 
 // Writes the view's page at `path`. The library reports its own failures; false (nothing
-// written) only when the page image could not be made. The temporary file is always removed.
-bool ExportPagePdf(CMyPreviewView& view, const QString& path, int languageSetting);
+// written), with the cause in `error`, only when the page image could not be made. The
+// temporary file is always removed.
+bool ExportPagePdf(CMyPreviewView& view, const QString& path, int languageSetting, QString* error = nullptr);

@@ -79,13 +79,21 @@ QImage CMyPreviewView::RenderPage() {
     return RenderPrintPage(kPageImageWidth, kPageImageHeight, m_data, &m_cache);
 }
 
-QString CMyPreviewView::RenderPageToJpeg() {
+QString CMyPreviewView::RenderPageToJpeg(QString* error) {
     QByteArray bytes;
-    if (!EncodeJpeg(RenderPage(), 95, bytes).ok) return QString();
+    const JpegResult encoded = EncodeJpeg(RenderPage(), 95, bytes);
+    if (!encoded.ok) {
+        if (error) *error = encoded.error;
+        return QString();
+    }
     // A private file that lives for one export; a write that a full disk cuts short fails here
     // instead of handing the library half a picture.
     const QString path = PrivateTempPath(QStringLiteral(".jpg"));
-    if (path.isEmpty() || !WriteFileAtomic(path, bytes)) return QString();
+    if (path.isEmpty()) {
+        if (error) *error = QStringLiteral("No private temporary folder");
+        return QString();
+    }
+    if (!WriteFileAtomic(path, bytes, error)) return QString();
     return path;
 }
 

@@ -28,8 +28,9 @@ public:
     // The page image of 1788 x 2526 pixels on white.
     QImage RenderPage();
     // Writes the page image as a JPEG (quality 95) to a private temporary file and answers
-    // its path; empty when it could not be written. The caller deletes the file.
-    QString RenderPageToJpeg();
+    // its path; empty, with the cause in `error`, when it could not be written. The caller
+    // deletes the file.
+    QString RenderPageToJpeg(QString* error = nullptr);
 
 protected:
     void OnSize(int cx, int cy);

@@ -16,6 +16,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -49,6 +50,94 @@ struct PrintUnits {
     static PrintUnits Printer(int dotsPerInchY);
 };
 
+// The parts table's five columns in page x positions: cell 0 starts at x, cell i at tab stop
+// i; each ends one blank before the next column, the last at `right`.
+struct PrintTableColumns {
+    std::array<int, 5> left{};
+    std::array<int, 5> width{};
+};
+PrintTableColumns TableColumns(int x, const std::array<int, 5>& stops, int right, int blank);
+
+// The columns of the table: part, colour (the colour's code and name), card, swatch, substitutes.
+inline constexpr size_t kTablePartColumn = 0, kTableColourColumn = 1, kTableCardColumn = 2,
+                        kTableSwatchColumn = 3, kTableSubstitutesColumn = 4;
+
+// The columns moved to where the texts need them. `need` is each column's widest text on one
+// line. A column that needs less than its width gives the rest up; the colour column takes
+// what it needs of that room first, then the part, card, swatch and substitutes columns in
+// that order; room nobody needs stays where it was. The room is taken from the right
+// (substitutes first), so the columns keep their places when nothing needs more room. The
+// blank between columns and the table's edges stay.
+PrintTableColumns FitTableColumns(const PrintTableColumns& columns, const std::array<int, 5>& need,
+                                  int blank);
+
+// Breaks a cell's text into the lines that fit `width`: after blanks (a line drops the blanks
+// it ends with), after hyphens within a word, and between the characters of a script written
+// without blanks (Chinese). Only a word wider than the column by itself is broken inside, at
+// the last character that fits. Tabs and line breaks count as blanks; a no-break space does not.
+QStringList WrapTableCell(const QString& text, const QFont& font, QPaintDevice* device, int width);
+
+// A row of the parts table laid out in its columns: each tab-separated cell broken into the
+// lines that fit its column. A long colour or part name is shown whole on more lines of its
+// row instead of being cut.
+struct PrintTableRowLines {
+    std::array<QStringList, 5> cells;
+    int lines = 1; // the lines of its tallest cell, at least 1
+};
+// `device` gives the font's metrics (the printer's differ from the screen's).
+PrintTableRowLines LayoutTableRow(const QString& tabbedText, const QFont& font, QPaintDevice* device,
+                                  const PrintTableColumns& columns);
+// Draws a laid-out row with its first line's top at y and its lines `lineHeight` apart.
+void DrawTableRow(QPainter& p, int y, const PrintTableRowLines& row, const PrintTableColumns& columns,
+                  int lineHeight);
+
+// Where the parts table goes on its page and its type when there is room.
+struct PrintTableSpec {
+    int left = 0, right = 0;    // the first column's x and the table's right edge
+    std::array<int, 5> stops{}; // the tab stops, page x
+    int top = 0;                // the header's top (Y0)
+    int bottom = 0;             // the lowest y its last line may reach (above the footer)
+    int fontHeight = 0;         // the table font's height with room enough
+    double U = 0;               // the table unit: rows are trunc(18U) apart with room enough
+    int swatchWidth = 0;
+    bool operator==(const PrintTableSpec&) const = default;
+};
+
+// The parts table laid out: the one layout the screen, the page image behind the PDF, the
+// printer and the HTML page use. When the rows would run into the footer the rows are drawn
+// closer (half the gap), then in smaller type, down to kMinTableTypeShare of the table font;
+// the rows that do not fit even then are left out, and an ellipsis below the last row shown
+// says so.
+inline constexpr double kMinTableTypeShare = 0.6;
+struct PrintTableLayout {
+    int fontHeight = 0;
+    int tH = 0;  // the height of a line of that font
+    int gap = 0; // between rows; a row of one line is tH + gap high
+    PrintTableColumns columns;
+    PrintTableRowLines header;
+    int ruleY = 0;                        // the line under the header
+    std::vector<PrintTableRowLines> rows; // the rows shown
+    std::vector<int> rowY;                // the top of each row shown
+    bool cut = false;                     // rows were left out
+    int ellipsisY = 0;                    // the ellipsis's top when rows were left out
+    int bottom = 0;                       // the bottom of the table's last line
+
+    int RowHeight(int lines) const { return tH + gap + std::max(0, lines - 1) * tH; }
+};
+PrintTableLayout LayoutPrintTable(const QString& header, const QStringList& rows, const PrintTableSpec& spec,
+                                  QPaintDevice* device);
+// The table's place on a page W pixels wide, from its top at 0 down with no bottom.
+PrintTableSpec RoomyTableSpec(int W, const PrintUnits& units);
+// The table as the page image behind the PDF lays it out (1788 pixels wide) with room enough:
+// the lines the HTML page breaks its cells into.
+PrintTableLayout LayoutPageImageTable(const QString& header, const QStringList& rows);
+// The table's header: the five column titles, tab-separated.
+QString PrintTableHeader();
+// Draws a laid-out table: header, rule, rows with their swatches (`swatches`, one per row
+// in the order of the rows given to the layout) and the ellipsis.
+void DrawPrintTable(QPainter& p, const PrintTableLayout& table, const std::vector<int32_t>& swatches,
+                    int swatchWidth);
+
 // Where the parts of the page go, for a page of W x H pixels. Everything here is whole
 // pixels, computed in double precision and truncated toward zero.
 struct PrintPageLayout {
@@ -79,6 +168,10 @@ struct PrintPageLayout {
     int colorsRealY = 0, checkColorsY = 0;
     int creditFontHeight = 0; // trunc(H / 140)
     QPoint creditPos;         // the credit line runs upwards from here
+    // Set by the drawing: the footer's top and the parts table as drawn (its columns may have
+    // moved, swatchLeft with them).
+    int footerTop = 0;
+    PrintTableLayout table;
 
     // The height of a table row of this many lines: the row pitch R for one line, each
     // further line one line of the table font (tH) more.
@@ -133,6 +226,9 @@ public:
     const Dib& File(const QString& path);
     // A logo picture as a Dib, kept by the picture's key.
     const Dib& Picture(const QImage& image);
+    // The parts table laid out (LayoutPrintTable), kept while its texts, place and device stay.
+    const PrintTableLayout& Table(const QString& header, const QStringList& rows, const PrintTableSpec& spec,
+                                  QPaintDevice* device);
     void Clear();
     size_t ReadyCount() const { return m_ready.size(); }
 
@@ -142,6 +238,13 @@ private:
     std::map<std::tuple<const void*, int, int, int, int>, QImage> m_ready;
     std::map<QString, Dib> m_files;
     std::map<qint64, Dib> m_pictures;
+    struct TableEntry {
+        QStringList texts; // the header, then the rows
+        PrintTableSpec spec;
+        std::array<int, 3> device{}; // its kind and resolution decide the fonts' widths
+        PrintTableLayout table;
+    };
+    std::optional<TableEntry> m_table;
 };
 
 // Stretches the picture into the rectangle; answers the rectangle's height, 0 for an empty picture.
@@ -158,32 +261,9 @@ int DrawDibScaled(QPainter& p, int pageWidth, int baseline, const Dib& image, in
 QRect FitWidthRect(const QRect& rect, const Dib& image, int anchor);
 QRect ScaledRect(int pageWidth, int baseline, const Dib& image, int mode, double scale);
 
-// The parts table's five columns in page x positions: cell 0 starts at x, cell i at tab stop
-// i; each ends one blank before the next column, the last at `right`.
-struct PrintTableColumns {
-    std::array<int, 5> left{};
-    std::array<int, 5> width{};
-};
-PrintTableColumns TableColumns(int x, const std::array<int, 5>& stops, int right, int blank);
-
-// A row of the parts table laid out in its columns: each tab-separated cell broken into the
-// lines that fit its column, at spaces where it can and inside a word only when the word
-// alone is wider than the column. A long colour or part name is shown whole on more lines of
-// its row instead of being cut. The one layout the screen, the page image behind the PDF,
-// the printer and the HTML page all use.
-struct PrintTableRowLines {
-    std::array<QStringList, 5> cells;
-    int lines = 1; // the lines of its tallest cell, at least 1
-};
-// `device` gives the font's metrics (the printer's differ from the screen's).
-PrintTableRowLines LayoutTableRow(const QString& tabbedText, const QFont& font, QPaintDevice* device,
-                                  const PrintTableColumns& columns);
-// The same row laid out as the page image behind the PDF lays it out (1788 pixels wide): the
-// lines the HTML page breaks its cells into.
-PrintTableRowLines LayoutPageImageTableRow(const QString& tabbedText);
-// Draws a laid-out row with its first line's top at y and its lines `lineHeight` apart.
-void DrawTableRow(QPainter& p, int y, const PrintTableRowLines& row, const PrintTableColumns& columns,
-                  int lineHeight);
+// The top of the footer's first item that lies across the table (the link text, the grey box
+// and the two pictures; an empty rectangle is a picture not drawn).
+int PrintFooterTop(const PrintPageLayout& L, const QRect& print2, const QRect& print3);
 
 // Draws the whole page into a page of W x H pixels. `cache` may be null (everything is made
 // anew). Answers the layout used, for tests.

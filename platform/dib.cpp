@@ -185,9 +185,12 @@ QByteArray Dib::ToBmp() const {
     return b;
 }
 
-bool Dib::SaveBmp(const QString& path) const {
-    if (IsEmpty()) return false;
-    return WriteFileAtomic(path, ToBmp());
+bool Dib::SaveBmp(const QString& path, QString* error) const {
+    if (IsEmpty()) {
+        if (error) *error = QStringLiteral("The picture is empty");
+        return false;
+    }
+    return WriteFileAtomic(path, ToBmp(), error);
 }
 
 bool Dib::Load(const QString& path) {

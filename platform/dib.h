@@ -72,7 +72,8 @@ public:
 
     // BMP file bytes of the picture (24-bit, uncompressed) and writing them to a file.
     QByteArray ToBmp() const;
-    bool SaveBmp(const QString& path) const;
+    // False with the cause in `error` when the file could not be written.
+    bool SaveBmp(const QString& path, QString* error = nullptr) const;
     // Reads any picture Qt can read (BMP, PNG, GIF) or a JPEG (through DecodeJpeg)
     // into 24 bits; one larger than kMaxPicturePixels, or a BMP that declares more
     // than its data holds, is refused.

@@ -377,10 +377,12 @@ int JpgOpen(const QString& jpegPath, Dib& out, JpegScaling scaling) {
     return 1;
 }
 
-int SaveAsJpeg(const Dib& image, const QString& path, int quality) {
-    if (image.IsEmpty()) return 0;
+int SaveAsJpeg(const Dib& image, const QString& path, int quality, QString* error) {
     QByteArray bytes;
-    JpegResult r = EncodeJpeg(image, quality, bytes);
-    if (!r.ok) return 0;
-    return WriteFileAtomic(path, bytes) ? 1 : 0;
+    const JpegResult r = EncodeJpeg(image, quality, bytes);
+    if (!r.ok) {
+        if (error) *error = r.error.isEmpty() ? QStringLiteral("The picture could not be encoded") : r.error;
+        return 0;
+    }
+    return WriteFileAtomic(path, bytes, error) ? 1 : 0;
 }

@@ -65,5 +65,6 @@ QString JpegFailureText(JpegFailure failure);
 // decoder warning or with the data ending early, either shown as a notice), 0
 // when the path is empty or decoding failed, with a notice that says why.
 int JpgOpen(const QString& jpegPath, Dib& out, JpegScaling scaling = JpegScaling::FitUnderLimit);
-// Writes the picture as a JPEG file at quality 0..100. 1 on success, 0 on failure; silent.
-int SaveAsJpeg(const Dib& image, const QString& path, int quality);
+// Writes the picture as a JPEG file at quality 0..100. 1 on success, 0 on failure with the
+// cause in `error`; silent.
+int SaveAsJpeg(const Dib& image, const QString& path, int quality, QString* error = nullptr);

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
@@ -93,13 +94,16 @@ TEST_F(PrintExportTest, PreviewShowsThePageAndItsCommands) {
         EXPECT_EQ(dlg->PrintLayout(), c.layout);
         EXPECT_EQ(view->Layout(), c.layout);
     }
-    // The page shows the painted wall's swatch in the table.
+    // The page shows the painted wall's swatch in the table's first row.
     dlg->OnAfterLayout();
     const QImage page = view->RenderPage();
-    bool swatch = false;
-    for (int y = 0; y < page.height() && !swatch; y += 2)
-        swatch = page.pixel(730, y) == qRgb(200, 100, 50);
-    EXPECT_TRUE(swatch);
+    QImage probe(page.size(), QImage::Format_RGB32);
+    QPainter painter(&probe);
+    const PrintPageLayout L = DrawPrintPage(painter, page.width(), page.height(), view->Data(),
+                                            PrintUnits::Screen(page.width()), nullptr);
+    painter.end();
+    ASSERT_FALSE(L.table.rowY.empty());
+    EXPECT_EQ(page.pixel(L.swatchLeft + 5, L.table.rowY[0] + L.table.tH / 2), qRgb(200, 100, 50));
 }
 
 // The print page opens at its top, where the photograph is, wherever it was left scrolled.
@@ -171,7 +175,9 @@ TEST_F(PrintExportTest, SaveDispatchesByTheFileName) {
         {"report.pdf.d/Shot.jpg", "JPG File, (*.jpg)", "report.pdf.d/Shot.jpg", "IDS_FILE_SAVED"},
         {"My Pages/House.HTM", "HTML File, (*.htm)", "My Pages/house.htm", nullptr},
         {"page", "HTML File, (*.htm)", "page.htm", nullptr},
-        {"missing/x.jpg", "JPG File, (*.jpg)", nullptr, "IDS_SAVE_ERROR"},
+        // A failure is told by the file writers' report (checked below), not by a notice.
+        {"missing/x.jpg", "JPG File, (*.jpg)", nullptr, nullptr},
+        {"missing/x.bmp", "BMP File (*.bmp)", nullptr, nullptr},
         // A name whose suffix is not the type's gets the type's extension.
         {"Talo v1.2", "PDF File, (*.pdf)", "talo v1.2.pdf", nullptr},
         {"Talo v1.3", "JPG File, (*.jpg)", "Talo v1.3.jpg", "IDS_FILE_SAVED"},
@@ -181,10 +187,23 @@ TEST_F(PrintExportTest, SaveDispatchesByTheFileName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         rec.notices.clear();
-        AnswerSave(out + QLatin1Char('/') + QString::fromLatin1(c.answer), QString::fromLatin1(c.filter));
+        rec.boxes.clear();
+        const QString target = out + QLatin1Char('/') + QString::fromLatin1(c.answer);
+        AnswerSave(target, QString::fromLatin1(c.filter));
         dlg->OnSave();
         if (c.written) {
             EXPECT_TRUE(QFile::exists(out + QLatin1Char('/') + QString::fromLatin1(c.written)));
+            EXPECT_TRUE(rec.boxes.empty());
+        } else {
+            // The file, and why it could not be written, in the writers' one report.
+            ASSERT_EQ(rec.boxes.size(), 1u);
+            const QStringList lines = rec.boxes[0].text.split(QLatin1Char('\n'));
+            ASSERT_EQ(lines.size(), 3) << rec.boxes[0].text.toStdString();
+            EXPECT_EQ(lines[0], QStringLiteral("IDS_FILE_ERROR"));
+            EXPECT_EQ(lines[1], QDir::toNativeSeparators(target));
+            EXPECT_TRUE(lines[2].contains(QStringLiteral("No such file or directory")))
+                << lines[2].toStdString();
+            EXPECT_EQ(rec.boxes[0].flags, unsigned(MB_ICONEXCLAMATION));
         }
         // No other file of that name is written in the type's place.
         EXPECT_FALSE(QFile::exists(out + QStringLiteral("/Talo v1.2")));
@@ -442,7 +461,8 @@ TEST_F(PrintExportTest, DISABLED_ChildSavesOnAFullDisk) {
         dlg->OnSave();
     }
     for (const auto& box : rec.boxes)
-        std::printf("BOX %s\n", box.text.section(QLatin1Char('\n'), 0, 0).toUtf8().constData());
+        std::printf("BOX %s\n",
+                    QString(box.text).replace(QLatin1Char('\n'), QStringLiteral(" | ")).toUtf8().constData());
     for (const QString& notice : rec.notices)
         std::printf("NOTICE %s\n", notice.toUtf8().constData());
     std::fflush(stdout);
@@ -487,8 +507,15 @@ TEST_F(PrintExportTest, AFullDiskKeepsTheOldFileAndSaysSo) {
             EXPECT_EQ(ReadAll(target), old);
             for (const QString& f : QDir(out).entryList(QDir::Files | QDir::Hidden))
                 EXPECT_FALSE(f.startsWith(QLatin1Char('.'))) << f.toStdString();
-            const bool told = said.contains(QStringLiteral("\nBOX ")) || said.contains(QStringLiteral("\nNOTICE IDS_SAVE_ERROR"));
-            EXPECT_TRUE(told) << said.toStdString();
+            // Every kind tells it in a box (after the question before replacing) that names
+            // the file and why.
+            const QStringList boxes =
+                said.split(QLatin1Char('\n'))
+                    .filter(QRegularExpression(QStringLiteral("^BOX (?!IDS_EXPORT_REPLACE)")));
+            ASSERT_EQ(boxes.size(), 1) << said.toStdString();
+            EXPECT_TRUE(boxes[0].contains(out + QLatin1Char('/'))) << said.toStdString();
+            EXPECT_TRUE(boxes[0].contains(QStringLiteral("File too large"))) << said.toStdString();
+            EXPECT_FALSE(said.contains(QStringLiteral("NOTICE IDS_SAVE_ERROR"))) << said.toStdString();
             EXPECT_FALSE(said.contains(QStringLiteral("NOTICE IDS_FILE_SAVED"))) << said.toStdString();
         }
     }

@@ -11,8 +11,11 @@
 #include <QDir>
 #include <QPainter>
 #include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 Dib Solid(int w, int h, int32_t color) {
@@ -342,19 +345,121 @@ TEST(PrintTable, LongCellsWrapInsideTheirColumns) {
 }
 
 namespace {
-struct ShippedNames {
-    QString language, part, colour, card, substitutes;
-};
-
-QString Longest(const QStringList& names, const QFontMetrics& fm) {
-    QString longest;
-    for (const QString& n : names)
-        if (fm.horizontalAdvance(n) > fm.horizontalAdvance(longest)) longest = n;
-    return longest;
+QFont TestFont() {
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setPixelSize(20);
+    return f;
 }
 
-// The widest part name, colour name, card name and substitutes text of each shipped database.
-std::vector<ShippedNames> LongestShippedNames(const QFontMetrics& fm) {
+QStringList Lines(std::initializer_list<const char*> lines) {
+    QStringList l;
+    for (const char* s : lines)
+        l << QString::fromUtf8(s);
+    return l;
+}
+} // namespace
+
+// Exact cases in a fixed font: a column as wide as a reference text (plus a few pixels)
+// and the lines a cell breaks into.
+TEST(PrintTable, CellsBreakAtBlanksAndHyphensAndOnlyAWordTooWideInside) {
+    QImage device(1, 1, QImage::Format_RGB32);
+    const QFont font = TestFont();
+    const QFontMetricsF fm(font, &device);
+    struct Case {
+        const char* text;
+        const char* widthOf; // the column is as wide as this text on one line, plus `extra`
+        int extra;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"KSR 4005 Faluninpunainen", "KSR 4005 Faluninpunainen", 0, Lines({"KSR 4005 Faluninpunainen"})},
+        // A Finnish compound as wide as the column stays whole on a line of its own.
+        {"KSR 4005 Faluninpunainen", "Faluninpunainen", 0, Lines({"KSR 4005", "Faluninpunainen"})},
+        // Only a word wider than the column is broken inside, after the last letter that fits.
+        {"KSR 4005 Faluninpunainen", "Faluninpunai", 0, Lines({"KSR 4005", "Faluninpunai", "nen"})},
+        {"Ulkoseinä ja sokkeli", "Ulkoseinä ja", 3, Lines({"Ulkoseinä ja", "sokkeli"})},
+        // Russian: as many words on a line as fit.
+        {"KSR 4008 Фалунский красный, самый тёмный тон", "KSR 4008 Фалунский", 0,
+         Lines({"KSR 4008 Фалунский", "красный, самый", "тёмный тон"})},
+        // After a hyphen inside a word, the hyphen kept on the first line.
+        {"Серо-голубой, светлый тон", "Серо-голубой,", -1, Lines({"Серо-", "голубой,", "светлый тон"})},
+        {"Серо-голубой, светлый тон", "Серо-голубой,", 0, Lines({"Серо-голубой,", "светлый тон"})},
+        // Chinese breaks between characters, but a comma never starts a line.
+        {"KSR 4005 法伦红，最深色调", "KSR 4005 法伦红", 0, Lines({"KSR 4005 法伦", "红，最深色调"})},
+        {"KSR 4005 法伦红，最深色调", "KSR 4005 法伦红，", 0, Lines({"KSR 4005 法伦红，", "最深色调"})},
+        // A line break inside a name is a blank like any other.
+        {"KSR 4005\nFaluninpunainen", "Faluninpunainen", 0, Lines({"KSR 4005", "Faluninpunainen"})},
+        // A no-break space holds its words together: the word too wide is broken instead.
+        {"KSR 4005", "KSR 400", 0, Lines({"KSR", "4005"})},
+        {"KSR\u00A04005", "KSR 400", 0, Lines({"KSR\u00A0400", "5"})},
+        {"", "x", 0, {}},
+    };
+    for (const Case& c : cases) {
+        const int width = int(std::ceil(fm.horizontalAdvance(QString::fromUtf8(c.widthOf)))) + c.extra;
+        SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(width));
+        const QStringList lines = WrapTableCell(QString::fromUtf8(c.text), font, &device, width);
+        EXPECT_EQ(lines, c.lines) << lines.join(QStringLiteral(" | ")).toStdString();
+        for (const QString& line : lines)
+            EXPECT_LE(fm.horizontalAdvance(line), width) << line.toStdString();
+    }
+}
+
+// The columns 10, 100, 200, 300 and 400 to 590 with a blank of 4: widths 86, 96, 96, 96, 190.
+TEST(PrintTable, TheColourColumnTakesTheRoomTheOthersDoNotNeed) {
+    const PrintTableColumns base = TableColumns(10, {0, 100, 200, 300, 400}, 590, 4);
+    struct Case {
+        const char* what;
+        std::array<int, 5> need;
+        std::array<int, 5> left, width;
+    };
+    const Case cases[] = {
+        {"everything fits: nothing moves",
+         {50, 90, 60, 40, 100},
+         {10, 100, 200, 300, 400},
+         {86, 96, 96, 96, 190}},
+        // The colour needs 54 more; the substitutes have 90 to spare and give them.
+        {"the colour column grows", {50, 150, 60, 40, 100}, {10, 100, 254, 354, 454}, {86, 150, 96, 96, 136}},
+        // More than all the room there is (36 + 36 + 56 + 90): every other column at its need.
+        {"the colour column takes all the room",
+         {50, 400, 60, 40, 100},
+         {10, 64, 382, 446, 490},
+         {50, 314, 60, 40, 100}},
+        // Room for both: the colour's 54 and the part's 34 come out of the substitutes.
+        {"then the part column", {120, 150, 60, 40, 100}, {10, 134, 288, 388, 488}, {120, 150, 96, 96, 102}},
+        // Room for the colour only (card 36 + swatch 56 + substitutes 90 = 182).
+        {"the colour column first",
+         {120, 500, 60, 40, 100},
+         {10, 100, 382, 446, 490},
+         {86, 278, 60, 40, 100}},
+        // The substitutes need more too: room left after the colour goes to them.
+        {"the substitutes last", {50, 150, 60, 40, 300}, {10, 64, 218, 282, 326}, {50, 150, 60, 40, 264}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PrintTableColumns fitted = FitTableColumns(base, c.need, 4);
+        EXPECT_EQ(fitted.left, c.left);
+        EXPECT_EQ(fitted.width, c.width);
+        EXPECT_EQ(fitted.left[4] + fitted.width[4], 590); // the table's edge stays
+    }
+}
+
+namespace {
+struct ShippedNames {
+    QString language;
+    // Every part name, colour name, card name and substitutes text, the widest first.
+    QStringList parts, colours, cards, substitutes;
+};
+
+QStringList WidestFirst(QStringList names, const QFontMetrics& fm) {
+    names.removeDuplicates();
+    std::stable_sort(names.begin(), names.end(), [&fm](const QString& a, const QString& b) {
+        return fm.horizontalAdvance(a) > fm.horizontalAdvance(b);
+    });
+    return names;
+}
+
+// The names of each shipped database.
+std::vector<ShippedNames> ShippedDatabaseNames(const QFontMetrics& fm) {
     const QDir data(QStringLiteral(PINTAVO_SOURCE_DIR "/data/DataBase"));
     std::vector<ShippedNames> result;
     for (const QString& file : data.entryList({QStringLiteral("Kantavo_*.xml")}, QDir::Files, QDir::Name)) {
@@ -378,35 +483,100 @@ std::vector<ShippedNames> LongestShippedNames(const QFontMetrics& fm) {
                 for (pugi::xml_node c : palette.document_element().children("c"))
                     colours << QString::fromUtf8(c.child_value()).trimmed();
             }
-        EXPECT_FALSE(parts.isEmpty() || colours.isEmpty() || cards.isEmpty()) << file.toStdString();
-        result.push_back({file.mid(8).chopped(4), Longest(parts, fm), Longest(colours, fm), Longest(cards, fm),
-                          Longest(substitutes, fm)});
+        EXPECT_FALSE(parts.isEmpty() || colours.isEmpty() || cards.isEmpty() || substitutes.isEmpty())
+            << file.toStdString();
+        result.push_back({file.mid(8).chopped(4), WidestFirst(parts, fm), WidestFirst(colours, fm),
+                          WidestFirst(cards, fm), WidestFirst(substitutes, fm)});
     }
     return result;
 }
 
-// Every cell's lines fit its column and together say the whole text.
-void ExpectWhole(const PrintTableRowLines& row, const QStringList& cells, const PrintTableColumns& columns,
-                 const QFontMetrics& fm) {
-    for (int i = 0; i < cells.size(); ++i) {
-        SCOPED_TRACE(cells[i].toStdString());
-        QString joined;
-        for (const QString& line : row.cells[size_t(i)]) {
-            EXPECT_LE(fm.horizontalAdvance(line), columns.width[size_t(i)]) << line.toStdString();
-            EXPECT_FALSE(line.endsWith(QChar(0x2026))) << line.toStdString();
-            joined += line;
-        }
-        // Lines broken at blanks lose only the blank.
-        EXPECT_EQ(joined.remove(QLatin1Char(' ')), QString(cells[i]).remove(QLatin1Char(' ')));
+// `count` painted parts of a database, the widest names first.
+std::vector<CPlanColorItem> ManyParts(const ShippedNames& n, int count) {
+    std::vector<CPlanColorItem> parts;
+    for (int i = 0; i < count; ++i) {
+        CPlanColorItem r;
+        r.partName = n.parts[i % n.parts.size()];
+        r.colorName = n.colours[i % n.colours.size()];
+        r.mapName = n.cards[i % n.cards.size()];
+        r.selColor = (0x203040 + 0x050301 * i) & 0xFFFFFF;
+        r.AddPalette(1, n.substitutes[i % n.substitutes.size()]);
+        parts.push_back(r);
     }
+    return parts;
+}
+
+bool IsBreakChar(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QChar(0x2010) || c == QChar(0x2013);
+}
+
+bool IsHan(QChar c) {
+    return c.script() == QChar::Script_Han || (c.unicode() >= 0x3000 && c.unicode() <= 0x303F) ||
+           (c.unicode() >= 0xFF00 && c.unicode() <= 0xFFEF);
+}
+
+// Every line fits its column and the lines together say the whole text. A line ends inside a
+// word only when the word alone is wider than the column, and a line that ends at a blank or a
+// hyphen could not have taken the next word too.
+void ExpectWellBroken(const QString& text, const QStringList& lines, int width, const QFontMetricsF& fm) {
+    SCOPED_TRACE(text.toStdString());
+    QString joined;
+    int at = 0;
+    for (int k = 0; k < lines.size(); ++k) {
+        const QString& line = lines[k];
+        EXPECT_LE(fm.horizontalAdvance(line), width) << line.toStdString();
+        joined += line;
+        at = int(text.indexOf(line, at));
+        ASSERT_GE(at, 0) << line.toStdString();
+        const int end = at + int(line.size());
+        if (k + 1 < lines.size()) {
+            const bool atBlank = end < text.size() && text[end] == QLatin1Char(' ');
+            const bool afterHyphen =
+                end > 0 && IsBreakChar(text[end - 1]) && text[end - 1] != QLatin1Char(' ');
+            const bool han = end < text.size() && (IsHan(text[end - 1]) || IsHan(text[end]));
+            if (atBlank || afterHyphen) {
+                // The next piece (up to the next blank or after the next hyphen) did not fit.
+                int next = end;
+                while (next < text.size() && text[next] == QLatin1Char(' '))
+                    ++next;
+                while (next < text.size() && !IsBreakChar(text[next]))
+                    ++next;
+                if (next < text.size() && text[next] != QLatin1Char(' ')) ++next;
+                EXPECT_GT(fm.horizontalAdvance(text.mid(at, next - at).trimmed()), width)
+                    << line.toStdString();
+            } else if (!han) {
+                int from = end, to = end;
+                while (from > 0 && !IsBreakChar(text[from - 1]))
+                    --from;
+                while (to < text.size() && !IsBreakChar(text[to]))
+                    ++to;
+                EXPECT_GT(fm.horizontalAdvance(text.mid(from, to - from)), width)
+                    << "broken inside " << text.mid(from, to - from).toStdString();
+            }
+        }
+        at = end;
+    }
+    EXPECT_EQ(joined.remove(QLatin1Char(' ')), QString(text).remove(QLatin1Char(' ')));
+}
+
+QFont TableFont(int height) {
+    QFont f = MakeFont(QStringLiteral("Arial"), height);
+    f.setStyleHint(QFont::SansSerif);
+    return f;
+}
+
+QString RowText(const CPlanColorItem& r) {
+    return QStringLiteral("%1\t%2\t%3\t\t%4").arg(r.partName, r.colorName, r.mapName, r.SubstitutesFor(1));
 }
 } // namespace
 
-// The longest names of all eleven databases are shown whole, on more lines where needed, in
-// every output: the page image behind the PDF, the preview of a small window, the printer,
-// and the HTML page, which breaks its cells where the page image does.
-TEST(PrintTable, LongestNamesOfEveryDatabaseShowWholeInEveryOutput) {
+// The widest names of all eleven databases, in every output: the page image behind the PDF,
+// the preview of a small window and the printer. Each is shown whole, broken only where a
+// reader breaks it, and on the page image and paper (where there is room for every word) no
+// word is broken inside. The HTML page breaks its cells where the page image does.
+TEST(PrintTable, ShippedNamesOfEveryDatabaseBreakOnlyBetweenWords) {
     ClearStringTable();
+    SetStringForTesting(QStringLiteral("IDS_PART"), QStringLiteral("Part"));
     QTemporaryDir dir;
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -419,70 +589,241 @@ TEST(PrintTable, LongestNamesOfEveryDatabaseShowWholeInEveryOutput) {
         QPaintDevice* device;
         int W;
         PrintUnits units;
+        bool roomForEveryWord;
     } outputs[] = {
-        {"page image", &screen, kPageImageWidth, PrintUnits::Screen(kPageImageWidth)},
-        {"preview", &screen, 700, PrintUnits::Screen(700)},
-        {"printer", &printer, area.width(), PrintUnits::Printer(printer.logicalDpiY())},
+        {"page image", &screen, kPageImageWidth, PrintUnits::Screen(kPageImageWidth), true},
+        {"preview", &screen, 700, PrintUnits::Screen(700), false},
+        {"printer", &printer, area.width(), PrintUnits::Printer(printer.logicalDpiY()), true},
     };
-    auto tableFont = [](int W) {
-        QFont f = MakeFont(QStringLiteral("Arial"), PrintTableFontHeight(W));
-        f.setStyleHint(QFont::SansSerif);
-        return f;
-    };
-    const QFont pageFont = tableFont(kPageImageWidth);
-    const std::vector<ShippedNames> names = LongestShippedNames(QFontMetrics(pageFont, &screen));
+    const std::vector<ShippedNames> names =
+        ShippedDatabaseNames(QFontMetrics(TableFont(PrintTableFontHeight(kPageImageWidth)), &screen));
     ASSERT_EQ(names.size(), 11u);
     int wrapped = 0;
     for (const ShippedNames& n : names) {
         SCOPED_TRACE(n.language.toStdString());
-        const QStringList cells{n.part, n.colour, n.card, QString(), n.substitutes};
-        const QString text = cells.join(QLatin1Char('\t'));
+        const std::vector<CPlanColorItem> parts = ManyParts(n, 3);
+        QStringList rows;
+        for (const CPlanColorItem& r : parts)
+            rows << RowText(r);
         for (const Output& o : outputs) {
             SCOPED_TRACE(o.what);
-            const QFont font = tableFont(o.W);
-            const QFontMetrics fm(font, o.device);
-            const int m = int(0.03 * o.W);
-            std::array<int, 5> stops{};
-            for (size_t i = 0; i < stops.size(); ++i)
-                stops[i] = int(o.units.tabs[i] * o.units.unit);
-            const PrintTableColumns columns =
-                TableColumns(2 * m, stops, o.W - 2 * m, fm.horizontalAdvance(QLatin1Char(' ')));
-            const PrintTableRowLines row = LayoutTableRow(text, font, o.device, columns);
-            ExpectWhole(row, cells, columns, fm);
-            wrapped += row.lines > 1;
+            const PrintTableLayout table =
+                LayoutPrintTable(PrintTableHeader(), rows, RoomyTableSpec(o.W, o.units), o.device);
+            ASSERT_EQ(table.rows.size(), parts.size());
+            EXPECT_FALSE(table.cut);
+            const QFontMetricsF fm(TableFont(table.fontHeight), o.device);
+            for (size_t r = 0; r < parts.size(); ++r) {
+                const QStringList cells = rows[int(r)].split(QLatin1Char('\t'));
+                for (size_t i : {0, 1, 2, 4}) {
+                    const QStringList& lines = table.rows[r].cells[i];
+                    ExpectWellBroken(cells[int(i)], lines, table.columns.width[i], fm);
+                    if (o.roomForEveryWord) {
+                        for (int k = 0; k + 1 < lines.size(); ++k) {
+                            const QChar last = lines[k].back(), next = lines[k + 1].front();
+                            const bool between = IsBreakChar(last) || IsHan(last) || IsHan(next) ||
+                                                 cells[int(i)].contains(lines[k] + QLatin1Char(' '));
+                            EXPECT_TRUE(between)
+                                << lines[k].toStdString() << " | " << lines[k + 1].toStdString();
+                        }
+                    }
+                }
+                wrapped += table.rows[r].lines > 1;
+            }
         }
         // The HTML page: its cells hold the page image's lines, a line break between them.
-        CPlanColorItem part;
-        part.selColor = 0x102030;
-        part.partName = n.part;
-        part.colorName = n.colour;
-        part.mapName = n.card;
-        part.AddPalette(1, n.substitutes);
-        const PrintTableRowLines row = LayoutPageImageTableRow(text);
-        QStringList htmlCells;
-        for (size_t i : {0, 1, 2, 4}) {
-            QStringList lines;
-            for (const QString& line : row.cells[i])
-                lines << line.toHtmlEscaped();
-            htmlCells << lines.join(QStringLiteral("<br>"));
-        }
-        const QString html = QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td bgcolor=\"#302010\"></td>"
-                                            "<td>%4</td></tr>")
-                                 .arg(htmlCells[0], htmlCells[1], htmlCells[2], htmlCells[3]);
-        const QByteArray page = HtmlPrintPage(QStringLiteral("P"), QStringLiteral("p.jpg"), {700, 525}, {part},
+        const PrintTableLayout table = LayoutPageImageTable(PrintTableHeader(), rows);
+        const QByteArray page = HtmlPrintPage(QStringLiteral("P"), QStringLiteral("p.jpg"), {700, 525}, parts,
                                               [](const QString&) { return 1; });
         const QString pageText = QString::fromUtf16(reinterpret_cast<const char16_t*>(page.constData() + 2),
                                                     (page.size() - 2) / 2);
-        EXPECT_TRUE(pageText.contains(html)) << html.toStdString();
+        for (size_t r = 0; r < parts.size(); ++r) {
+            QStringList html;
+            for (size_t i : {0, 1, 2, 4}) {
+                QStringList lines;
+                for (const QString& line : table.rows[r].cells[i])
+                    lines << line.toHtmlEscaped();
+                html << lines.join(QStringLiteral("<br>"));
+            }
+            const QString row = QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td bgcolor=")
+                                    .arg(html[0], html[1], html[2]);
+            EXPECT_TRUE(pageText.contains(row)) << row.toStdString();
+            EXPECT_TRUE(pageText.contains(QStringLiteral("\"></td><td>%1</td></tr>").arg(html[3])));
+        }
     }
-    // The fixture shows the fault: these names do not fit their columns on one line.
+    // The fixture shows the fault: these names do not all fit their columns on one line.
     EXPECT_GT(wrapped, 10);
 }
 
-// On the drawn page a row of several lines pushes the next row down by those lines.
+// The room a column's names take on the page image comes from the columns that need less: the
+// Finnish colour names keep their words whole beside a short substitutes text.
+TEST(PrintTable, FinnishColourNamesTakeTheSubstitutesRoomOnThePage) {
+    ClearStringTable();
+    SetStringForTesting(QStringLiteral("IDS_SUBSTITUTES"), QStringLiteral("Korvaavat"));
+    CPlanColorItem r;
+    r.partName = QStringLiteral("Ulkoseinä");
+    r.colorName = QStringLiteral("KSR 4005 Faluninpunainen");
+    r.mapName = QStringLiteral("Perinnevärit");
+    r.AddPalette(1, QStringLiteral("Kestora Talomaali"));
+    const PrintTableLayout table = LayoutPageImageTable(PrintTableHeader(), {RowText(r)});
+    ASSERT_EQ(table.rows.size(), 1u);
+    EXPECT_EQ(table.rows[0].cells[kTableColourColumn], QStringList{r.colorName});
+    EXPECT_EQ(table.rows[0].lines, 1);
+    // The columns before the colour's stay; the substitutes' start moved right by what the colour took.
+    const PrintTableLayout plain = LayoutPageImageTable(PrintTableHeader(), {QStringLiteral("a\tb\tc\t\td")});
+    EXPECT_EQ(table.columns.left[0], plain.columns.left[0]);
+    EXPECT_EQ(table.columns.left[1], plain.columns.left[1]);
+    EXPECT_GT(table.columns.width[1], plain.columns.width[1]);
+    EXPECT_EQ(table.columns.left[4] - plain.columns.left[4], table.columns.width[1] - plain.columns.width[1]);
+}
+
+// Too many rows for the room above the footer: closer rows first, then the largest type that
+// fits, and beyond the smallest type the rows that fit with an ellipsis.
+TEST(PrintTable, RowsThatWouldRunIntoTheFooterGetCloserThenSmaller) {
+    ClearStringTable();
+    QImage device(1, 1, QImage::Format_RGB32);
+    PrintTableSpec spec = RoomyTableSpec(kPageImageWidth, PrintUnits::Screen(kPageImageWidth));
+    spec.top = 100; // U = 0.3623: gaps trunc(18U) = 6 and trunc(9U) = 3
+    QStringList rows;
+    for (int i = 0; i < 20; ++i)
+        rows << QStringLiteral("Wall %1\tKSR %1\tCard\t\tSub").arg(i);
+    const PrintTableLayout roomy = LayoutPrintTable(PrintTableHeader(), rows, spec, &device);
+    const int tH = roomy.tH;
+    ASSERT_EQ(roomy.gap, 6);
+    ASSERT_EQ(roomy.fontHeight, 27);
+    // The header, the rule's row and 20 rows of one line, each tH + gap high, the last without its gap.
+    EXPECT_EQ(roomy.bottom, 100 + 22 * (tH + 6) - 6);
+    struct Case {
+        const char* what;
+        int bottom;
+        int fontHeight; // 0: smaller than 27
+        int gap;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"room enough", roomy.bottom, 27, 6, false},
+        {"a pixel short: closer rows", roomy.bottom - 1, 27, 3, false},
+        {"closer is not enough: smaller type", 100 + 22 * (tH + 3) - 4, 0, 3, false},
+        {"not even the smallest type: cut", 100 + 6 * tH, 17, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        spec.bottom = c.bottom;
+        const PrintTableLayout t = LayoutPrintTable(PrintTableHeader(), rows, spec, &device);
+        EXPECT_LE(t.bottom, c.bottom);
+        EXPECT_EQ(t.gap, c.gap);
+        EXPECT_EQ(t.cut, c.cut);
+        if (c.fontHeight) {
+            EXPECT_EQ(t.fontHeight, c.fontHeight);
+        } else {
+            EXPECT_LT(t.fontHeight, 27);
+            EXPECT_GE(t.fontHeight, 17); // ceil(27 x 0.6)
+            // The largest type that fits: one pixel more does not.
+            PrintTableSpec larger = spec;
+            larger.fontHeight = t.fontHeight + 1;
+            larger.bottom = std::numeric_limits<int>::max();
+            EXPECT_GT(LayoutPrintTable(PrintTableHeader(), rows, larger, &device).bottom, c.bottom);
+        }
+        if (c.cut) {
+            EXPECT_LT(t.rows.size(), size_t(rows.size()));
+            EXPECT_EQ(t.ellipsisY + t.tH, t.bottom);
+        } else {
+            EXPECT_EQ(t.rows.size(), size_t(rows.size()));
+        }
+    }
+}
+
+// A page of many parts with long names in the languages with the longest texts, on the screen,
+// on the page image behind the PDF and on paper: the table's bottom stays above the footer's
+// top, and what is drawn below it is the footer alone, as on a page without a table.
+TEST_F(PrintPageDraw, ManyLongPartsStayAboveTheFooterOnEveryPage) {
+    // The maker's footer pictures as shipped.
+    for (const char* name : {"print2", "print3", "print4"})
+        folder.Write(
+            QStringLiteral("Help/%1_eng.jpg").arg(QString::fromLatin1(name)),
+            ReadAll(
+                QStringLiteral(PINTAVO_SOURCE_DIR "/data/Help/%1_eng.jpg").arg(QString::fromLatin1(name))));
+    QImage screen(1, 1, QImage::Format_RGB32);
+    const std::vector<ShippedNames> names =
+        ShippedDatabaseNames(QFontMetrics(TableFont(PrintTableFontHeight(kPageImageWidth)), &screen));
+    QTemporaryDir dir;
+    int smaller = 0;
+    for (const ShippedNames& n : names) {
+        if (!QStringList{"fin", "rus", "hu", "chi", "lt"}.contains(n.language)) continue;
+        SCOPED_TRACE(n.language.toStdString());
+        parts = ManyParts(n, 24);
+        for (int layout : {0, 1}) {
+            SCOPED_TRACE(layout);
+            PrintPageData d = Data();
+            d.layout = layout;
+            d.cardNumber = [](const QString&) { return 1; };
+            PrintPageData empty = d;
+            const std::vector<CPlanColorItem> none;
+            empty.parts = &none;
+            // The screen's page (a window 700 wide) and the page image behind the PDF.
+            for (int W : {700, kPageImageWidth}) {
+                SCOPED_TRACE(W);
+                const int H = int(W * kPageRatio);
+                QImage page(W, H, QImage::Format_RGB32), bare(W, H, QImage::Format_RGB32);
+                page.fill(Qt::white);
+                bare.fill(Qt::white);
+                QPainter p(&page), q(&bare);
+                const PrintPageLayout L = DrawPrintPage(p, W, H, d, PrintUnits::Screen(W), nullptr);
+                DrawPrintPage(q, W, H, empty, PrintUnits::Screen(W), nullptr);
+                p.end();
+                q.end();
+                EXPECT_LE(L.table.bottom, L.footerTop - (L.R - L.tH));
+                EXPECT_EQ(L.footerTop, L.greyBox.top());
+                EXPECT_FALSE(L.table.cut);
+                smaller += L.table.fontHeight < L.tableFontHeight;
+                EXPECT_EQ(page.copy(0, L.footerTop, W, H - L.footerTop),
+                          bare.copy(0, L.footerTop, W, H - L.footerTop));
+            }
+            // Paper: the printer's own page, drawn into a PDF file and read back.
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setPageSize(QPageSize(QPageSize::A4));
+            printer.setResolution(300);
+            const QRect area = printer.pageLayout().paintRectPixels(printer.resolution());
+            PrintPageLayout L;
+            for (const auto& [file, data] :
+                 {std::pair{QStringLiteral("page.pdf"), &d}, std::pair{QStringLiteral("bare.pdf"), &empty}}) {
+                printer.setOutputFileName(dir.filePath(file));
+                QPainter p(&printer);
+                const PrintPageLayout drawn =
+                    DrawPrintPage(p, area.width(), area.height(), *data,
+                                  PrintUnits::Printer(printer.logicalDpiY()), nullptr);
+                if (data == &d) L = drawn;
+            }
+            EXPECT_LE(L.table.bottom, L.footerTop - (L.R - L.tH));
+            EXPECT_FALSE(L.table.cut);
+            // 50 dpi: a printer pixel is 6 of these; the footer is compared from one below its top.
+            QImage shots[2];
+            for (int i = 0; i < 2; ++i) {
+                const QString name = i == 0 ? QStringLiteral("page") : QStringLiteral("bare");
+                QProcess pdftoppm;
+                pdftoppm.start(QStringLiteral("pdftoppm"),
+                               {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
+                                QStringLiteral("-singlefile"), dir.filePath(name + QStringLiteral(".pdf")),
+                                dir.filePath(name)});
+                ASSERT_TRUE(pdftoppm.waitForFinished(60000));
+                shots[i] = QImage(dir.filePath(name + QStringLiteral(".png")));
+                ASSERT_FALSE(shots[i].isNull());
+            }
+            const int top = (area.top() + L.footerTop) / 6 + 1;
+            EXPECT_EQ(shots[0].copy(0, top, shots[0].width(), shots[0].height() - top),
+                      shots[1].copy(0, top, shots[1].width(), shots[1].height() - top));
+        }
+    }
+    // The fixture shows the fault: on some pages the rows only fit in smaller type.
+    EXPECT_GT(smaller, 0);
+}
+
+// On the drawn page a row of several lines pushes the next row down.
 TEST_F(PrintPageDraw, ARowOfSeveralLinesPushesTheNextRowDown) {
     parts = {Part("Wall", 0x0000FF), Part("Door", 0x00FF00)};
     parts[0].colorName = QStringLiteral("KSR 4048 Sėmenų aliejaus mėlyna, labai tamsus atspalvis");
+    parts[0].AddPalette(
+        0, QStringLiteral("Kestora Dažai fasadams, Kestora Dažai medienai, Kestora Dažai cokoliams"));
     PrintPageData d = Data();
     d.layout = 0;
     QImage page(kPageImageWidth, kPageImageHeight, QImage::Format_RGB32);
@@ -490,8 +831,8 @@ TEST_F(PrintPageDraw, ARowOfSeveralLinesPushesTheNextRowDown) {
     QPainter p(&page);
     const PrintPageLayout L = DrawPrintPage(p, page.width(), page.height(), d, PrintUnits::Screen(page.width()), nullptr);
     p.end();
-    const PrintTableRowLines first = LayoutPageImageTableRow(PrintTableRows(parts, d.cardNumber)[0].text);
-    ASSERT_GE(first.lines, 3);
+    ASSERT_EQ(L.table.rows.size(), 2u);
+    ASSERT_GE(L.table.rows[0].lines, 2);
     auto top = [&](int32_t colour) {
         for (int y = 0; y < page.height(); ++y)
             if (Pixel(page, L.swatchLeft + 2, y) == colour) return y;
@@ -501,8 +842,8 @@ TEST_F(PrintPageDraw, ARowOfSeveralLinesPushesTheNextRowDown) {
     ASSERT_GT(wall, 0);
     // A header of one line: the rule one row below it, the first row one row below the rule.
     EXPECT_EQ(wall, L.Y0 + 2 * L.R);
-    EXPECT_EQ(door - wall, L.RowHeight(first.lines));
-    EXPECT_EQ(L.RowHeight(1), L.R);
+    EXPECT_EQ(door - wall, L.table.RowHeight(L.table.rows[0].lines));
+    EXPECT_EQ(L.table.RowHeight(1), L.R);
 }
 
 TEST(PrintPictures, CacheKeepsCopiesOfRecentSizesOnly) {
@@ -515,4 +856,26 @@ TEST(PrintPictures, CacheKeepsCopiesOfRecentSizesOnly) {
     for (int w = 10; w < 60; ++w)
         cache.Ready(photo, w, w * 3 / 4);
     EXPECT_LE(cache.ReadyCount(), 10u);
+}
+
+// The laid-out table is kept for repaints, and laid out again when a text, the page or the device changes.
+TEST(PrintPictures, CacheKeepsTheTableWhileItsTextsStay) {
+    ClearStringTable();
+    PrintPageCache cache;
+    QImage screen(1, 1, QImage::Format_RGB32);
+    const PrintTableSpec spec = RoomyTableSpec(700, PrintUnits::Screen(700));
+    const PrintTableLayout* first =
+        &cache.Table(PrintTableHeader(), {QStringLiteral("Wall\tKSR 1\tCard\t\tSub")}, spec, &screen);
+    ASSERT_EQ(first->rows.size(), 1u);
+    EXPECT_EQ(&cache.Table(PrintTableHeader(), {QStringLiteral("Wall\tKSR 1\tCard\t\tSub")}, spec, &screen),
+              first);
+    const PrintTableLayout& renamed =
+        cache.Table(PrintTableHeader(), {QStringLiteral("Door\tKSR 1\tCard\t\tSub")}, spec, &screen);
+    EXPECT_EQ(renamed.rows[0].cells[0], QStringList{QStringLiteral("Door")});
+    const int rule = renamed.ruleY; // the next call replaces the kept table
+    PrintTableSpec lower = spec;
+    lower.top = 50;
+    EXPECT_EQ(
+        cache.Table(PrintTableHeader(), {QStringLiteral("Door\tKSR 1\tCard\t\tSub")}, lower, &screen).ruleY,
+        rule + 50);
 }
