@@ -16,7 +16,6 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -149,7 +148,7 @@ TEST_F(MainWindowTest, EachViewModeShowsAndEnablesExactlyItsTable) {
     };
     for (const Mode& m : modes) {
         // Every mode starts from the start page so that "keeps its state" shows.
-        dlg = std::make_unique<CMainDlg>();
+        NewWindow();
         dlg->show();
         dlg->SetViewMode(m.mode);
         for (int id : kModeControls)
@@ -177,9 +176,16 @@ TEST_F(MainWindowTest, StartupTimerRunsOnce) {
     SetStringForTesting(QStringLiteral("IDS_FILE"), QStringLiteral("Changed"));
     dlg->OnTimer(0);
     EXPECT_EQ(dlg->MenuBar()->actions().at(0)->text(), QStringLiteral("File"));
-    // The real timer finds the work done and does nothing more.
-    QTimer::singleShot(150, [] {});
-    QApplication::processEvents(QEventLoop::AllEvents, 200);
+    // The real timer (100 ms) finds the work done and does nothing more: it is due before this.
+    startTimer.Release();
+    RunTimersDueWithin(150);
+    EXPECT_EQ(dlg->MenuBar()->actions().at(0)->text(), QStringLiteral("File"));
+}
+
+TEST_F(MainWindowTest, TheStartupTimerRunsTheStartupByItself) {
+    startTimer.Release();
+    RunTimersDueWithin(150);
+    EXPECT_TRUE(dlg->StartupDone());
     EXPECT_EQ(dlg->MenuBar()->actions().at(0)->text(), QStringLiteral("File"));
 }
 
@@ -210,21 +216,14 @@ TEST_F(MainWindowTest, LeftAndRightMoveBetweenOpenMenus) {
     const QList<QAction*> popups = bar->actions();
     ASSERT_GE(popups.size(), 2);
     // Menus open and switch through queued events: wait for each step, however busy the machine is.
-    auto waitFor = [](const std::function<bool()>& done) {
-        QElapsedTimer t;
-        t.start();
-        while (!done() && t.elapsed() < 5000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        return done();
-    };
     bar->setActiveAction(popups[0]);
-    ASSERT_TRUE(waitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+    ASSERT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() != nullptr; }));
     SendKey(QApplication::activePopupWidget(), Qt::Key_Right);
     EXPECT_TRUE(
-        waitFor([&] { return bar->activeAction() == popups[1] && QApplication::activePopupWidget(); }));
+        WaitUntil([&] { return bar->activeAction() == popups[1] && QApplication::activePopupWidget(); }));
     ASSERT_NE(QApplication::activePopupWidget(), nullptr);
     SendKey(QApplication::activePopupWidget(), Qt::Key_Left);
-    EXPECT_TRUE(waitFor([&] { return bar->activeAction() == popups[0]; }));
+    EXPECT_TRUE(WaitUntil([&] { return bar->activeAction() == popups[0]; }));
     while (QWidget* p = QApplication::activePopupWidget())
         p->close();
     // With the menus closed the two keys are the window's again and do nothing.
@@ -641,6 +640,9 @@ TEST_F(MainWindowTest, OneLeftClickOnALogoOpensItsAddressOnce) {
 }
 
 TEST_F(MainWindowTest, ASecondStartBringsTheWindowBackAsItWas) {
+    // The window fits itself to the work area 300 ms after it was made when it is maximised then;
+    // on a loaded machine that would fall in the middle of a case below. It is due before this.
+    RunTimersDueWithin(400);
     const QString key = QStringLiteral("PintavoMainTest-%1").arg(QCoreApplication::applicationPid());
     SingleInstanceGuard first(key);
     ASSERT_FALSE(first.AnotherIsRunning());
@@ -660,10 +662,10 @@ TEST_F(MainWindowTest, ASecondStartBringsTheWindowBackAsItWas) {
         const int before = activations;
         SingleInstanceGuard second(key);
         ASSERT_TRUE(second.AnotherIsRunning());
-        QElapsedTimer t;
-        t.start();
-        while (activations == before && t.elapsed() < 3000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        WaitUntil([&] { return activations > before; });
+        // The states the window was brought back to come back from the platform as queued
+        // events: all of them are taken before the state is read, so none meets the next case.
+        QCoreApplication::processEvents(QEventLoop::AllEvents, kEventWaitMs);
         ASSERT_EQ(activations, before + 1);
         EXPECT_EQ(dlg->windowState() & sizeStates, c.after) << int(c.before);
         EXPECT_TRUE(dlg->isVisible());

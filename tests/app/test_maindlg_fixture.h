@@ -13,12 +13,15 @@
 #include "tools/devserver/devserver.h"
 #include "ui/thumbnailtile.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QTimerEvent>
 #include <gtest/gtest.h>
 
 namespace fixture {
@@ -91,6 +94,33 @@ inline Dib Texture() {
     return t;
 }
 
+// Holds back the start-up timer (100 ms) of a new window: a test runs the start-up itself
+// (OnTimer(0)) at the step it chooses, and a loaded machine, which can take longer than that
+// to show the window, does not run it in the middle of another step.
+class StartTimerHold : public QObject {
+public:
+    // Holds the timers `window` has when it is new: the start-up timer.
+    void Hold(QObject* window) {
+        m_window = window;
+        m_held.clear();
+        for (const QAbstractEventDispatcher::TimerInfo& t :
+             QAbstractEventDispatcher::instance()->registeredTimers(window))
+            m_held.insert(t.timerId);
+        window->installEventFilter(this);
+    }
+    void Release() { m_held.clear(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        return watched == m_window && e->type() == QEvent::Timer &&
+               m_held.contains(static_cast<QTimerEvent*>(e)->timerId());
+    }
+
+private:
+    QObject* m_window = nullptr;
+    QSet<int> m_held;
+};
+
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -130,10 +160,15 @@ protected:
         ASSERT_TRUE(Texture().SaveBmp(folder.File("Help/kuvio1.bmp")));
         WriteSettingInt(QStringLiteral("SelectedLanguage"), 9);
         LoadStringTable();
-        dlg = std::make_unique<CMainDlg>();
+        NewWindow();
         dlg->setWindowState(Qt::WindowNoState);
         dlg->show();
         QApplication::processEvents();
+    }
+    // A new main window in `dlg`, its start-up timer held back.
+    void NewWindow() {
+        dlg = std::make_unique<CMainDlg>();
+        startTimer.Hold(dlg.get());
     }
     void TearDown() override {
         dlg.reset();
@@ -168,6 +203,7 @@ protected:
     ReportRecorder rec;
     QTemporaryDir serverState;
     std::unique_ptr<devserver::DevServer> server;
+    StartTimerHold startTimer;
     std::unique_ptr<CMainDlg> dlg;
 };
 

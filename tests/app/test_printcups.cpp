@@ -120,8 +120,8 @@ public:
                           .arg(QString::fromLatin1(kBackendConf), QString::fromLatin1(kCupsd)),
                       QStringLiteral("sh"), root + QStringLiteral("/cups-pdf.conf"),
                       root + QStringLiteral("/cupsd.conf"), root + QStringLiteral("/cups-files.conf")});
-        if (!server.waitForStarted(5000)) return QStringLiteral("cupsd did not start");
-        if (!WaitFor(5000,
+        if (!server.waitForStarted(kEventWaitMs)) return QStringLiteral("cupsd did not start");
+        if (!WaitFor(kEventWaitMs,
                      [this] { return QFile::exists(socket) || server.state() == QProcess::NotRunning; }) ||
             server.state() == QProcess::NotRunning)
             return QStringLiteral("cupsd did not listen: ") + QString::fromUtf8(server.readAll());
@@ -213,7 +213,8 @@ TEST_F(PrintCupsTest, ThePrintPageComesOutOfACupsPdfQueue) {
     EXPECT_TRUE(rec.boxes.empty());
 
     QString pdf;
-    const bool written = WaitFor(15000, [&] {
+    // The queue's filters and the backend run one after another, each a process of its own.
+    const bool written = WaitFor(2 * kEventWaitMs, [&] {
         const QStringList files = QDir(cups.Out()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
         if (files.isEmpty()) return false;
         const QString path = cups.Out() + QLatin1Char('/') + files.constFirst();

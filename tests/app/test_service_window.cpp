@@ -133,7 +133,7 @@ TEST_F(ServiceWindowTest, AnEmptyHostIsTheLocalHostName) {
     ASSERT_TRUE(server->Start());
     folder.Write("DataBase/Kantavo_eng.xml",
                  Database("House 1", "<serverport>" + QByteArray::number(server->Port()) + "</serverport>"));
-    dlg = std::make_unique<CMainDlg>();
+    NewWindow();
     ASSERT_FALSE(CMainDlg::GetLocalHostName().isEmpty());
     EXPECT_EQ(dlg->ConnectServer(), 1);
     EXPECT_EQ(dlg->ServerHost(), CMainDlg::GetLocalHostName());
@@ -535,7 +535,7 @@ TEST_F(ServiceWindowTest, MissingSampleThumbnailsAndPhotographsComeFromTheServer
         .replace("h2.bmp", "bedroom.jpg")
         .replace("h3.bmp", "brick_house.jpg");
     folder.Write("DataBase/Kantavo_eng.xml", db);
-    dlg = std::make_unique<CMainDlg>();
+    NewWindow();
     dlg->show();
     OpenFirstHouse();
     EXPECT_EQ(Logged("CMD_GET_SAMPLE_THUMB"), 3);
@@ -567,7 +567,7 @@ TEST_F(ServiceWindowTest, AFailedThumbnailFetchLeavesTheFillEmptyAndTheNextFillT
     QByteArray db = Database("House 1", ServerSettings());
     db.replace("h1.bmp", "h1.jpg").replace("h2.bmp", "h2.jpg").replace("h3.bmp", "h3.jpg");
     folder.Write("DataBase/Kantavo_eng.xml", db);
-    dlg = std::make_unique<CMainDlg>();
+    NewWindow();
     dlg->show();
     dlg->OnTimer(0);
     dlg->OnImages();

@@ -92,7 +92,7 @@ TEST(NameDialog, EnterPressesTheFocusedButtonElseTheDefault) {
         dlg.setResult(-1);
         dlg.show();
         dlg.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg, kEventWaitMs));
         for (int i = 0; i < c.tabs; ++i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget* focused = QApplication::focusWidget();

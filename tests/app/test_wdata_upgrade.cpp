@@ -16,7 +16,7 @@ TEST_F(MainWindowTest, StartConvertsOldOrderRecords) {
         std::memcpy(old.data() + i * 588 + 264, "Tie \xe4", 5); // street
     }
     folder.Write("wdata.dat", old);
-    dlg = std::make_unique<CMainDlg>();
+    NewWindow();
 
     EXPECT_EQ(ReadAll(folder.File("wdata.dat.old")), old);
     std::vector<ImageStatusRecord> records;

@@ -81,7 +81,7 @@ TEST(MaskEditorOnScreen, RectanglesDrawnNamedAndTheNewPartPainted) {
     dlg.show();
     dlg.resize(1240, 760);
     dlg.move(0, 0);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg, kEventWaitMs));
     dlg.OnTimer(0);
     dlg.OnImages();
     auto* categories = qobject_cast<QListWidget*>(DlgItem(dlg.Client(), IDC_CATEGORY_LIST));

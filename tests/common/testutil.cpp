@@ -2,10 +2,14 @@
 
 #include "platform/settings.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTimer>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -77,6 +81,24 @@ NoReadPermission::~NoReadPermission() {
     const QByteArray file = QFile::encodeName(m_path);
     chmod(file.constData(), m_fileMode);
     chmod(QFile::encodeName(QFileInfo(m_path).absolutePath()).constData(), m_folderMode);
+}
+
+bool WaitUntil(const std::function<bool()>& done, int limitMs) {
+    const QDeadlineTimer deadline(limitMs);
+    // Wakes each wait for events below, so that what another thread changed is seen.
+    QTimer wake;
+    wake.start(5);
+    while (!done()) {
+        if (deadline.hasExpired()) return done();
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+void RunTimersDueWithin(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 QByteArray ReadAll(const QString& path) {

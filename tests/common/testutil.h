@@ -81,6 +81,17 @@ private:
     bool m_active = false;
 };
 
+// How long a test waits for something that comes at once on an idle machine: a reply, a log
+// line, a window shown, a file a child process writes. Only a failing test waits this long;
+// a loaded machine stays far below it.
+constexpr int kEventWaitMs = 30000;
+// Runs the event loop until `done` holds, at most `limitMs`; answers done(). Conditions that
+// other threads change are seen within a few milliseconds.
+bool WaitUntil(const std::function<bool()>& done, int limitMs = kEventWaitMs);
+// Runs the event loop until a timer of `ms` has fired. Every timer that was due before it has
+// fired by then, however slow the machine: for checks that something does not happen.
+void RunTimersDueWithin(int ms);
+
 QByteArray ReadAll(const QString& path);
 // Runs one test of this test program (a DISABLED_ one, as gtest names it) in a child process
 // with `env` added to its environment, and answers what the child printed; `exitCode` gets its

@@ -21,9 +21,8 @@ using devserver::Fault;
 namespace {
 
 const QString kSamples = QStringLiteral(PINTAVO_SOURCE_DIR "/data/Samples");
-// Short enough that the stalls stay quick; an idle limit, so a loaded machine that streams a
-// reply slowly does not run into it. A failure is due within the limit plus a margin of
-// seconds; the server's stalls last far longer than both.
+// Short enough that the stalls stay quick; set for the stalled requests only. A failure is due
+// within the limit plus a margin of seconds; the server's stalls last far longer than both.
 constexpr int kTimeoutMs = 1000;
 constexpr int kMarginMs = 4000;
 constexpr int kStallMs = 60000;
@@ -169,9 +168,14 @@ TEST(ClientFaults, EveryFaultModeAgainstEveryRequest) {
         // Stalls begin 20 bytes into the reply: inside the first file of a sample or a finished
         // image, inside the numbers of the prices and inside the date of an order's reply.
         server.SetFault(c.fault, CommandOf(c.op), c.fault == Fault::Stall ? 20 : 8);
-        client.Socket().ioTimeoutMs = kTimeoutMs;
-        client.Socket().fileIdleTimeoutMs = kTimeoutMs;
         ASSERT_EQ(client.Reconnect(), 0);
+        // Only a stall waits for the limit: every other fault ends with the connection, so its
+        // request ends within the margin under the program's own limits, and a sound reply is
+        // never cut short by a loaded machine. The stalled reply is the only one shortened.
+        if (c.fault == Fault::Stall) {
+            client.Socket().ioTimeoutMs = kTimeoutMs;
+            if (c.op != Op::SendOrder) client.Socket().fileIdleTimeoutMs = kTimeoutMs;
+        }
         QElapsedTimer timer;
         timer.start();
         bool ok = false;
@@ -241,7 +245,7 @@ TEST(ClientFaults, HandshakeFaults) {
         ASSERT_TRUE(server.Start());
         server.SetFault(c.fault, c.command);
         CServerClient client;
-        client.Socket().ioTimeoutMs = kTimeoutMs;
+        if (c.fault == Fault::Stall) client.Socket().ioTimeoutMs = kTimeoutMs;
         QElapsedTimer timer;
         timer.start();
         EXPECT_EQ(client.Connect(server.Port(), QStringLiteral("127.0.0.1")), 0);

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace service;
@@ -122,7 +123,13 @@ TEST_F(ClientWithServer, AnOrderComesBackAndItsRecordsAreMarked) {
     EXPECT_EQ(back[0].received, 1);
     EXPECT_EQ(back[1].received, 0);
     EXPECT_EQ(back[2].received, 1);
+    // The note has no reply: it is logged once the server has read it, which a stop could cut off.
+    const std::string note = "CMD_IMAGE_RECEIVED job=" + std::to_string(job);
+    EXPECT_TRUE(server->WaitForLog(
+        [&](const std::vector<std::string>& log) {
+            return std::find(log.begin(), log.end(), note) != log.end();
+        },
+        kEventWaitMs));
     client.Disconnect();
     server->Stop();
-    EXPECT_TRUE(Logged("CMD_IMAGE_RECEIVED job=" + std::to_string(job)));
 }

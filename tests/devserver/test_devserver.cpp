@@ -30,7 +30,8 @@ namespace {
 
 const QString kSamples = QStringLiteral(PINTAVO_SOURCE_DIR "/data/Samples");
 
-// A bare client: blocking socket with a 3-second receive time-out.
+// A bare client: blocking socket whose receive time-out only keeps a failing test from hanging
+// (no test here waits for silence: a stall ends with the connection).
 class Wire {
 public:
     explicit Wire(int port) {
@@ -39,7 +40,7 @@ public:
         a.sin_family = AF_INET;
         a.sin_port = htons(uint16_t(port));
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        timeval tv{3, 0};
+        timeval tv{kEventWaitMs / 1000, 0};
         setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
         m_ok = connect(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
     }
@@ -544,7 +545,8 @@ TEST(DevServerLife, StopsWhenIdleAndWhenAsked) {
     ASSERT_TRUE(stalled.Start());
     stalled.SetFault(Fault::Stall, kHandshake);
     Wire w(stalled.Port());
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The stall begins as the connection is logged.
+    ASSERT_EQ(stalled.WaitForLines("connection", 1, kEventWaitMs).size(), 1u);
     const auto t1 = std::chrono::steady_clock::now();
     stalled.Stop();
     EXPECT_LT(std::chrono::steady_clock::now() - t1, std::chrono::seconds(10)); // the stall lasts 120 s

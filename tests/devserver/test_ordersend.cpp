@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThread>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -80,22 +79,16 @@ struct OrderSendWithServer : ::testing::Test {
         server->Stop();
         ClearStringTable();
     }
-    // The server's log once it holds `count` lines starting with `prefix` (the commands without a
-    // reply are logged after the client has gone on).
+    // The server's lines starting with `prefix` once it holds `count` of them (the commands
+    // without a reply are logged after the client has gone on).
     std::vector<std::string> LogLines(const std::string& prefix, size_t count) {
-        std::vector<std::string> out;
-        for (int i = 0; i < 200; ++i) {
-            out.clear();
-            for (const std::string& l : server->Log())
-                if (l.rfind(prefix, 0) == 0) out.push_back(l);
-            if (out.size() >= count) break;
-            QThread::msleep(10);
-        }
-        return out;
+        return server->WaitForLines(prefix, count, kEventWaitMs);
     }
-    // The commands the server saw, in order, by the first word of each log line.
-    std::vector<std::string> Commands() {
-        LogLines("CMD_PAYMENT_REFERENCE", 1);
+    // The commands the server saw, in order, by the first word of each log line, once it has
+    // logged the payment reference of each of `orders` orders: an order's last command, which
+    // has no reply.
+    std::vector<std::string> Commands(size_t orders) {
+        LogLines("CMD_PAYMENT_REFERENCE", orders);
         std::vector<std::string> out;
         for (const std::string& l : server->Log())
             if (l.rfind("CMD_", 0) == 0) out.push_back(l.substr(0, l.find(' ')));
@@ -136,7 +129,7 @@ TEST_F(OrderSendWithServer, TwoOrdersOfARun) {
     EXPECT_FALSE(next.payCodeRefused);
     EXPECT_EQ(reference, QStringLiteral("10003")); // the run keeps the first order's reference
 
-    EXPECT_EQ(Commands(),
+    EXPECT_EQ(Commands(2),
               (std::vector<std::string>{"CMD_SEND_ORDER", "CMD_PAYMENT_REFERENCE", "CMD_SEND_ORDER",
                                         "CMD_REDEEM_PAY_CODE", "CMD_ORDER_PAID", "CMD_PAYMENT_REFERENCE"}));
     EXPECT_NE(LogLines("CMD_SEND_ORDER", 2).at(1).find(" housing=1 product=530 "), std::string::npos);
@@ -213,6 +206,8 @@ TEST_F(OrderSendWithServer, RedeemRefusedAfterTheCheckAcceptedTheCode) {
     ASSERT_EQ(r.status, OrderSendStatus::Sent);
     EXPECT_TRUE(r.payCodeRefused);
     EXPECT_TRUE(paid.empty());
+    // The reference is the order's last command: a payment report would be logged before it.
+    ASSERT_EQ(LogLines("CMD_PAYMENT_REFERENCE", 1).size(), 1u);
     EXPECT_TRUE(LogLines("CMD_ORDER_PAID", 0).empty());
     ASSERT_EQ(reports.boxes.size(), 1u);
     EXPECT_EQ(reports.boxes[0].text, QStringLiteral("The pay code was not accepted. If the problem persists, "
@@ -233,7 +228,7 @@ TEST_F(OrderSendWithServer, AnOrderWithoutACodeIsNotPaidByCode) {
     const OrderSendResult r =
         SendOrderToService(client, order, Dib(8, 6, 1), kNoShopId, reference, records, hooks);
     ASSERT_EQ(r.status, OrderSendStatus::Sent);
-    EXPECT_EQ(Commands(), (std::vector<std::string>{"CMD_SEND_ORDER", "CMD_PAYMENT_REFERENCE"}));
+    EXPECT_EQ(Commands(1), (std::vector<std::string>{"CMD_SEND_ORDER", "CMD_PAYMENT_REFERENCE"}));
     EXPECT_TRUE(paid.empty());
     std::vector<ImageStatusRecord> back;
     ASSERT_TRUE(ReadOrderRecords(folder.File(QStringLiteral("wdata.dat")), back));
@@ -264,13 +259,15 @@ TEST_F(OrderSendWithServer, FailedSendsLeaveNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         reports.boxes.clear();
-        client.Socket().ioTimeoutMs = 1000;
+        client.Socket().ioTimeoutMs = kIoTimeoutMs;
         if (c.how == How::NoConnection) {
             client.Disconnect();
         } else {
             server->SetFault(c.fault, CMD_SEND_ORDER, c.fault == Fault::Stall ? 6 : 0);
             ASSERT_EQ(client.Reconnect(), 0);
         }
+        // Short for the order's reply, which stalls; the handshake above is a sound one.
+        client.Socket().ioTimeoutMs = 1000;
         const OrderSendResult r = SendOrderToService(client, FinnishOutdoorOrder(), Dib(64, 48, 7), kNoShopId,
                                                      reference, records, hooks);
         EXPECT_EQ(r.status, c.status);

@@ -194,7 +194,7 @@ public:
 };
 
 bool WaitFor(const std::atomic<int>& value, int expected) {
-    QDeadlineTimer deadline(5000);
+    QDeadlineTimer deadline(kEventWaitMs);
     while (value.load() < expected && !deadline.hasExpired()) {
         QCoreApplication::processEvents();
         QThread::msleep(1);
@@ -214,7 +214,7 @@ TEST(Messages, ThreadsThatComeAndGoEachGetTheirMessages) {
         PostAppMessage(receiver.get(), WM_OPEN_IMAGE);
         ASSERT_TRUE(WaitFor(receiver->received, 1)) << "round " << round;
         thread->quit();
-        ASSERT_TRUE(thread->wait(5000));
+        ASSERT_TRUE(thread->wait(kEventWaitMs));
         receiver.reset(); // its thread has ended: deleting it here is safe
     }
 }
@@ -225,7 +225,7 @@ TEST(Messages, MessagesLeftQueuedForAnEndedThreadAreFreedUndelivered) {
     receiver->moveToThread(thread.get());
     thread->start();
     thread->quit();
-    ASSERT_TRUE(thread->wait(5000));
+    ASSERT_TRUE(thread->wait(kEventWaitMs));
     // Its loop has ended: these wait for a loop that never comes.
     for (int i = 0; i < 3; ++i)
         PostAppMessage(receiver.get(), WM_OPEN_IMAGE);

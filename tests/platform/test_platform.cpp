@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFontInfo>
 #include <QImageReader>
@@ -356,10 +355,7 @@ TEST(SingleInstance, SecondCopyActivatesTheFirst) {
     QObject::connect(&first, &SingleInstanceGuard::activateRequested, [&] { ++activations; });
     SingleInstanceGuard second(key);
     EXPECT_TRUE(second.AnotherIsRunning());
-    QElapsedTimer t;
-    t.start();
-    while (activations == 0 && t.elapsed() < 3000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    WaitUntil([&] { return activations > 0; });
     EXPECT_EQ(activations, 1);
 }
 
@@ -402,10 +398,7 @@ TEST(SingleInstance, AnEndRequestIsHeardOnlyFromTheSameUser) {
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         SingleInstanceGuard second(key);
         EXPECT_TRUE(second.AnotherIsRunning());
-        QElapsedTimer t;
-        t.start();
-        while ((activations == 0 || (c.ends && ends == 0)) && t.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        WaitUntil([&] { return activations > 0 && (!c.ends || ends > 0); });
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         EXPECT_EQ(activations, 1);

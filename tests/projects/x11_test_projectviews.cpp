@@ -29,6 +29,8 @@
 namespace {
 
 void Shot(QWidget* w, const char* name) {
+    // The layouts and repaints the last steps asked for come first.
+    QApplication::processEvents();
     const QString dir = qEnvironmentVariable("PINTAVO_SHOT_DIR");
     if (dir.isEmpty()) return;
     QDir().mkpath(dir);
@@ -76,7 +78,7 @@ TEST(ProjectViewsOnScreen, AShopWorksThroughAProject) {
     ASSERT_TRUE(view->CreateFromStatic(1217, &window));
     view->OnInitialUpdate();
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kEventWaitMs));
 
     // A new project from its button; the details typed in.
     Click(view, IDC_PROJ_NEW);
@@ -111,8 +113,8 @@ TEST(ProjectViewsOnScreen, AShopWorksThroughAProject) {
     QTest::mouseClick(view->List()->viewport(), Qt::LeftButton, {},
                       view->List()->visualItemRect(view->List()->topLevelItem(0)).center());
     ASSERT_EQ(details->Tiles().size(), 2u);
-    QTest::qWait(50);
-    EXPECT_TRUE(details->Tiles()[0]->HasPicture()); // painted, so its thumbnail was read
+    // A tile reads its thumbnail when it is first painted.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return details->Tiles()[0]->HasPicture(); }, kEventWaitMs));
     EXPECT_EQ(details->Tiles()[1]->Caption2Color(), 0xC80000);
     Shot(&window, "projects-details");
 
@@ -129,7 +131,6 @@ TEST(ProjectViewsOnScreen, AShopWorksThroughAProject) {
     EXPECT_EQ(view->Tabs()->tabText(3), QStringLiteral("Warm tones"));
     EXPECT_EQ(p->plans[2].name, QStringLiteral("Warm tones"));
     EXPECT_EQ(p->plans[2].info, QStringLiteral("Ochre walls"));
-    QTest::qWait(50);
     Shot(&window, "projects-plan");
 
     view->Tabs()->setCurrentIndex(1);
@@ -151,14 +152,13 @@ TEST(ProjectViewsOnScreen, AShopWorksThroughAProject) {
         dlg.SetProducts({QStringLiteral("Kestora Facade Matt"), QStringLiteral("Kestora Facade Gloss"),
                          QStringLiteral("Kestora Trim")});
         dlg.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dlg, kEventWaitMs));
         QListWidget* parts = dlg.Parts();
         QTest::mouseClick(parts->viewport(), Qt::LeftButton, {},
                           parts->visualItemRect(parts->item(0)).center());
         QListWidget* products = dlg.Products();
         QTest::mouseClick(products->viewport(), Qt::LeftButton, {},
                           products->visualItemRect(products->item(2)).center());
-        QTest::qWait(50);
         Shot(&dlg, "projects-substitutes");
         dlg.accept();
         return int(QDialog::Accepted);
@@ -198,7 +198,6 @@ TEST(ProjectViewsOnScreen, AShopWorksThroughAProject) {
     EXPECT_EQ(view->Store().Current(), p);
     EXPECT_EQ(view->Tabs()->count(), 3);
     EXPECT_EQ(DlgItemAs<QLineEdit>(details, 1138)->text(), QStringLiteral("Lakeside villa"));
-    QTest::qWait(50);
     Shot(&window, "projects-list");
     EXPECT_EQ(reports.boxes.size(), 1u);
 }

@@ -414,7 +414,6 @@ TEST(ZoomViewerOptions, EachOptionHasAVisibleEffect) {
     QApplication::sendEvent(viewer.viewport(), &wheel);
     EXPECT_EQ(viewer.ScrollPosition().y(), 0) << "a smooth scroll starts where it was";
     const int target = 3 * viewer.verticalScrollBar()->singleStep();
-    for (int i = 0; i < 100 && viewer.ScrollPosition().y() != target; ++i)
-        QTest::qWait(10);
+    WaitUntil([&] { return viewer.ScrollPosition().y() == target; });
     EXPECT_EQ(viewer.ScrollPosition().y(), target) << "and ends three lines further";
 }

@@ -264,11 +264,13 @@ struct PayOnlineTest : ::testing::Test {
         client.SendCommand(service::CMD_CHANGE_ORDER_TYPE);
         client.SendInt(1);
         client.SendInt(2);
-        const bool done = QTest::qWaitFor([&] {
-            for (const std::string& l : server->Log())
-                if (l.find("CMD_CHANGE_ORDER_TYPE job=1") != std::string::npos) return true;
-            return false;
-        });
+        const bool done = QTest::qWaitFor(
+            [&] {
+                for (const std::string& l : server->Log())
+                    if (l.find("CMD_CHANGE_ORDER_TYPE job=1") != std::string::npos) return true;
+                return false;
+            },
+            kEventWaitMs);
         EXPECT_TRUE(done);
         for (const std::string& l : server->Log())
             if (l.find("CMD_ORDER_PAID") != std::string::npos) lines.push_back(l);

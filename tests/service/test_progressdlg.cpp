@@ -127,7 +127,6 @@ TEST(ProgressDialog, TransferKeepsTheWindowAliveAndCancelLeavesNoFile) {
         window.show();
         CServerClient client;
         InstallProgressDialog(client, &window);
-        client.Socket().fileIdleTimeoutMs = 5000;
         ASSERT_EQ(client.Connect(peer.Port(), QStringLiteral("127.0.0.1"), &window), 1);
 
         // The main window's 20 ms timer and what it sees of the dialog. Counted in events, not
@@ -151,7 +150,6 @@ TEST(ProgressDialog, TransferKeepsTheWindowAliveAndCancelLeavesNoFile) {
         });
         tick.start();
 
-        client.Socket().ioTimeoutMs = 5000;
         const QString target = folder.File(cancel ? QStringLiteral("Download/cancelled.jpg")
                                                   : QStringLiteral("Download/big.jpg"));
         client.StartProgress();

@@ -31,7 +31,6 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace service;
@@ -134,14 +133,9 @@ public:
         o->index = int32_t(sheet.Orders().size() + 1);
         sheet.Orders().push_back(std::move(o));
     }
-    bool Logged(const std::string& prefix) {
-        for (int i = 0; i < 200; ++i) {
-            for (const std::string& l : server->Log())
-                if (l.rfind(prefix, 0) == 0) return true;
-            QThread::msleep(10);
-        }
-        return false;
-    }
+    // Whether the server logs a line starting with `prefix` (the commands without a reply are
+    // logged after the client has gone on).
+    bool Logged(const std::string& prefix) { return !server->WaitForLines(prefix, 1, kEventWaitMs).empty(); }
 };
 
 } // namespace

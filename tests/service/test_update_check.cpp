@@ -16,10 +16,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -137,18 +136,12 @@ struct UpdateCheck : ::testing::Test {
     // The commands the server saw, once the client has gone and the server has read it all.
     std::vector<std::string> Commands() {
         client.Disconnect();
-        QElapsedTimer clock;
-        clock.start();
-        auto closed = [&] {
-            int connections = 0, ends = 0;
-            for (const std::string& l : server->Log()) {
-                connections += l == "connection";
-                ends += l == "closed";
-            }
-            return connections == ends;
-        };
-        while (!closed() && clock.elapsed() < 10000)
-            QThread::msleep(5);
+        EXPECT_TRUE(server->WaitForLog(
+            [](const std::vector<std::string>& log) {
+                return std::count(log.begin(), log.end(), "connection") ==
+                       std::count(log.begin(), log.end(), "closed");
+            },
+            kEventWaitMs));
         std::vector<std::string> out;
         for (const std::string& l : server->Log())
             if (l.rfind("CMD_", 0) == 0) out.push_back(l);

@@ -62,9 +62,9 @@ protected:
         SetStringForTesting(QStringLiteral("IDS_PAYMENT_FAILED"),
                             QStringLiteral("Payment not recorded for job"));
     }
+    // No reply here is meant to time out (a peer that breaks off closes its side): the program's
+    // own limits stay, so that a loaded machine does not cut a sound exchange short.
     void Connect(ScriptedPeer& peer) {
-        client.Socket().ioTimeoutMs = 1000;
-        client.Socket().fileIdleTimeoutMs = 1000;
         ASSERT_EQ(client.Connect(peer.Port(), QStringLiteral("127.0.0.1")), 1);
     }
     ScopedProgramFolder folder;
@@ -178,7 +178,6 @@ TEST_F(Operations, FinishedImageWritesPhotographMaskThumbnailAndMarksTheJob) {
             afterwards = p.Read(8);
         });
         CServerClient client;
-        client.Socket().ioTimeoutMs = 2000;
         ASSERT_EQ(client.Connect(peer.Port(), QStringLiteral("127.0.0.1")), 1);
         std::vector<int32_t> marked;
         int rebuilt = 0;
@@ -225,7 +224,6 @@ TEST_F(Operations, FinishedPhotographThatCostsMoreThanItsBytesGetsNoThumbnail) {
         p.Read(8);
     });
     CServerClient client;
-    client.Socket().ioTimeoutMs = 2000;
     ASSERT_EQ(client.Connect(peer.Port(), QStringLiteral("127.0.0.1")), 1);
     client.markReceived = [](int32_t) { return true; };
     int fetched = 0;
@@ -259,8 +257,6 @@ TEST_F(Operations, FetchRepliesThatWriteNothing) {
             p.Write(c.reply);
         });
         CServerClient client;
-        client.Socket().ioTimeoutMs = 500;
-        client.Socket().fileIdleTimeoutMs = 500;
         ASSERT_EQ(client.Connect(peer.Port(), QStringLiteral("127.0.0.1")), 1);
         bool marked = false;
         client.markReceived = [&](int32_t) { return marked = true; };

@@ -16,11 +16,10 @@ using namespace service;
 
 namespace {
 
-// A client connected to `peer`, with short time-outs.
-void ConnectFast(CServerClient& client, ScriptedPeer& peer, int ioMs = 2000) {
-    client.Socket().ioTimeoutMs = ioMs;
-    client.Socket().fileIdleTimeoutMs = ioMs;
-    client.Socket().connectTimeoutMs = 2000;
+// A client connected to `peer`. No reply here is meant to time out (a peer that breaks off
+// closes its side), so the program's own limits stay: a short one would only fail a sound
+// exchange on a loaded machine.
+void ConnectToPeer(CServerClient& client, ScriptedPeer& peer) {
     ASSERT_EQ(client.Connect(peer.Port(), QStringLiteral("127.0.0.1")), 1);
 }
 
@@ -46,7 +45,7 @@ TEST(Framing, SentBytesAreExactlyTheWireForm) {
         p.Read(4 + 4 + 14 + 5 + 4 + 4);
     });
     CServerClient client;
-    ConnectFast(client, peer);
+    ConnectToPeer(client, peer);
     EXPECT_EQ(client.SendString(QString()), 4);
     EXPECT_EQ(client.SendWideString(QStringLiteral("abcde")), 14);
     EXPECT_EQ(client.SendString(QStringLiteral("\u20AC")), 5); // the euro sign is 0x80
@@ -80,7 +79,7 @@ TEST(Framing, ReceivedIntsStringsAndNumbers) {
         p.WriteStr8(std::string(2047, 'x'));
     });
     CServerClient client;
-    ConnectFast(client, peer);
+    ConnectToPeer(client, peer);
     EXPECT_EQ(client.ReceiveInt(), -2);
     EXPECT_EQ(client.ReceiveInt(), 0x01020304);
     EXPECT_EQ(client.ReceiveString(), QByteArray());
@@ -157,7 +156,7 @@ TEST(Framing, BadLengthsAreProtocolFailuresThatCloseTheConnection) {
             p.Write(c.reply);
         });
         CServerClient client;
-        ConnectFast(client, peer, 500);
+        ConnectToPeer(client, peer);
         EXPECT_EQ(client.ReceiveString(), QByteArray());
         EXPECT_TRUE(client.Failed());
         EXPECT_FALSE(client.IsConnected());
@@ -170,7 +169,7 @@ TEST(Framing, BadLengthsAreProtocolFailuresThatCloseTheConnection) {
 TEST(Framing, TooLongTextIsNotSent) {
     ScriptedPeer peer([](ScriptedPeer& p) { p.Handshake(); });
     CServerClient client;
-    ConnectFast(client, peer);
+    ConnectToPeer(client, peer);
     EXPECT_EQ(client.SendString(QString(1023, QLatin1Char('a'))), 1027);
     EXPECT_EQ(client.SendString(QString(1024, QLatin1Char('a'))), 0);
     EXPECT_TRUE(client.Failed());
@@ -305,7 +304,7 @@ TEST(Files, ReceiveFileWritesExactlyTheBytesAndNoPartialFile) {
             p.Write(data.substr(0, c.sent));
         });
         CServerClient client;
-        ConnectFast(client, peer, 400);
+        ConnectToPeer(client, peer);
         const int result = client.ReceiveFile(target, int32_t(data.size()));
         EXPECT_EQ(result == 0, c.ok);
         EXPECT_EQ(ReadAll(target), c.ok ? QByteArray::fromStdString(data) : QByteArray("older file"));
@@ -321,7 +320,7 @@ TEST_F(Texts, CancelEndsTheTransferWithNoFile) {
         p.Write(std::string(300000, 'x'));
     });
     CServerClient client;
-    ConnectFast(client, peer);
+    ConnectToPeer(client, peer);
     client.StartProgress();
     client.Progress().Cancel();
     const QString target = folder.File(QStringLiteral("Samples/a.jpg"));
@@ -347,7 +346,7 @@ TEST(Files, SendOrderFileAnnouncesTheSizeAndSendsTheBytes) {
         p.Read(4 + size_t(photo.size()));
     });
     CServerClient client;
-    ConnectFast(client, peer);
+    ConnectToPeer(client, peer);
     EXPECT_EQ(client.SendOrderFile(folder.File(QStringLiteral("order.jpg"))), 0);
     EXPECT_FALSE(client.Progress().IsActive());
     client.Disconnect();
@@ -415,7 +414,7 @@ TEST(Files, SendingAMissingFileAnnouncesNothingToSendAndCloses) {
         p.Read(4);
     });
     CServerClient client;
-    ConnectFast(client, peer);
+    ConnectToPeer(client, peer);
     EXPECT_NE(client.SendOrderFile(folder.File(QStringLiteral("missing.jpg"))), 0);
     EXPECT_TRUE(client.Failed());
     EXPECT_FALSE(client.IsConnected());

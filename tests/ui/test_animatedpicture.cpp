@@ -1,12 +1,12 @@
 // GIF block walking, frame cutting and the animation's frame order, delays and
 // disposal, on GIFs built byte by byte here.
 #include "platform/syscolors.h"
+#include "tests/common/testutil.h"
 #include "ui/animatedpicture.h"
 #include "ui/gifdecoder.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImageReader>
 #include <gtest/gtest.h>
 #include <map>
@@ -155,15 +155,6 @@ QImage Decode(const QByteArray& bytes) {
 Gif TwoFrames(const char* version = "GIF89a") {
     return MakeGif(version, QSize(6, 4),
                    {{QRect(0, 0, 6, 4), 0, true, 3, 2}, {QRect(2, 1, 2, 2), 2, true, 20, 3}});
-}
-
-// Runs the event loop until `done` or the time is up; answers `done()`.
-bool WaitFor(const std::function<bool()>& done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
 }
 
 QRgb Px(const QImage& img, int x, int y) {
@@ -387,10 +378,10 @@ TEST(AnimatedPicture, TimerAdvancesFramesAndStopEndsIt) {
     pic.StartDisplay();
     EXPECT_TRUE(pic.IsRunning());
     EXPECT_EQ(pic.Animator().CurrentFrame(), 0);
-    EXPECT_TRUE(WaitFor([&] { return pic.Animator().CurrentFrame() == 1; }, 2000));
+    EXPECT_TRUE(WaitUntil([&] { return pic.Animator().CurrentFrame() == 1; }));
     pic.Stop();
     EXPECT_FALSE(pic.IsRunning());
-    WaitFor([] { return false; }, 400);
+    RunTimersDueWithin(400); // twice the longest frame's delay
     EXPECT_EQ(pic.Animator().CurrentFrame(), -1) << "stopped: nothing further is drawn";
 }
 

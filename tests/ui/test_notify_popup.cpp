@@ -1,12 +1,12 @@
 // The slide-up notice and its gradient: bands, positions tick by tick, five
 // seconds to close, stacking, focus, and what is drawn.
 #include "platform/report.h"
+#include "tests/common/testutil.h"
 #include "ui/notifypopup.h"
 #include "ui/reportwindows.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
@@ -153,10 +153,7 @@ TEST_F(NotifyTest, NoticesStackTenPixelsApartAndTheCornerIsFreedAgain) {
 TEST_F(NotifyTest, RunsOnItsOwnTimer) {
     ShowProgramNotice(QStringLiteral("timer"), 0xD1D1D1);
     CNotifyPopup* p = CNotifyPopup::OpenPopups().back();
-    QElapsedTimer clock;
-    clock.start();
-    while (p->CurrentRect().height() < 100 && clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    WaitUntil([&] { return p->CurrentRect().height() == 100; });
     EXPECT_EQ(p->CurrentRect().height(), 100);
     EXPECT_GE(p->Elapsed(), 400u);
 }

@@ -3,6 +3,7 @@
 // so a person can look at the set as a whole.
 #include "platform/fonts.h"
 #include "platform/resources.h"
+#include "tests/common/testutil.h"
 #include "ui/colorlabel.h"
 #include "ui/colorlistbox.h"
 #include "ui/colorswatch.h"
@@ -241,8 +242,9 @@ TEST(Gallery, EveryControlAndBitmapOnOneWindow) {
     ASSERT_TRUE(resize.Add(colours, 0, 0, 0, 100));
 
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kEventWaitMs));
+    // The layouts the resize controller asked for come before the picture is taken.
+    QApplication::processEvents();
 
     const QString out = qEnvironmentVariable("PINTAVO_GALLERY_PNG", QDir::temp().filePath("gallery.png"));
     const QImage shot = window.grab().toImage();

@@ -3,15 +3,15 @@
 // sees them on the screen, and
 // the keyboard focus staying put while notices slide. Screenshots are written
 // to $PINTAVO_SCREENSHOT_DIR (or a folder under the temporary directory).
-#include "platform/stringtable.h"
 #include "platform/report.h"
+#include "platform/stringtable.h"
+#include "tests/common/testutil.h"
 #include "ui/htmlmessagebox.h"
 #include "ui/notifypopup.h"
 #include "ui/reportwindows.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -30,13 +31,6 @@ QString ShotDir() {
     if (dir.isEmpty()) dir = QDir::temp().filePath(QStringLiteral("pintavo-report-shots"));
     QDir().mkpath(dir);
     return dir;
-}
-
-void Wait(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 int Count(const QImage& img, const std::function<bool(const QColor&)>& pred) {
@@ -80,14 +74,19 @@ TEST(ReportOnScreen, MessageBoxShowsRichTextAndANoticeItsTextAsWritten) {
     InstallReportWindows();
 
     QImage boxShot, boxOnScreen;
+    bool boxSeen = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* box = qobject_cast<CHtmlMessageBoxDialog*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || !boxShot.isNull()) return;
-        Wait(300);
+        if (!box || !box->isVisible() || boxSeen) return;
+        boxSeen = true;
+        // The X server shows the box some events after it was shown: that is waited for.
+        WaitUntil([&] {
+            const QRect g = box->geometry();
+            boxOnScreen = box->screen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
+            return Count(boxOnScreen, IsLinkBlue) > 30;
+        });
         boxShot = box->grab().toImage();
-        const QRect g = box->geometry();
-        boxOnScreen = box->screen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
         box->Button(IDOK)->click();
     });
     poll.start(20);
@@ -108,7 +107,6 @@ TEST(ReportOnScreen, MessageBoxShowsRichTextAndANoticeItsTextAsWritten) {
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* box = qobject_cast<CHtmlMessageBoxDialog*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible() || !plainShot.isNull() || !box->Button(IDNO)) return;
-        Wait(200);
         plainShot = box->grab().toImage();
         box->Button(IDNO)->click();
     });
@@ -130,14 +128,18 @@ TEST(ReportOnScreen, MessageBoxShowsRichTextAndANoticeItsTextAsWritten) {
                    .arg(picturePath));
     ASSERT_EQ(CNotifyPopup::OpenCount(), 1);
     CNotifyPopup* notice = CNotifyPopup::OpenPopups().back();
-    Wait(700); // 20 ticks of 20 ms and a little more
-    ASSERT_EQ(notice->CurrentRect().height(), 100);
+    // Up after 20 ticks of its timer, however long they take here.
+    ASSERT_TRUE(WaitUntil([&] { return notice->CurrentRect().height() == 100; }));
     const QRect g = notice->geometry();
     const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(g.x() + g.width(), work.x() + work.width() - 10);
     EXPECT_EQ(g.y() + g.height(), work.y() + work.height());
-    const QImage shot =
-        QGuiApplication::primaryScreen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
+    // What the X server shows, once it shows the text.
+    QImage shot;
+    WaitUntil([&] {
+        shot = QGuiApplication::primaryScreen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
+        return Count(shot, IsDark) > 100;
+    });
     shot.save(QDir(ShotDir()).filePath(QStringLiteral("notice.png")));
     // Tags are characters in a notice: black text, no link and no picture.
     EXPECT_EQ(Count(shot, IsLinkBlue), 0);
@@ -162,10 +164,7 @@ TEST(ReportOnScreen, TypingGoesOnWhileNoticesSlide) {
     window.show();
     window.activateWindow();
     edit->setFocus();
-    QElapsedTimer t;
-    t.start();
-    while (QApplication::focusWidget() != edit && t.elapsed() < 3000)
-        Wait(20);
+    WaitUntil([&] { return QApplication::focusWidget() == edit; });
     ASSERT_EQ(QApplication::focusWidget(), edit);
 
     for (int i = 0; i < 3; ++i)
@@ -177,8 +176,14 @@ TEST(ReportOnScreen, TypingGoesOnWhileNoticesSlide) {
         EXPECT_EQ(r.x() + r.width(),
                   QGuiApplication::primaryScreen()->availableGeometry().right() + 1 - 10 - 10 * i);
     }
-    for (int step = 0; step < 30; ++step) {
-        Wait(20);
+    // Every step of the slide, until all three are up, leaves the focus and the active window.
+    auto allUp = [&popups] {
+        return std::all_of(popups.begin(), popups.end(),
+                           [](CNotifyPopup* p) { return p->CurrentRect().height() == 100; });
+    };
+    for (int step = 0; !allUp(); ++step) {
+        ASSERT_LT(step, kEventWaitMs / CNotifyPopup::kTickMs) << "the notices never came up";
+        RunTimersDueWithin(CNotifyPopup::kTickMs);
         ASSERT_EQ(QApplication::focusWidget(), edit) << step;
         ASSERT_EQ(QApplication::activeWindow(), &window) << step;
     }

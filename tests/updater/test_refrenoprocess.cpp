@@ -3,6 +3,7 @@
 #include "updatetestutil.h"
 
 #include "platform/singleinstance.h"
+#include "tests/common/testutil.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -11,8 +12,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTimer>
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -31,12 +30,15 @@ std::string RunRefrenoProgram(const fs::path& folder, const QStringList& args) {
     return p.readAllStandardOutput().toStdString();
 }
 
-// The stub's record, once it appeared (the stub runs detached from Refreno).
+// The stub's record once it is whole: the stub runs detached from Refreno, and its shell makes
+// the file before it writes the line into it.
 std::string WaitForRecord(const fs::path& file) {
-    for (int i = 0; i < 100 && !Exists(file); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return ReadFile(file);
+    std::string record;
+    WaitUntil([&] {
+        record = ReadFile(file);
+        return !record.empty() && record.back() == '\n';
+    });
+    return record;
 }
 
 // Made while DISPLAY names `display`, as in a program started on that desktop.
@@ -86,18 +88,20 @@ TEST(RefrenoProgram, WaitsUntilTheOldProgramHasEnded) {
     auto server = std::make_unique<QLocalServer>();
     server->setSocketOptions(QLocalServer::AbstractNamespaceOption);
     ASSERT_TRUE(server->listen(name));
-    QObject::connect(server.get(), &QLocalServer::newConnection, [&server] {
-        while (QLocalSocket* s = server->nextPendingConnection())
+    int connections = 0;
+    QObject::connect(server.get(), &QLocalServer::newConnection, [&server, &connections] {
+        while (QLocalSocket* s = server->nextPendingConnection()) {
+            ++connections;
             s->deleteLater();
+        }
     });
 
     QProcess p;
     StartRefreno(p, dir.path(), display);
     ASSERT_TRUE(p.waitForStarted());
-    QElapsedTimer held;
-    held.start();
-    while (held.elapsed() < 2500)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    // Refreno finds the program, asks it to end, then looks again and again whether it still
+    // answers: once it has looked again, it is waiting.
+    ASSERT_TRUE(WaitUntil([&] { return connections >= 4; })) << connections;
     EXPECT_FALSE(Exists(dir / "started.txt")); // still waiting while the name answers
     EXPECT_EQ(p.state(), QProcess::Running);
     server.reset();

@@ -2,9 +2,11 @@
 // the dialog or are dropped, other links navigate, and a redirect is reported
 // with the address it ended at.
 #include "platform/dlgtemplate.h"
+#include "tests/common/testutil.h"
 #include "ui/web/htmlctrl.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QLabel>
 #include <QSignalSpy>
@@ -15,6 +17,9 @@
 #include <map>
 
 namespace {
+
+// The first page also starts the browser engine's own processes.
+constexpr int kPageWaitMs = 2 * kEventWaitMs;
 
 // A minimal HTTP server: each path answers a fixed page, or a redirect.
 class PageServer : public QTcpServer {
@@ -85,19 +90,19 @@ struct BrowserDialog {
     QString Load(const QString& url) {
         QSignalSpy done(&browser, &CHtmlCtrl::DocumentComplete);
         browser.Navigate(url);
-        if (!done.wait(20000)) return QStringLiteral("<timeout>");
+        if (!done.wait(kPageWaitMs)) return QStringLiteral("<timeout>");
         EXPECT_TRUE(done.last().at(1).toBool()) << url.toStdString();
         return done.last().at(0).toString();
     }
     // Clicks the page until it has seen the click: a freshly loaded page may
     // not take input for a moment.
     void ClickPage() {
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, kEventWaitMs));
         // The view is the engine module's QWebEngineView; its title is read as a property.
         QWidget* view = browser.View();
         ASSERT_NE(view, nullptr);
         auto clicked = [view] { return view->property("title").toString() == QLatin1String("clicked"); };
-        for (int attempt = 0; attempt < 20 && !clicked(); ++attempt) {
+        for (const QDeadlineTimer deadline(kEventWaitMs); !clicked() && !deadline.hasExpired();) {
             QWidget* surface = view->focusProxy();
             ASSERT_NE(surface, nullptr);
             QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(100, 100));
@@ -132,7 +137,7 @@ TEST(HtmlCtrlBrowser, AppLinksRedirectsAndOrdinaryLinks) {
         // The program itself navigating to "app:ok" closes the dialog as a click would.
         QSignalSpy finished(&d.dialog, &QDialog::finished);
         d.browser.Navigate(QStringLiteral("App:Ok"));
-        ASSERT_TRUE(finished.wait(10000));
+        ASSERT_TRUE(finished.wait(kEventWaitMs));
         EXPECT_EQ(finished.first().at(0).toInt(), int(QDialog::Accepted));
         EXPECT_EQ(d.browser.GetLocationURL(), server.Url("/final"));
     }
@@ -143,7 +148,7 @@ TEST(HtmlCtrlBrowser, AppLinksRedirectsAndOrdinaryLinks) {
         QSignalSpy finished(&d.dialog, &QDialog::finished);
         ASSERT_EQ(d.Load(server.Url(path)), server.Url(path));
         d.ClickPage();
-        ASSERT_TRUE(finished.wait(10000)) << path;
+        ASSERT_TRUE(finished.wait(kEventWaitMs)) << path;
         EXPECT_EQ(finished.first().at(0).toInt(), int(QDialog::Accepted));
         EXPECT_FALSE(d.dialog.isVisible());
         EXPECT_EQ(d.browser.GetLocationURL(), server.Url(path)) << "the browser did not follow the link";
@@ -172,7 +177,7 @@ TEST(HtmlCtrlBrowser, AppLinksRedirectsAndOrdinaryLinks) {
         ASSERT_EQ(d.Load(server.Url("/contains")), server.Url("/contains"));
         QSignalSpy loads(&d.browser, &CHtmlCtrl::DocumentComplete);
         d.ClickPage();
-        ASSERT_TRUE(loads.wait(10000));
+        ASSERT_TRUE(loads.wait(kEventWaitMs));
         EXPECT_EQ(loads.last().at(0).toString(), server.Url("/final?next=app:ok"));
         EXPECT_EQ(finished.count(), 0);
     }

@@ -7,6 +7,7 @@
 #include "tests/common/testutil.h"
 #include "ui/web/htmlctrl.h"
 
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QLabel>
 #include <QSignalSpy>
@@ -49,7 +50,7 @@ TEST(HtmlPrintBrowser, PageShowsItsPicturesAndNamesIntact) {
     dialog.show();
     QSignalSpy done(&browser, &CHtmlCtrl::DocumentComplete);
     browser.Navigate(QUrl::fromLocalFile(page).toString());
-    ASSERT_TRUE(done.wait(20000));
+    ASSERT_TRUE(done.wait(2 * kEventWaitMs)); // the first page also starts the browser engine
     auto* view = qobject_cast<QWebEngineView*>(browser.View());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->title(), QStringLiteral("Pintavo Print"));
@@ -61,15 +62,14 @@ TEST(HtmlPrintBrowser, PageShowsItsPicturesAndNamesIntact) {
         " loaded: Array.from(document.images).filter(i => i.complete && i.naturalWidth > 0).length,"
         " text: document.body.innerText})");
     // Pictures may still be arriving when the page reports: ask until all are in.
-    for (int attempt = 0; attempt < 20; ++attempt) {
+    for (const QDeadlineTimer deadline(kEventWaitMs); !deadline.hasExpired(); QTest::qWait(200)) {
         answered = false;
         view->page()->runJavaScript(script, [&](const QVariant& v) {
             result = v;
             answered = true;
         });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, kEventWaitMs));
         if (result.toString().contains(QStringLiteral("\"loaded\":4"))) break;
-        QTest::qWait(200);
     }
     const QString json = result.toString();
     EXPECT_TRUE(json.contains(QStringLiteral("\"images\":4"))) << json.toStdString();

@@ -374,11 +374,30 @@ void DevServer::ClearLog() {
     m_log.clear();
 }
 
+bool DevServer::WaitForLog(const std::function<bool(const std::vector<std::string>&)>& done,
+                           int timeoutMs) const {
+    std::unique_lock lock(m_mutex);
+    return m_logChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return done(m_log); });
+}
+
+std::vector<std::string> DevServer::WaitForLines(const std::string& prefix, size_t count,
+                                                 int timeoutMs) const {
+    auto matching = [&prefix](const std::vector<std::string>& log) {
+        std::vector<std::string> out;
+        for (const std::string& l : log)
+            if (l.rfind(prefix, 0) == 0) out.push_back(l);
+        return out;
+    };
+    WaitForLog([&](const std::vector<std::string>& log) { return matching(log).size() >= count; }, timeoutMs);
+    return matching(Log());
+}
+
 void DevServer::AddLog(const std::string& line) {
     {
         std::lock_guard lock(m_mutex);
         m_log.push_back(line);
     }
+    m_logChanged.notify_all();
     if (m_opt.onLog) m_opt.onLog(line);
 }
 

@@ -7,6 +7,7 @@
 // the same code on both sides. Runs on a thread of its own, in-process in tests.
 #include <QString>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -100,6 +101,13 @@ public:
     void SetFaultName(const std::string& name);
     std::vector<std::string> Log() const;
     void ClearLog();
+    // Waits until `done` holds for the log, at most `timeoutMs`; answers whether it held. The
+    // lines of commands without a reply are logged after the client has gone on, so a test
+    // waits for them this way rather than reading the log at once.
+    bool WaitForLog(const std::function<bool(const std::vector<std::string>&)>& done, int timeoutMs) const;
+    // The lines that begin with `prefix`, once there are at least `count` of them (fewer when
+    // `timeoutMs` passed first).
+    std::vector<std::string> WaitForLines(const std::string& prefix, size_t count, int timeoutMs) const;
     // The number of connections accepted so far.
     int Connections() const { return m_connections; }
 
@@ -132,6 +140,7 @@ private:
     std::atomic<int> m_connections{0};
     std::thread m_thread;
     mutable std::mutex m_mutex;
+    mutable std::condition_variable m_logChanged;
     std::vector<std::string> m_log;
     Fault m_nextFault = Fault::None;
     int m_nextFaultCommand = kAnyCommand;
