@@ -792,7 +792,11 @@ int CServerClient::ReceiveImage(int32_t job) {
             // A cancel is the user's choice, not a failed transfer; a folder that cannot be
             // written is told by the failure's own message.
             if (!m_cancelled && m_unwritableFolder.isEmpty()) {
-                ShowNotice(QStringLiteral("ReceiveImage: %1").arg(LookupString("IDS_RECEIVE_FAILED")));
+                // A time-out or a cut download is named; anything else is the picture's failure.
+                const bool named =
+                    m_failure == ServiceFailure::TimedOut || m_failure == ServiceFailure::CutDownload;
+                ShowNotice(QStringLiteral("ReceiveImage: %1")
+                               .arg(named ? FailureText() : LookupString("IDS_RECEIVE_FAILED")));
                 ownMessage = true;
             }
             result = 0;

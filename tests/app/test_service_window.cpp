@@ -599,9 +599,9 @@ TEST_F(ServiceWindowTest, ATricklingServerHoldsTheThumbnailsAndThePricesOnlyUnti
         SCOPED_TRACE(c.name);
         rec.boxes.clear();
         pumps = 0;
-        // The next connection trickles; the window finds its own gone and makes it.
+        // A new connection whose replies to the command trickle.
         server->SetFault(devserver::Fault::Trickle, c.command);
-        server->DropClient();
+        ASSERT_EQ(dlg->Server().Reconnect(), 0);
         QElapsedTimer timer;
         timer.start();
         c.action();

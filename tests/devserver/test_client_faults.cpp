@@ -30,8 +30,9 @@ constexpr int kMarginMs = 4000;
 constexpr int kStallMs = 60000;
 
 enum class Op { GetSample, FetchImage, GetPrices, SendOrder };
-// What the user is told: nothing, a box naming the cause, or the finished image's own notice.
-enum class Message { None, TimedOut, CutDownload, BadReply, ReceiveFailed };
+// What the user is told: nothing, a box naming the cause, or the finished image's own notice
+// naming it.
+enum class Message { None, TimedOut, CutDownload, BadReply, ReceiveTimedOut, ReceiveCut };
 
 QString BoxText(Message m) {
     switch (m) {
@@ -41,6 +42,17 @@ QString BoxText(Message m) {
         return QStringLiteral("IDS_DOWNLOAD_CUT");
     case Message::BadReply:
         return QStringLiteral("IDS_SERVICE_BAD_REPLY");
+    default:
+        return {};
+    }
+}
+
+QString NoticeText(Message m) {
+    switch (m) {
+    case Message::ReceiveTimedOut:
+        return QStringLiteral("ReceiveImage: IDS_SERVICE_TIMEOUT");
+    case Message::ReceiveCut:
+        return QStringLiteral("ReceiveImage: IDS_DOWNLOAD_CUT");
     default:
         return {};
     }
@@ -87,11 +99,11 @@ struct Case {
 // to an order is read by the order's own sender, which reports it; the client shows nothing.
 const Case kCases[] = {
     {Fault::Stall, "stall", Op::GetSample, false, Message::TimedOut},
-    {Fault::Stall, "stall", Op::FetchImage, false, Message::ReceiveFailed},
+    {Fault::Stall, "stall", Op::FetchImage, false, Message::ReceiveTimedOut},
     {Fault::Stall, "stall", Op::GetPrices, false, Message::TimedOut},
     {Fault::Stall, "stall", Op::SendOrder, false, Message::None},
     {Fault::DropFile, "drop-file", Op::GetSample, false, Message::CutDownload},
-    {Fault::DropFile, "drop-file", Op::FetchImage, false, Message::ReceiveFailed},
+    {Fault::DropFile, "drop-file", Op::FetchImage, false, Message::ReceiveCut},
     {Fault::DropFile, "drop-file", Op::GetPrices, true, Message::None},
     {Fault::DropFile, "drop-file", Op::SendOrder, true, Message::None},
     {Fault::HugeString, "huge-string", Op::GetSample, true, Message::None},
@@ -212,12 +224,12 @@ TEST(ClientFaults, EveryFaultModeAgainstEveryRequest) {
         EXPECT_EQ(ok, c.ok);
         EXPECT_LT(spent, kTimeoutMs + kMarginMs);
         const size_t boxes = reports.boxes.size();
-        int receiveNotices = 0;
+        QStringList receiveNotices;
         for (const QString& n : reports.notices)
-            receiveNotices += n == QStringLiteral("ReceiveImage: receive failed") ? 1 : 0;
-        const QString box = BoxText(c.message);
+            if (n.startsWith(QLatin1String("ReceiveImage: "))) receiveNotices << n;
+        const QString box = BoxText(c.message), notice = NoticeText(c.message);
         EXPECT_EQ(boxes, box.isEmpty() ? 0u : 1u);
-        EXPECT_EQ(receiveNotices, c.message == Message::ReceiveFailed ? 1 : 0);
+        EXPECT_EQ(receiveNotices, notice.isEmpty() ? QStringList{} : QStringList{notice});
         if (boxes == 1) {
             EXPECT_EQ(reports.boxes[0].text, box);
         }
