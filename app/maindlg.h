@@ -289,8 +289,10 @@ public:
     intptr_t OnOrderTypeChanged(intptr_t job, intptr_t productCode);
     // lParam: the address of the order date as an OLE date (const double*).
     intptr_t OnFetchImage(intptr_t job, intptr_t orderDate);
-    // Fetches every order that was still being masked when it started, once each.
-    void FetchPendingImages();
+    // Fetches every order that was still being masked when it started, once each; after a
+    // failed fetch the rest wait for the next time. False when a fetch found the service gone
+    // and could not connect again (the user was told).
+    bool FetchPendingImages();
     intptr_t OnFetchOwnImage(intptr_t wParam, intptr_t job);
     service::CServerClient& Server() { return *m_server; }
     // The host the window connects to (the local host name once an empty one was used).

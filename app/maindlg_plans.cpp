@@ -242,7 +242,8 @@ void CMainDlg::OnOwnImages() {
     m_prevBrowseMode = 1;
     m_db.SetImageBrowserMode(1);
     SetViewMode();
-    // Offline both fail quietly: the tiles keep their last known state, the text stays.
-    FetchPendingImages();
-    ShowServicePrices();
+    // Offline both fail quietly: the tiles keep their last known state, the text stays. A lost
+    // connection that cannot be made again has been told once; the prices would only tell it
+    // again.
+    if (FetchPendingImages()) ShowServicePrices();
 }

@@ -162,7 +162,7 @@ intptr_t CMainDlg::OnSendOwnImage(intptr_t, intptr_t) {
         ShowServicePrices();
         RunSendWizard();
     } else {
-        ProgramMessageBox(LookupString("IDS_NO_SERVER"), MB_ICONEXCLAMATION);
+        ProgramMessageBox(m_server->FailureText(), MB_ICONEXCLAMATION);
     }
     return 0;
 }
@@ -213,19 +213,19 @@ intptr_t CMainDlg::OnFetchImage(intptr_t job, intptr_t orderDate) {
     return m_server->FetchImage(int32_t(job), OleDateToDateTime(*date));
 }
 
-void CMainDlg::FetchPendingImages() {
+bool CMainDlg::FetchPendingImages() {
     // Every fetch that succeeds rebuilds the view and its tiles, so the orders to fetch
     // are taken from the tiles before the first one.
     std::vector<std::pair<int32_t, double>> pending;
     for (const CCaptionTile* t : m_ownTiles)
         if (t->OwnImage() == 1 && t->Received() == 0) pending.emplace_back(t->JobNumber(), t->OrderDate());
     for (const auto& [job, date] : pending) {
-        // The next image would go to the folder that could not be written either: one
-        // message, and no photograph downloaded for nothing.
-        if (m_server->FetchImage(job, OleDateToDateTime(date)) == 0 &&
-            !m_server->UnwritableFolder().isEmpty())
-            break;
+        // After a failure the next image would meet the same fault (a folder that cannot be
+        // written, a service that cannot be reached): one message, and no time lost on the rest.
+        if (m_server->FetchImage(job, OleDateToDateTime(date)) == 0 && m_server->Failed())
+            return !m_server->ConnectFailed();
     }
+    return true;
 }
 
 intptr_t CMainDlg::OnFetchOwnImage(intptr_t, intptr_t job) {

@@ -212,10 +212,9 @@ void CPaymentDlg::OnCancel() {
 bool SendOrderPaid(service::CServerClient& client, int32_t job, int32_t method) {
     if (client.SendCommand(service::CMD_ORDER_PAID) && client.SendInt(job) && client.SendInt(method))
         return true;
-    ProgramMessageBox(QStringLiteral("%1 %2 %3.")
-                          .arg(LookupString("IDS_NO_SERVER"), LookupString("IDS_PAYMENT_FAILED"))
-                          .arg(job),
-                      nullptr, MB_ICONEXCLAMATION);
+    ProgramMessageBox(
+        QStringLiteral("%1 %2 %3.").arg(client.FailureText(), LookupString("IDS_PAYMENT_FAILED")).arg(job),
+        nullptr, MB_ICONEXCLAMATION);
     return false;
 }
 

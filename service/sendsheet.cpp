@@ -296,9 +296,18 @@ bool CSendPropertySheet::ValidatePayCode() {
     }
     // A code the wire cannot carry is not asked about; the connection stays for the next try.
     if (!service::FitsString(m_page3->payCode)) return refuse(LookupString("IDS_TEXT_TOO_LONG"));
-    if (SubmitPayCode(0) == 0) {
+    const int answer = SubmitPayCode(0);
+    if (answer == 0) {
         m_page3->acceptedPayCode = m_page3->payCode;
         return true;
+    }
+    if (answer == -1 && (!m_client || m_client->LastFailure() != service::ServiceFailure::None)) {
+        // The service was not reached, so the code was not refused: the message names the cause
+        // (the client has told it when it tried), and the code stays for the next try.
+        if (!m_client || !m_client->Failed())
+            ProgramMessageBox(m_client ? m_client->FailureText() : LookupString("IDS_NO_SERVER"),
+                              MB_ICONEXCLAMATION);
+        return false;
     }
     refuse(PayCodeRefusedText());
     m_page3->payCode.clear();

@@ -187,7 +187,7 @@ OrderSendResult SendOrderToService(CServerClient& client, const OrderSendInput& 
 
     if (!client.SendCommand(CMD_SEND_ORDER)) {
         QFile::remove(upload);
-        ProgramMessageBox(LookupString("IDS_NO_SERVER"), MB_ICONEXCLAMATION);
+        ProgramMessageBox(client.FailureText(), MB_ICONEXCLAMATION);
         result.status = OrderSendStatus::NoConnection;
         return result;
     }
@@ -210,8 +210,9 @@ OrderSendResult SendOrderToService(CServerClient& client, const OrderSendInput& 
         return result;
     }
     if (client.Failed() || job <= 0) {
-        // A reply that cannot be trusted leaves the connection in an unknown state.
-        if (!client.Failed()) client.Disconnect();
+        // A reply that cannot be trusted leaves the connection in an unknown state; the next
+        // request makes a new one.
+        if (!client.Failed()) client.DropConnection();
         QFile::remove(upload);
         ShowSendError();
         return result;

@@ -63,6 +63,11 @@ inline constexpr int32_t kFilePiece = 64 * 1024;
 inline constexpr int kConnectTimeoutMs = 10000;
 inline constexpr int kIoTimeoutMs = 30000;
 inline constexpr int kFileIdleTimeoutMs = 10000;
+// A wait that shows no progress dialog has no Cancel, so a trickle must not hold it: the
+// integers and strings of one request share this total limit, and a file must arrive at this
+// many bytes per second on average once its idle limit has passed.
+inline constexpr int kReplyLimitMs = 30000;
+inline constexpr int64_t kFileLeastRate = 1024;
 
 // Waits are cut into slices of at most this many milliseconds so that the GUI can be pumped.
 inline constexpr int kPumpSliceMs = 50;

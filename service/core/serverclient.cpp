@@ -55,6 +55,27 @@ int32_t GetInt(const unsigned char* in) {
                                 uint32_t(in[3]) << 24);
 }
 
+// The cause of a failure of the socket. An end or a reset of the connection inside a download
+// cuts the download off.
+ServiceFailure FailureOf(SocketError error, bool inDownload) {
+    switch (error) {
+    case SocketError::TimedOut:
+        return ServiceFailure::TimedOut;
+    case SocketError::Closed:
+        return inDownload ? ServiceFailure::CutDownload : ServiceFailure::Closed;
+    case SocketError::Reset:
+        return inDownload ? ServiceFailure::CutDownload : ServiceFailure::Reset;
+    case SocketError::Refused:
+        return ServiceFailure::Refused;
+    case SocketError::Unreachable:
+        return ServiceFailure::Unreachable;
+    case SocketError::Interrupted:
+        return ServiceFailure::Cancelled;
+    default:
+        return ServiceFailure::Other;
+    }
+}
+
 // Replaces a final ".jpg" of any case by `extension`; a name without it gets the extension added.
 QString ReplaceJpg(const QString& name, const QString& extension) {
     if (name.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive))
@@ -194,41 +215,78 @@ int CServerClient::Connect(int port, const QString& host, QObject* owner) {
 }
 
 int CServerClient::Reconnect() {
-    Disconnect();
-    m_failed = false;
-    m_reported = false;
-    m_cancelled = false;
-    m_unwritableFolder.clear();
+    CloseConnection();
+    ResetFailure();
     const QByteArray host = UnicodeToAnsi(m_host);
-    if (host.size() > 255) return EINVAL;
+    if (host.size() > 255) {
+        m_failure = ServiceFailure::Unreachable;
+        return EINVAL;
+    }
     int error = m_socket.Connect(host.toStdString(), m_port);
-    if (error != 0) return error;
+    if (error != 0) {
+        m_failure = FailureOf(m_socket.LastError(), false);
+        // No connection came about: whatever else failed, the address was not reached.
+        if (m_failure == ServiceFailure::Other || m_failure == ServiceFailure::Closed)
+            m_failure = ServiceFailure::Unreachable;
+        return error;
+    }
     ReceiveString(); // the greeting
     if (m_failed || SendString(QString::fromLatin1(kHelloText)) == 0) {
-        Disconnect();
+        CloseConnection();
         return 1;
     }
     int32_t answer = ReceiveInt();
     if (m_failed || answer != kHelloAnswer) {
         // An unknown peer must not get the next order.
-        Disconnect();
+        if (!m_failed) Fail(ServiceFailure::BadReply);
+        CloseConnection();
         return 1;
     }
+    m_socket.ClearDeadline();
+    m_wasConnected = true;
     return 0;
 }
 
 void CServerClient::Disconnect() {
+    m_wasConnected = false;
+    CloseConnection();
+}
+
+void CServerClient::DropConnection() {
+    CloseConnection();
+}
+
+void CServerClient::CloseConnection() {
     m_resumeAfterCancel = false;
     m_socket.Close();
+}
+
+void CServerClient::ResetFailure() {
+    m_failed = false;
+    m_reported = false;
+    m_cancelled = false;
+    m_connectFailed = false;
+    m_failure = ServiceFailure::None;
+    m_unwritableFolder.clear();
 }
 
 bool CServerClient::IsConnected() const {
     return m_resumeAfterCancel || m_socket.IsConnected();
 }
 
-void CServerClient::Fail() {
+void CServerClient::Fail(ServiceFailure why) {
     m_failed = true;
     if (m_socket.Interrupted() && m_socket.IsOpen()) m_cancelled = true;
+    if (m_failure == ServiceFailure::None) {
+        if (m_cancelled)
+            m_failure = ServiceFailure::Cancelled;
+        else if (!m_unwritableFolder.isEmpty())
+            m_failure = ServiceFailure::Unwritable;
+        else if (why != ServiceFailure::None)
+            m_failure = why;
+        else
+            m_failure = FailureOf(m_socket.LastError(), m_downloading || m_inFile);
+    }
     if (m_cancelled || !m_unwritableFolder.isEmpty()) {
         // The user's cancel, or a file that could not be written here: the server is well, the
         // rest of the reply (or of our upload) is dropped with the connection, and the next
@@ -240,22 +298,53 @@ void CServerClient::Fail() {
     m_socket.Close();
 }
 
+QString CServerClient::FailureText() const {
+    // A folder that cannot be written is no fault of the server's: the message names it.
+    if (!m_unwritableFolder.isEmpty())
+        return QStringLiteral("%1\n%2").arg(LookupString("IDS_FOLDER_NOT_WRITABLE"),
+                                            QDir::toNativeSeparators(m_unwritableFolder));
+    switch (m_failure) {
+    case ServiceFailure::Cancelled:
+        return {};
+    case ServiceFailure::Refused:
+        return LookupString("IDS_SERVICE_REFUSED");
+    case ServiceFailure::Unreachable:
+        return LookupString("IDS_SERVICE_UNREACHABLE");
+    case ServiceFailure::TimedOut:
+        return LookupString("IDS_SERVICE_TIMEOUT");
+    case ServiceFailure::Closed:
+        return LookupString("IDS_SERVICE_CLOSED");
+    case ServiceFailure::Reset:
+        return LookupString("IDS_SERVICE_RESET");
+    case ServiceFailure::CutDownload:
+        return LookupString("IDS_DOWNLOAD_CUT");
+    case ServiceFailure::BadReply:
+        return LookupString("IDS_SERVICE_BAD_REPLY");
+    default:
+        return LookupString("IDS_NO_SERVER");
+    }
+}
+
 void CServerClient::ReportFailure() {
     if (m_failed && !m_reported && !m_cancelled) {
         m_reported = true;
-        // A folder that cannot be written is no fault of the server's: the message names it.
-        ProgramMessageBox(m_unwritableFolder.isEmpty()
-                              ? LookupString("IDS_NO_SERVER")
-                              : QStringLiteral("%1\n%2").arg(LookupString("IDS_FOLDER_NOT_WRITABLE"),
-                                                             QDir::toNativeSeparators(m_unwritableFolder)),
-                          MB_ICONEXCLAMATION);
+        ProgramMessageBox(FailureText(), MB_ICONEXCLAMATION);
     }
+}
+
+int CServerClient::FieldWaitMs() {
+    if (m_progress.IsRunning())
+        m_socket.ClearDeadline(); // the dialog's Cancel ends the wait
+    else if (!m_socket.HasDeadline())
+        m_socket.SetDeadline(std::chrono::steady_clock::now() +
+                             std::chrono::milliseconds(std::max(0, m_socket.replyLimitMs)));
+    return m_socket.ioTimeoutMs;
 }
 
 int CServerClient::SendInt(int32_t value) {
     char bytes[4];
     PutInt(bytes, value);
-    if (m_failed || !m_socket.SendAll(bytes, 4, m_socket.ioTimeoutMs)) {
+    if (m_failed || !m_socket.SendAll(bytes, 4, FieldWaitMs())) {
         Fail();
         return 0;
     }
@@ -264,8 +353,7 @@ int CServerClient::SendInt(int32_t value) {
 
 int CServerClient::SendCounted(const QByteArray& bytes) {
     if (SendInt(int32_t(bytes.size())) == 0) return 0;
-    if (!bytes.isEmpty() &&
-        !m_socket.SendAll(bytes.constData(), size_t(bytes.size()), m_socket.ioTimeoutMs)) {
+    if (!bytes.isEmpty() && !m_socket.SendAll(bytes.constData(), size_t(bytes.size()), FieldWaitMs())) {
         Fail();
         return 0;
     }
@@ -275,7 +363,7 @@ int CServerClient::SendCounted(const QByteArray& bytes) {
 int CServerClient::SendString(const QString& text) {
     const QByteArray bytes = UnicodeToAnsi(text);
     if (bytes.size() > kMaxSentString) {
-        Fail();
+        Fail(ServiceFailure::Other);
         return 0;
     }
     return SendCounted(bytes);
@@ -291,7 +379,7 @@ bool FitsWideString(const QString& text) {
 
 int CServerClient::SendWideString(const QString& text) {
     if (!FitsWideString(text)) {
-        Fail();
+        Fail(ServiceFailure::Other);
         return 0;
     }
     QByteArray bytes;
@@ -306,7 +394,7 @@ int CServerClient::SendWideString(const QString& text) {
 
 int32_t CServerClient::ReceiveInt() {
     unsigned char bytes[4];
-    if (m_failed || !m_socket.ReceiveExact(bytes, 4, m_socket.ioTimeoutMs)) {
+    if (m_failed || !m_socket.ReceiveExact(bytes, 4, FieldWaitMs())) {
         Fail();
         return 0;
     }
@@ -317,11 +405,11 @@ QByteArray CServerClient::ReceiveString() {
     const int32_t n = ReceiveInt();
     if (m_failed) return {};
     if (n < 0 || n > kMaxReceivedString) {
-        Fail();
+        Fail(ServiceFailure::BadReply);
         return {};
     }
     QByteArray bytes(n, Qt::Uninitialized);
-    if (n > 0 && !m_socket.ReceiveExact(bytes.data(), size_t(n), m_socket.ioTimeoutMs)) {
+    if (n > 0 && !m_socket.ReceiveExact(bytes.data(), size_t(n), FieldWaitMs())) {
         Fail();
         return {};
     }
@@ -343,19 +431,28 @@ float CServerClient::ReceiveNumber() {
 }
 
 int CServerClient::SendCommand(int32_t command) {
-    m_failed = false;
-    m_reported = false;
-    m_cancelled = false;
-    m_unwritableFolder.clear();
-    if (m_resumeAfterCancel) {
-        m_resumeAfterCancel = false;
-        if (Reconnect() != 0) return 0;
+    ResetFailure();
+    m_socket.ClearDeadline();
+    // After a cancel, after a request that failed, or when the server ended the connection
+    // while the program was idle (a restart leaves the socket half-closed): one new connection,
+    // made without a word. Only its failure is told.
+    if (m_resumeAfterCancel || (m_wasConnected && !m_socket.IsConnected())) {
+        if (Reconnect() != 0) {
+            m_failed = true;
+            m_connectFailed = true;
+            return 0;
+        }
     }
-    if (!m_socket.IsConnected()) return 0;
+    if (!m_socket.IsConnected()) {
+        m_failure = ServiceFailure::NotConnected;
+        return 0;
+    }
     return SendInt(command) == 4 ? 1 : 0;
 }
 
 void CServerClient::StartProgress() {
+    // From here the dialog's Cancel ends a wait; the total limit of waits without it is over.
+    m_socket.ClearDeadline();
     m_progress.Initialise(m_owner);
     m_progress.Start();
     m_progress.SetShowCancel(true);
@@ -376,6 +473,8 @@ void CServerClient::StartProgress() {
 void CServerClient::StopProgress() {
     m_progress.Stop();
     m_progress.End();
+    m_socket.ClearDeadline();
+    m_downloading = false;
 }
 
 void CServerClient::AnnounceFile(int32_t size, const QString& line0) {
@@ -415,7 +514,7 @@ int CServerClient::OnSendProgress(int64_t bytesOfFile) {
 
 int CServerClient::ReceiveFile(const QString& path, int32_t byteCount) {
     if (m_failed || byteCount < 0 || !m_socket.IsOpen()) {
-        Fail();
+        Fail(byteCount < 0 ? ServiceFailure::BadReply : ServiceFailure::Closed);
         return 1;
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -436,9 +535,19 @@ int CServerClient::ReceiveFile(const QString& path, int32_t byteCount) {
     size_t filled = 0;
     int64_t lastReport = NowMs();
     int result = 0;
+    m_inFile = true;
+    // Without the progress dialog nothing can cancel the transfer: after its idle limit the file
+    // must come at least at the least rate on average, so a trickle ends in the manner of a
+    // speed limit, however large the file announced.
+    const bool limited = !m_progress.IsRunning();
+    const auto started = std::chrono::steady_clock::now();
+    const int64_t leastRate = std::max<int64_t>(1, m_socket.fileLeastRate);
     while (received + int64_t(filled) < byteCount) {
         const size_t want =
             size_t(std::min<int64_t>(kFilePiece - int64_t(filled), byteCount - received - int64_t(filled)));
+        if (limited)
+            m_socket.SetDeadline(started + std::chrono::milliseconds(m_socket.fileIdleTimeoutMs) +
+                                 std::chrono::milliseconds((received + int64_t(filled)) * 1000 / leastRate));
         // Each wait for bytes has the idle limit; a slow link that keeps sending never runs out.
         const long n = m_socket.ReceiveSome(m_piece.data() + filled, want, m_socket.fileIdleTimeoutMs);
         if (n < 0) {
@@ -464,6 +573,7 @@ int CServerClient::ReceiveFile(const QString& path, int32_t byteCount) {
             break;
         }
     }
+    if (limited) m_socket.ClearDeadline();
     if (result == 0 && !file.Commit()) result = 4;
     if (result == 4) m_unwritableFolder = QFileInfo(path).absolutePath();
     if (result != 0) {
@@ -471,13 +581,14 @@ int CServerClient::ReceiveFile(const QString& path, int32_t byteCount) {
         // The rest of the reply may still arrive; the next command would read it as its reply.
         Fail();
     }
+    m_inFile = false;
     return result;
 }
 
 int CServerClient::SendOrderFile(const QString& path) {
     const int64_t total = SumFileSizes(path);
     if (total > INT32_MAX) {
-        Fail();
+        Fail(ServiceFailure::Other);
         return 6;
     }
     m_transferTotal = int32_t(total);
@@ -490,7 +601,7 @@ int CServerClient::SendOrderFile(const QString& path) {
         // The server answers even an empty file, but the caller stops here: the connection
         // closes so that the answer is not read as the reply of the next request.
         result = 2;
-        Fail();
+        Fail(ServiceFailure::Other);
     } else {
         m_piece.resize(kFilePiece);
         // From here the waits of the socket show how much the peer took (see the pump).
@@ -521,7 +632,8 @@ int CServerClient::SendOrderFile(const QString& path) {
         if (result == 0) OnSendProgress(total);
         m_uploadQueued = -1;
         if (result == 5) m_cancelled = true;
-        if (result != 0) Fail(); // the server still waits for the rest of the announced bytes
+        // The server still waits for the rest of the announced bytes.
+        if (result != 0) Fail(result == 3 ? ServiceFailure::Other : ServiceFailure::None);
     }
     StopProgress();
     return result;
@@ -533,7 +645,10 @@ int CServerClient::GetPrices(ServicePrices& prices) {
 
 int CServerClient::GetPrices(ServicePrices& prices, const QLocale& locale) {
     const CurrencyInfo currency = CurrencyForLocale(locale);
-    if (!SendCommand(CMD_GET_PRICES)) return 0;
+    if (!SendCommand(CMD_GET_PRICES)) {
+        ReportFailure();
+        return 0;
+    }
     if (SendWideString(currency.englishName) == 0) {
         ReportFailure();
         return 0;
@@ -569,10 +684,13 @@ int CServerClient::GetSampleThumb(const QString& photoPath) {
     const QString target = SampleThumbPath(photoPath);
     const QString name = QFileInfo(target).fileName();
     if (!IsPlainFileName(name)) return 0;
-    if (!SendCommand(CMD_GET_SAMPLE_THUMB)) return 0;
+    if (!SendCommand(CMD_GET_SAMPLE_THUMB)) {
+        ReportFailure();
+        return 0;
+    }
     SendString(name);
     const int32_t size = ReceiveInt();
-    if (!m_failed && size < -1) Fail();
+    if (!m_failed && size < -1) Fail(ServiceFailure::BadReply);
     if (m_failed) {
         ReportFailure();
         return 0;
@@ -595,7 +713,10 @@ int CServerClient::ReceiveSampleFile(const QString& path, int32_t size, const QS
 
 int CServerClient::GetSample(const QString& fileName) {
     if (!IsPlainFileName(fileName)) return 0;
-    if (!SendCommand(CMD_GET_SAMPLE)) return 0;
+    if (!SendCommand(CMD_GET_SAMPLE)) {
+        ReportFailure();
+        return 0;
+    }
     SendString(fileName);
     m_transferTotal = ReceiveInt();
     if (m_failed) {
@@ -603,17 +724,18 @@ int CServerClient::GetSample(const QString& fileName) {
         return 0;
     }
     StartProgress();
+    m_downloading = true;
     const QString photoPath = ProgramPath(QStringLiteral("Samples/") + fileName);
     int result = 1;
     int32_t size = ReceiveInt();
-    if (!m_failed && size < -1) Fail();
+    if (!m_failed && size < -1) Fail(ServiceFailure::BadReply);
     if (m_failed || size == kNone)
         result = 0;
     else
         result = ReceiveSampleFile(photoPath, size, fileName);
     if (result == 1) {
         size = ReceiveInt();
-        if (!m_failed && size < -1) Fail();
+        if (!m_failed && size < -1) Fail(ServiceFailure::BadReply);
         if (m_failed || size == kNone)
             result = 0;
         else
@@ -628,7 +750,10 @@ int CServerClient::GetSample(const QString& fileName) {
 }
 
 int CServerClient::FetchImage(int32_t job, const QDateTime& orderDate) {
-    if (!SendCommand(CMD_FETCH_IMAGE)) return 0;
+    if (!SendCommand(CMD_FETCH_IMAGE)) {
+        ReportFailure();
+        return 0;
+    }
     SendInt(job);
     SendString(orderDate.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     return ReceiveImage(job);
@@ -637,7 +762,7 @@ int CServerClient::FetchImage(int32_t job, const QDateTime& orderDate) {
 int CServerClient::ReceiveImage(int32_t job) {
     const int32_t replyJob = ReceiveInt();
     if (!m_failed && replyJob != kNone && replyJob != job)
-        Fail(); // a reply for another order: nothing of it is written or marked
+        Fail(ServiceFailure::BadReply); // a reply for another order: nothing of it is written or marked
     if (m_failed) {
         ReportFailure();
         return 0;
@@ -649,6 +774,7 @@ int CServerClient::ReceiveImage(int32_t job) {
         return 0;
     }
     StartProgress();
+    m_downloading = true;
     int result = 1;
     const QString download = ProgramPath(QStringLiteral("Download/"));
     const QString photoPath = download + QString::number(job) + QStringLiteral(".jpg");
@@ -656,7 +782,7 @@ int CServerClient::ReceiveImage(int32_t job) {
     bool ownMessage = false;
     for (const QString& path : {photoPath, maskPath}) {
         const int32_t size = ReceiveInt();
-        if (!m_failed && size < -1) Fail();
+        if (!m_failed && size < -1) Fail(ServiceFailure::BadReply);
         if (m_failed || size == kNone) {
             result = 0;
             break;
@@ -666,7 +792,11 @@ int CServerClient::ReceiveImage(int32_t job) {
             // A cancel is the user's choice, not a failed transfer; a folder that cannot be
             // written is told by the failure's own message.
             if (!m_cancelled && m_unwritableFolder.isEmpty()) {
-                ShowNotice(QStringLiteral("ReceiveImage: %1").arg(LookupString("IDS_RECEIVE_FAILED")));
+                // A time-out or a cut download is named; anything else is the picture's failure.
+                const bool named =
+                    m_failure == ServiceFailure::TimedOut || m_failure == ServiceFailure::CutDownload;
+                ShowNotice(QStringLiteral("ReceiveImage: %1")
+                               .arg(named ? FailureText() : LookupString("IDS_RECEIVE_FAILED")));
                 ownMessage = true;
             }
             result = 0;
@@ -702,7 +832,10 @@ int CServerClient::ReceiveImage(int32_t job) {
 }
 
 int CServerClient::ChangeOrderType(int32_t job, int32_t productCode) {
-    if (!SendCommand(CMD_CHANGE_ORDER_TYPE)) return -1;
+    if (!SendCommand(CMD_CHANGE_ORDER_TYPE)) {
+        ReportFailure();
+        return -1;
+    }
     SendInt(job);
     SendInt(productCode);
     if (m_failed) {
@@ -713,28 +846,24 @@ int CServerClient::ChangeOrderType(int32_t job, int32_t productCode) {
 }
 
 int CServerClient::SendPaymentReference(int32_t job, const QString& reference) {
-    if (!SendCommand(CMD_PAYMENT_REFERENCE)) {
-        ProgramMessageBox(QStringLiteral("%1 %2 %3.")
-                              .arg(LookupString("IDS_NO_SERVER"), LookupString("IDS_PAYMENT_FAILED"))
-                              .arg(job),
-                          MB_ICONEXCLAMATION);
-        return 0;
+    if (SendCommand(CMD_PAYMENT_REFERENCE)) {
+        SendInt(job);
+        SendString(reference);
+        if (!m_failed) return 1;
     }
-    SendInt(job);
-    SendString(reference);
-    if (m_failed) {
-        ProgramMessageBox(QStringLiteral("%1 %2 %3.")
-                              .arg(LookupString("IDS_NO_SERVER"), LookupString("IDS_PAYMENT_FAILED"))
-                              .arg(job),
-                          MB_ICONEXCLAMATION);
-        return 0;
-    }
-    return 1;
+    m_reported = true;
+    ProgramMessageBox(
+        QStringLiteral("%1 %2 %3.").arg(FailureText(), LookupString("IDS_PAYMENT_FAILED")).arg(job),
+        MB_ICONEXCLAMATION);
+    return 0;
 }
 
 int CServerClient::CheckPayCode(int mode, const QString& payCode) {
     if (!FitsString(payCode)) return 1;
-    if (!SendCommand(mode == 1 ? CMD_REDEEM_PAY_CODE : CMD_CHECK_PAY_CODE)) return -1;
+    if (!SendCommand(mode == 1 ? CMD_REDEEM_PAY_CODE : CMD_CHECK_PAY_CODE)) {
+        ReportFailure();
+        return -1;
+    }
     SendString(payCode);
     const int32_t result = ReceiveInt();
     if (m_failed) {
@@ -835,7 +964,10 @@ int CServerClient::SendSystemInfo() {
     utsname name{};
     int major = 0, minor = 0;
     if (uname(&name) != 0 || std::sscanf(name.release, "%d.%d", &major, &minor) != 2) return 0;
-    if (!SendCommand(CMD_SYSTEM_INFO)) return 0;
+    if (!SendCommand(CMD_SYSTEM_INFO)) {
+        ReportFailure();
+        return 0;
+    }
     SendInt(SelectedLanguageSetting());
     SendInt(2);
     SendInt(SystemCodeForVersion(major, minor));
@@ -849,10 +981,13 @@ int CServerClient::SendSystemInfo() {
 int CServerClient::ReceiveUpdateSet(int32_t command, const QString& folder, QStringList* received) {
     const QString dir = ProgramPath(folder);
     ClearReadOnlyFiles(dir + QStringLiteral("/*"));
-    if (!SendCommand(command)) return 0;
+    if (!SendCommand(command)) {
+        ReportFailure();
+        return 0;
+    }
     if (command == CMD_PROGRAM_UPDATE) SendString(programName);
     const int32_t total = ReceiveInt();
-    if (!m_failed && total < kNone) Fail();
+    if (!m_failed && total < kNone) Fail(ServiceFailure::BadReply);
     if (m_failed) {
         ReportFailure();
         return 0;
@@ -861,6 +996,7 @@ int CServerClient::ReceiveUpdateSet(int32_t command, const QString& folder, QStr
     QDir().mkpath(dir);
     m_transferTotal = std::max<int32_t>(0, total);
     StartProgress();
+    m_downloading = true;
     const QString manifestName =
         QString::fromLatin1(update::kManifestName.data(), qsizetype(update::kManifestName.size()));
     const QString signatureName =
@@ -870,7 +1006,7 @@ int CServerClient::ReceiveUpdateSet(int32_t command, const QString& folder, QStr
     int result = 1;
     for (;;) {
         const int32_t size = ReceiveInt();
-        if (!m_failed && size < kNone) Fail();
+        if (!m_failed && size < kNone) Fail(ServiceFailure::BadReply);
         if (m_failed) {
             result = 0;
             break;
@@ -893,7 +1029,7 @@ int CServerClient::ReceiveUpdateSet(int32_t command, const QString& folder, QStr
         bytes += size;
         if (!update::IsPlainFileName(onDisk) || (update::IsReservedName(onDisk) && !manifestPair) ||
             files > int64_t(update::kMaxManifestFiles) || bytes > int64_t(update::kMaxFileSize)) {
-            Fail();
+            Fail(ServiceFailure::BadReply);
             result = -1;
             break;
         }
@@ -1007,7 +1143,10 @@ int32_t CServerClient::ProgramVersionFloor() const {
 }
 
 int CServerClient::CheckUpdates() {
-    if (!SendCommand(CMD_CHECK_VERSIONS)) return 0;
+    if (!SendCommand(CMD_CHECK_VERSIONS)) {
+        ReportFailure();
+        return 0;
+    }
     const int32_t program = ReceiveInt();
     ReceiveInt(); // not used
     const int32_t database = ReceiveInt();

@@ -4,8 +4,8 @@
 //
 // A time-out, an end of stream, a negative string length, a file size below -1, a string
 // longer than the wire allows or a reply naming another job is a protocol failure: the
-// connection closes, the operation answers its failure, and the user is told once that the
-// service cannot be reached unless the operation has its own message.
+// connection closes, the operation answers its failure, and the user is told its cause once
+// unless the operation has its own message. The next request connects again by itself.
 #include "platform/textencoding.h"
 #include "service/core/progress.h"
 #include "service/core/protocol.h"
@@ -102,6 +102,22 @@ QString UpdateFilesFolder();
 // The folder under the program folder that help sets land in.
 QString HelpFolder();
 
+// Why the last request failed, so that its message can name the cause.
+enum class ServiceFailure {
+    None,
+    NotConnected, // no connection to use: none at start, or the program closed it; nothing is told
+    Refused,      // nothing listens at the service's address
+    Unreachable,  // the service's address cannot be reached (unknown name, no route)
+    TimedOut,     // the service did not answer within its limit
+    Closed,       // the service ended the connection in the middle of an exchange
+    Reset,        // the connection was reset
+    CutDownload,  // the connection ended or was reset in the middle of a download
+    BadReply,     // a reply the protocol does not allow
+    Cancelled,    // the user cancelled the transfer
+    Unwritable,   // a received file could not be written here
+    Other,        // a failure on this side, such as an order photograph that cannot be read
+};
+
 class CServerClient {
 public:
     CServerClient();
@@ -115,7 +131,10 @@ public:
     // 0 on success; the socket's error code when the TCP connection fails; 1 when the handshake
     // failed (the socket is then closed).
     int Reconnect();
+    // Closes the connection for good: requests fail quietly until the next Connect.
     void Disconnect();
+    // Closes a connection whose state cannot be trusted; the next request connects again.
+    void DropConnection();
     // Also true after a cancelled transfer: its connection was dropped, and the next request
     // connects again by itself.
     bool IsConnected() const;
@@ -128,9 +147,19 @@ public:
     int32_t ReceiveInt();
     QByteArray ReceiveString();
     float ReceiveNumber();
-    // 1 when the connection is alive and the command was sent, else 0 (nothing sent).
+    // 1 when the connection is alive and the command was sent, else 0 (nothing sent). Once a
+    // connection was made, a request that finds it gone (a failed or cancelled request closed
+    // it, or the server ended it while the program was idle) first connects again, once and
+    // without a word; when that fails, Failed() is true and the request tells the cause.
     int SendCommand(int32_t command);
     bool Failed() const { return m_failed; }
+    // The cause of the running or last request's failure; None when it has not failed.
+    ServiceFailure LastFailure() const { return m_failure; }
+    // The request failed because its new connection could not be made.
+    bool ConnectFailed() const { return m_connectFailed; }
+    // The message that names the cause of the failure: the folder for Unwritable, "no service"
+    // when there is no better cause, and nothing for a cancel.
+    QString FailureText() const;
     // The user cancelled the transfer of the running request: no message is due, the partial
     // file is gone, and the next request connects again silently.
     bool Cancelled() const { return m_cancelled; }
@@ -216,8 +245,17 @@ public:
 private:
     // The length as an int, then the bytes: the framing of both kinds of string.
     int SendCounted(const QByteArray& bytes);
-    void Fail();
-    // Shows the no-service message once per failed exchange.
+    // Ends the exchange as failed. `why` is the cause when it is not the socket's (a reply the
+    // protocol does not allow, a fault on this side); the first cause of an exchange is kept.
+    void Fail(ServiceFailure why = ServiceFailure::None);
+    // Forgets the failure of the last exchange.
+    void ResetFailure();
+    void CloseConnection();
+    // The idle limit of a wait for an integer or a string. Without the progress dialog nothing
+    // can cancel the wait, so all such waits up to the next command or dialog share one total
+    // limit as well.
+    int FieldWaitMs();
+    // Shows the failure's message (FailureText) once per failed exchange.
     void ReportFailure();
     int ReceiveImage(int32_t job);
     int ReceiveSampleFile(const QString& path, int32_t size, const QString& label);
@@ -239,6 +277,15 @@ private:
     bool m_reported = false;
     bool m_cancelled = false;
     bool m_resumeAfterCancel = false;
+    // A connection was made since the last Connect and not closed by Disconnect: one that is
+    // found gone is made again.
+    bool m_wasConnected = false;
+    bool m_connectFailed = false;
+    // Between StartProgress and StopProgress of a download, or inside a file's bytes: an end
+    // of the connection there is a cut download.
+    bool m_downloading = false;
+    bool m_inFile = false;
+    ServiceFailure m_failure = ServiceFailure::None;
     QString m_unwritableFolder;
     int64_t m_uploadQueued = -1; // bytes of the running upload handed to the socket, -1: none
 

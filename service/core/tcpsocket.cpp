@@ -74,6 +74,30 @@ bool ResolveIPv4(const std::string& host, in_addr& out, int timeoutMs, const std
     return state->ok;
 }
 
+// The cause a failed system call's errno stands for.
+SocketError ErrorOf(int error) {
+    switch (error) {
+    case ECONNRESET:
+    case ECONNABORTED:
+    case EPIPE:
+    case ENOTCONN:
+    case ENETRESET:
+        return SocketError::Reset;
+    case ETIMEDOUT:
+        return SocketError::TimedOut;
+    case ECONNREFUSED:
+        return SocketError::Refused;
+    case EHOSTUNREACH:
+    case ENETUNREACH:
+    case EHOSTDOWN:
+    case ENETDOWN:
+    case EADDRNOTAVAIL:
+        return SocketError::Unreachable;
+    default:
+        return SocketError::Other;
+    }
+}
+
 } // namespace
 
 CTcpSocket::CTcpSocket() = default;
@@ -100,6 +124,8 @@ void CTcpSocket::Adopt(int fd) {
     Close();
     m_fd = fd;
     m_interrupted = false;
+    m_error = SocketError::None;
+    m_deadline.reset();
     if (m_fd >= 0) ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) | O_NONBLOCK);
 }
 
@@ -109,19 +135,32 @@ int64_t CTcpSocket::Unsent() const {
     return queued;
 }
 
+void CTcpSocket::FailWith(int error) {
+    m_error = ErrorOf(error);
+}
+
 int CTcpSocket::Wait(short events, int idleTimeoutMs) {
-    auto deadline = Clock::now() + std::chrono::milliseconds(idleTimeoutMs);
+    auto idleEnd = Clock::now() + std::chrono::milliseconds(idleTimeoutMs);
     int64_t unsent = Unsent();
     for (;;) {
         if (interrupt && interrupt()) {
             m_interrupted = true;
+            m_error = SocketError::Interrupted;
             return -1;
         }
-        const int slice = std::min(MsLeft(deadline), kPumpSliceMs);
+        // The deadline is looked at before the poll, so a byte that comes just then does not
+        // buy a trickle another round.
+        if (m_deadline && Clock::now() >= *m_deadline) {
+            m_error = SocketError::TimedOut;
+            return 0;
+        }
+        const Clock::time_point end = m_deadline ? std::min(idleEnd, *m_deadline) : idleEnd;
+        const int slice = std::min(MsLeft(end), kPumpSliceMs);
         pollfd p{m_fd, events, 0};
         int r = ::poll(&p, 1, slice);
         if (r < 0) {
             if (errno == EINTR) continue;
+            FailWith(errno);
             return -1;
         }
         if (r > 0) return 1;
@@ -129,13 +168,29 @@ int CTcpSocket::Wait(short events, int idleTimeoutMs) {
         // The peer taking our bytes is activity too: an upload on a slow link waits for room
         // (or for its reply) while the queue drains.
         const int64_t now = Unsent();
-        if (now < unsent) deadline = Clock::now() + std::chrono::milliseconds(idleTimeoutMs);
+        if (now < unsent) idleEnd = Clock::now() + std::chrono::milliseconds(idleTimeoutMs);
         unsent = now;
-        if (MsLeft(deadline) == 0) return 0;
+        if (MsLeft(m_deadline ? std::min(idleEnd, *m_deadline) : idleEnd) == 0) {
+            m_error = SocketError::TimedOut;
+            return 0;
+        }
     }
 }
 
 int CTcpSocket::Connect(const std::string& host, int port) {
+    m_deadline.reset();
+    m_error = SocketError::None;
+    const int error = Open(host, port);
+    if (error == 0)
+        m_error = SocketError::None;
+    else if (error == EINVAL)
+        m_error = SocketError::Other;
+    else if (m_error != SocketError::Interrupted)
+        FailWith(error);
+    return error;
+}
+
+int CTcpSocket::Open(const std::string& host, int port) {
     Close();
     m_interrupted = false;
     if (port <= 0 || port > 65535) return EINVAL;
@@ -162,7 +217,7 @@ int CTcpSocket::Connect(const std::string& host, int port) {
         int r = Wait(POLLOUT, std::max(0, connectTimeoutMs - spent));
         if (r <= 0) {
             Close();
-            return r == 0 ? ETIMEDOUT : EIO;
+            return r == 0 ? ETIMEDOUT : m_interrupted ? EINTR : EIO;
         }
         int error = 0;
         socklen_t len = sizeof error;
@@ -190,12 +245,18 @@ bool CTcpSocket::IsConnected() const {
 }
 
 long CTcpSocket::SendSome(const void* data, size_t size, int idleTimeoutMs) {
-    if (m_fd < 0 || size == 0) return -1;
+    if (m_fd < 0 || size == 0) {
+        m_error = m_fd < 0 ? SocketError::Closed : SocketError::Other;
+        return -1;
+    }
     for (;;) {
         ssize_t n = ::send(m_fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) return static_cast<long>(n);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            FailWith(errno);
+            return -1;
+        }
         if (Wait(POLLOUT, idleTimeoutMs) <= 0) return -1;
     }
 }
@@ -212,13 +273,22 @@ bool CTcpSocket::SendAll(const void* data, size_t size, int idleTimeoutMs) {
 }
 
 long CTcpSocket::ReceiveSome(void* data, size_t size, int idleTimeoutMs) {
-    if (m_fd < 0 || size == 0) return -1;
+    if (m_fd < 0 || size == 0) {
+        m_error = m_fd < 0 ? SocketError::Closed : SocketError::Other;
+        return -1;
+    }
     for (;;) {
         ssize_t n = ::recv(m_fd, data, size, MSG_DONTWAIT);
         if (n > 0) return static_cast<long>(n);
-        if (n == 0) return -1; // the peer closed the connection
+        if (n == 0) { // the peer closed the connection
+            m_error = SocketError::Closed;
+            return -1;
+        }
         if (errno == EINTR) continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            FailWith(errno);
+            return -1;
+        }
         if (Wait(POLLIN, idleTimeoutMs) <= 0) return -1;
     }
 }
@@ -235,24 +305,43 @@ bool CTcpSocket::ReceiveExact(void* data, size_t size, int idleTimeoutMs) {
 }
 
 bool CTcpSocket::Flush(int idleTimeoutMs) {
-    if (m_fd < 0) return false;
+    if (m_fd < 0) {
+        m_error = SocketError::Closed;
+        return false;
+    }
     auto deadline = Clock::now() + std::chrono::milliseconds(idleTimeoutMs);
     int64_t unsent = Unsent();
     // Short slices first: on a fast link the queue empties at once.
     for (int slice = 1; unsent > 0; slice = std::min(slice * 2, kPumpSliceMs)) {
         if (interrupt && interrupt()) {
             m_interrupted = true;
+            m_error = SocketError::Interrupted;
             return false;
         }
         pollfd p{m_fd, 0, 0}; // only errors and hang-ups end the sleep early
         const int r = ::poll(&p, 1, std::min(slice, std::max(1, MsLeft(deadline))));
-        if (r < 0 && errno != EINTR) return false;
-        if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return false;
+        if (r < 0 && errno != EINTR) {
+            FailWith(errno);
+            return false;
+        }
+        if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) {
+            int error = 0;
+            socklen_t len = sizeof error;
+            ::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &len);
+            if (error != 0)
+                FailWith(error);
+            else
+                m_error = SocketError::Closed;
+            return false;
+        }
         if (pump) pump();
         const int64_t now = Unsent();
         if (now < unsent) deadline = Clock::now() + std::chrono::milliseconds(idleTimeoutMs);
         unsent = now;
-        if (unsent > 0 && MsLeft(deadline) == 0) return false;
+        if (unsent > 0 && MsLeft(deadline) == 0) {
+            m_error = SocketError::TimedOut;
+            return false;
+        }
     }
     return true;
 }

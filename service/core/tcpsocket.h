@@ -6,15 +6,30 @@
 //
 // The time-outs are idle time-outs: a wait fails only when no byte moved in either direction
 // for the whole limit (a byte received, or a byte of ours taken off the send queue by the
-// peer), however long the whole exchange takes. A slow link works; a dead one fails.
+// peer), however long the whole exchange takes. A slow link works; a dead one fails. A
+// deadline on top of them ends every wait at a fixed time, however many bytes trickle in.
 #include "service/core/protocol.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace service {
+
+// Why the last failed operation of the socket failed.
+enum class SocketError {
+    None,
+    TimedOut,    // the idle limit, the deadline or the connect time-out passed
+    Closed,      // the peer ended the connection (end of stream), or none is open
+    Reset,       // the connection was reset or broke
+    Refused,     // nothing listens at the address
+    Unreachable, // the host's name or its network cannot be reached
+    Interrupted, // the interrupt hook asked
+    Other,
+};
 
 class CTcpSocket {
 public:
@@ -57,6 +72,15 @@ public:
     // True when the last failed wait ended because the interrupt hook asked for it; cleared by
     // the next connection.
     bool Interrupted() const { return m_interrupted; }
+    // The cause of the last failure of a connect, send, receive or flush.
+    SocketError LastError() const { return m_error; }
+
+    // Every wait from now on fails as a time-out once `when` has passed, whatever its idle
+    // limit; bytes already waiting on the socket are still taken. Cleared by ClearDeadline and
+    // by the next connection.
+    void SetDeadline(std::chrono::steady_clock::time_point when) { m_deadline = when; }
+    void ClearDeadline() { m_deadline.reset(); }
+    bool HasDeadline() const { return m_deadline.has_value(); }
 
     // Time-outs in milliseconds; tests shorten them.
     int connectTimeoutMs = kConnectTimeoutMs;
@@ -64,6 +88,11 @@ public:
     int ioTimeoutMs = kIoTimeoutMs;
     // The bytes of a file.
     int fileIdleTimeoutMs = kFileIdleTimeoutMs;
+    // The limits of waits that show no progress dialog and so cannot be cancelled (the client
+    // applies them): all the integers and strings of one request together, and the least
+    // average rate of a file, in bytes per second, after its first fileIdleTimeoutMs.
+    int replyLimitMs = kReplyLimitMs;
+    int64_t fileLeastRate = kFileLeastRate;
     // Called at least every kPumpSliceMs while a wait goes on.
     std::function<void()> pump;
     // Asked at every slice of a wait: true ends the wait as a failure with Interrupted() set.
@@ -73,8 +102,14 @@ private:
     // Waits until the socket is ready for `events`; 1 ready, 0 idle time-out, -1 error or
     // interrupt. Bytes of ours leaving the send queue count as activity and restart the limit.
     int Wait(short events, int idleTimeoutMs);
+    // Connect without the bookkeeping of the cause.
+    int Open(const std::string& host, int port);
+    // Notes the cause of a failed system call from its errno.
+    void FailWith(int error);
     int m_fd = -1;
     bool m_interrupted = false;
+    SocketError m_error = SocketError::None;
+    std::optional<std::chrono::steady_clock::time_point> m_deadline;
 };
 
 } // namespace service

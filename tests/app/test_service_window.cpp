@@ -22,6 +22,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocalSocket>
@@ -372,12 +373,12 @@ TEST_F(ServiceWindowTest, SendingAnOwnImageConnectsWhenAskedAndThenRunsTheWizard
     EXPECT_FALSE(PriceText().isEmpty());
     EXPECT_EQ(wizards, 2);
 
-    // Yes, but the server is gone: "IDS_NO_SERVER", no wizard.
+    // Yes, but the server is gone: the message names the refused connection, no wizard.
     dlg->Server().Disconnect();
     server->Stop();
     SendAppMessage(dlg.get(), WM_SEND_OWN_IMAGE);
     ASSERT_EQ(rec.boxes.size(), 4u);
-    EXPECT_EQ(rec.boxes[3].text, QStringLiteral("IDS_NO_SERVER"));
+    EXPECT_EQ(rec.boxes[3].text, QStringLiteral("IDS_SERVICE_REFUSED"));
     EXPECT_FALSE(rec.boxes[3].hasCaption);
     EXPECT_EQ(rec.boxes[3].flags & MB_ICONMASK, unsigned(MB_ICONEXCLAMATION));
     EXPECT_EQ(wizards, 2);
@@ -773,6 +774,102 @@ TEST_F(ServiceWindowTest, ASampleWithoutItsMaskIsFetchedAgainWhenItIsOpened) {
     open();
     EXPECT_EQ(Logged("CMD_GET_SAMPLE name=\"away.jpg\""), 3);
     EXPECT_EQ(dlg->ViewMode(), 2);
+}
+
+TEST_F(ServiceWindowTest, AServerRestartedWhileTheWindowWasIdleIsNoticedWithoutAWord) {
+    dlg->OnTimer(0);
+    // The server goes away and comes back; the window's socket is left half-closed.
+    ASSERT_TRUE(server->DropClient());
+    dlg->OnImages();
+    dlg->OnOwnImages();
+    EXPECT_FALSE(PriceText().isEmpty());
+    EXPECT_EQ(server->Connections(), 2);
+    EXPECT_EQ(Logged("CMD_GET_PRICES"), 1);
+    EXPECT_TRUE(rec.boxes.empty()) << rec.boxes[0].text.toStdString();
+}
+
+TEST_F(ServiceWindowTest, AServiceGoneForGoodIsToldOnceByItsCauseWhenTheOwnImagesOpen) {
+    WriteOrders({Order(1001, 0), Order(1002, 0)});
+    dlg->OnTimer(0);
+    dlg->UpdateOwnImages();
+    server->Stop();
+    dlg->OnImages();
+    dlg->OnOwnImages();
+    // One message for the click: the second order and the prices do not ask again.
+    ASSERT_EQ(rec.boxes.size(), 1u);
+    EXPECT_EQ(rec.boxes[0].text, QStringLiteral("IDS_SERVICE_REFUSED"));
+    EXPECT_EQ(rec.boxes[0].flags & MB_ICONMASK, unsigned(MB_ICONEXCLAMATION));
+    EXPECT_TRUE(PriceText().isEmpty());
+    EXPECT_EQ(dlg->OwnTiles()[0]->Caption2(), QStringLiteral("IDS_UNDER_MASKING"));
+}
+
+TEST_F(ServiceWindowTest, ATricklingServerHoldsTheThumbnailsAndThePricesOnlyUntilTheirLimits) {
+    // The server holds the thumbnails this folder lacks, and sends what it is asked for a byte
+    // every 300 ms: whole only after minutes.
+    QByteArray jpeg;
+    ASSERT_TRUE(EncodeJpeg(Dib(12, 9, 90), 90, jpeg).ok);
+    for (const char* name : {"h1.tbn", "h2.tbn", "h3.tbn"})
+        WriteAll(folder.File(QStringLiteral("ServerSamples/") + name), jpeg);
+    dlg.reset();
+    server->Stop();
+    devserver::Options opt;
+    opt.samplesDir = folder.File("ServerSamples");
+    opt.stateDir = serverState.path();
+    opt.trickleMs = 300;
+    server = std::make_unique<devserver::DevServer>(opt);
+    ASSERT_TRUE(server->Start());
+    QByteArray db = Database("House 1", ServerSettings());
+    db.replace("h1.bmp", "h1.jpg").replace("h2.bmp", "h2.jpg").replace("h3.bmp", "h3.jpg");
+    folder.Write("DataBase/Kantavo_eng.xml", db);
+    dlg = std::make_unique<CMainDlg>();
+    dlg->show();
+    // Short limits in place of the program's 30 s and 10 s.
+    constexpr int kLimitMs = 2000, kMarginMs = 5000;
+    dlg->Server().Socket().replyLimitMs = kLimitMs;
+    dlg->Server().Socket().fileIdleTimeoutMs = kLimitMs;
+    dlg->OnTimer(0);
+    ASSERT_TRUE(dlg->Server().IsConnected());
+    // The window's events go on being handled while it waits.
+    int pumps = 0;
+    const auto windowPump = dlg->Server().Progress().eventPump;
+    dlg->Server().Progress().eventPump = [&](bool all) {
+        ++pumps;
+        if (windowPump) windowPump(all);
+    };
+    const struct {
+        const char* name;
+        int command;
+        std::function<void()> action;
+    } cases[] = {
+        {"the sample thumbnails of a category", service::CMD_GET_SAMPLE_THUMB,
+         [&] {
+             dlg->OnImages();
+             ClickRow(qobject_cast<QListWidget*>(Item(IDC_CATEGORY_LIST)), 0);
+         }},
+        {"the prices of the own images", service::CMD_GET_PRICES, [&] { dlg->OnOwnImages(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rec.boxes.clear();
+        pumps = 0;
+        // A new connection whose replies to the command trickle.
+        server->SetFault(devserver::Fault::Trickle, c.command);
+        ASSERT_EQ(dlg->Server().Reconnect(), 0);
+        QElapsedTimer timer;
+        timer.start();
+        c.action();
+        const qint64 spent = timer.elapsed();
+        EXPECT_GE(spent, kLimitMs - 10);
+        EXPECT_LT(spent, 2 * kLimitMs + kMarginMs);
+        EXPECT_GT(pumps, 0);
+        ASSERT_EQ(rec.boxes.size(), 1u);
+        EXPECT_EQ(rec.boxes[0].text, QStringLiteral("IDS_SERVICE_TIMEOUT"));
+    }
+    // One thumbnail was asked for: the rest of the fill did not wait on the server again.
+    EXPECT_EQ(Logged("CMD_GET_SAMPLE_THUMB"), 1);
+    for (CCaptionTile* t : dlg->SampleTiles())
+        EXPECT_FALSE(t->HasPicture());
+    EXPECT_TRUE(PriceText().isEmpty());
 }
 
 // Asked by the updater through the single-instance channel, the window ends as its close box

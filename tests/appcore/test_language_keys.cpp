@@ -110,11 +110,17 @@ TEST(LanguageKeys, NoticesFitTheNoticeInEveryLanguage) {
     const struct {
         const char* key;
         const char* prefix;
-    } notices[] = {{"IDS_SETTINGS_NOT_SAVED", ""},        {"IDS_UPDATE_REFUSED", ""},
-                   {"IDS_UPDATE_NO_KEY", ""},             {"IDS_UPDATE_DATA_REFUSED", ""},
+    } notices[] = {{"IDS_SETTINGS_NOT_SAVED", ""},
+                   {"IDS_UPDATE_REFUSED", ""},
+                   {"IDS_UPDATE_NO_KEY", ""},
+                   {"IDS_UPDATE_DATA_REFUSED", ""},
                    {"IDS_PHOTO_INCOMPLETE", "JpgOpen: "},
-                   {"IDS_PHOTO_DAMAGED", "JpgOpen: "},    {"IDS_PHOTO_UNSUPPORTED", "JpgOpen: "},
-                   {"IDS_PHOTO_TOO_LARGE", "JpgOpen: "}};
+                   {"IDS_PHOTO_DAMAGED", "JpgOpen: "},
+                   {"IDS_PHOTO_UNSUPPORTED", "JpgOpen: "},
+                   {"IDS_PHOTO_TOO_LARGE", "JpgOpen: "},
+                   // A finished picture that did not arrive says why after "ReceiveImage: ".
+                   {"IDS_SERVICE_TIMEOUT", "ReceiveImage: "},
+                   {"IDS_DOWNLOAD_CUT", "ReceiveImage: "}};
     for (const auto& [key, prefix] : notices) {
         const QString english = englishTexts.value(QLatin1String(key));
         for (const LanguageInfo& lang : Languages()) {

@@ -1,6 +1,7 @@
 // Every fault mode of the development server against the client's requests that carry files
-// or many fields: the result, the one message, the time (below the shortened time-out plus a
-// margin), no file or temporary file left, the order records untouched, the connection closed.
+// or many fields: the result, the one message and the cause it names, the time (below the
+// shortened time-out plus a margin), no file or temporary file left, the order records
+// untouched, the connection closed.
 #include "platform/settings.h"
 #include "platform/stringtable.h"
 #include "service/core/orderrecords.h"
@@ -28,7 +29,33 @@ constexpr int kMarginMs = 4000;
 constexpr int kStallMs = 60000;
 
 enum class Op { GetSample, FetchImage, GetPrices, SendOrder };
-enum class Message { None, NoServer, ReceiveFailed };
+// What the user is told: nothing, a box naming the cause, or the finished image's own notice
+// naming it.
+enum class Message { None, TimedOut, CutDownload, BadReply, ReceiveTimedOut, ReceiveCut };
+
+QString BoxText(Message m) {
+    switch (m) {
+    case Message::TimedOut:
+        return QStringLiteral("IDS_SERVICE_TIMEOUT");
+    case Message::CutDownload:
+        return QStringLiteral("IDS_DOWNLOAD_CUT");
+    case Message::BadReply:
+        return QStringLiteral("IDS_SERVICE_BAD_REPLY");
+    default:
+        return {};
+    }
+}
+
+QString NoticeText(Message m) {
+    switch (m) {
+    case Message::ReceiveTimedOut:
+        return QStringLiteral("ReceiveImage: IDS_SERVICE_TIMEOUT");
+    case Message::ReceiveCut:
+        return QStringLiteral("ReceiveImage: IDS_DOWNLOAD_CUT");
+    default:
+        return {};
+    }
+}
 
 const char* OpName(Op op) {
     switch (op) {
@@ -70,28 +97,29 @@ struct Case {
 // (no string in a sample reply, no file in a price reply) leaves the request whole. The reply
 // to an order is read by the order's own sender, which reports it; the client shows nothing.
 const Case kCases[] = {
-    {Fault::Stall, "stall", Op::GetSample, false, Message::NoServer},
-    {Fault::Stall, "stall", Op::FetchImage, false, Message::ReceiveFailed},
-    {Fault::Stall, "stall", Op::GetPrices, false, Message::NoServer},
+    {Fault::Stall, "stall", Op::GetSample, false, Message::TimedOut},
+    {Fault::Stall, "stall", Op::FetchImage, false, Message::ReceiveTimedOut},
+    {Fault::Stall, "stall", Op::GetPrices, false, Message::TimedOut},
     {Fault::Stall, "stall", Op::SendOrder, false, Message::None},
-    {Fault::DropFile, "drop-file", Op::GetSample, false, Message::NoServer},
-    {Fault::DropFile, "drop-file", Op::FetchImage, false, Message::ReceiveFailed},
+    {Fault::DropFile, "drop-file", Op::GetSample, false, Message::CutDownload},
+    {Fault::DropFile, "drop-file", Op::FetchImage, false, Message::ReceiveCut},
     {Fault::DropFile, "drop-file", Op::GetPrices, true, Message::None},
     {Fault::DropFile, "drop-file", Op::SendOrder, true, Message::None},
     {Fault::HugeString, "huge-string", Op::GetSample, true, Message::None},
     {Fault::HugeString, "huge-string", Op::FetchImage, true, Message::None},
-    {Fault::HugeString, "huge-string", Op::GetPrices, false, Message::NoServer},
+    {Fault::HugeString, "huge-string", Op::GetPrices, false, Message::BadReply},
     {Fault::HugeString, "huge-string", Op::SendOrder, false, Message::None},
-    {Fault::NegativeFileSize, "negative-file-size", Op::GetSample, false, Message::NoServer},
-    {Fault::NegativeFileSize, "negative-file-size", Op::FetchImage, false, Message::NoServer},
+    {Fault::NegativeFileSize, "negative-file-size", Op::GetSample, false, Message::BadReply},
+    {Fault::NegativeFileSize, "negative-file-size", Op::FetchImage, false, Message::BadReply},
     {Fault::NegativeFileSize, "negative-file-size", Op::GetPrices, true, Message::None},
     {Fault::NegativeFileSize, "negative-file-size", Op::SendOrder, true, Message::None},
-    {Fault::RandomBytes, "random-bytes", Op::GetSample, false, Message::NoServer},
-    {Fault::RandomBytes, "random-bytes", Op::FetchImage, false, Message::NoServer},
-    {Fault::RandomBytes, "random-bytes", Op::GetPrices, false, Message::NoServer},
+    // The garbage announces a photograph whose bytes never come: the connection ends inside it.
+    {Fault::RandomBytes, "random-bytes", Op::GetSample, false, Message::CutDownload},
+    {Fault::RandomBytes, "random-bytes", Op::FetchImage, false, Message::BadReply},
+    {Fault::RandomBytes, "random-bytes", Op::GetPrices, false, Message::BadReply},
     {Fault::RandomBytes, "random-bytes", Op::SendOrder, false, Message::None},
     {Fault::OtherJob, "other-job", Op::GetSample, true, Message::None},
-    {Fault::OtherJob, "other-job", Op::FetchImage, false, Message::NoServer},
+    {Fault::OtherJob, "other-job", Op::FetchImage, false, Message::BadReply},
     {Fault::OtherJob, "other-job", Op::GetPrices, true, Message::None},
     {Fault::OtherJob, "other-job", Op::SendOrder, true, Message::None},
     {Fault::SlowInt, "slow-int", Op::GetSample, true, Message::None},
@@ -200,13 +228,14 @@ TEST(ClientFaults, EveryFaultModeAgainstEveryRequest) {
         EXPECT_EQ(ok, c.ok);
         EXPECT_LT(spent, kTimeoutMs + kMarginMs);
         const size_t boxes = reports.boxes.size();
-        int receiveNotices = 0;
+        QStringList receiveNotices;
         for (const QString& n : reports.notices)
-            receiveNotices += n == QStringLiteral("ReceiveImage: receive failed") ? 1 : 0;
-        EXPECT_EQ(boxes, c.message == Message::NoServer ? 1u : 0u);
-        EXPECT_EQ(receiveNotices, c.message == Message::ReceiveFailed ? 1 : 0);
+            if (n.startsWith(QLatin1String("ReceiveImage: "))) receiveNotices << n;
+        const QString box = BoxText(c.message), notice = NoticeText(c.message);
+        EXPECT_EQ(boxes, box.isEmpty() ? 0u : 1u);
+        EXPECT_EQ(receiveNotices, notice.isEmpty() ? QStringList{} : QStringList{notice});
         if (boxes == 1) {
-            EXPECT_EQ(reports.boxes[0].text, QStringLiteral("No service."));
+            EXPECT_EQ(reports.boxes[0].text, box);
         }
         if (!c.ok) {
             EXPECT_TRUE(FilesBelow(folder.Path()).isEmpty())

@@ -160,7 +160,7 @@ TEST_F(SlowLink, ALinkThatGoesSilentFailsWithinTheIdleLimitAndAMargin) {
         const char* message;
     } cases[] = {
         // Silent in the middle of the photograph, and the server no longer reading the upload.
-        {"reply stalls", Direction::Receive, Fault::Stall, CMD_GET_SAMPLE, "No service."},
+        {"reply stalls", Direction::Receive, Fault::Stall, CMD_GET_SAMPLE, "IDS_SERVICE_TIMEOUT"},
         {"upload stalls", Direction::Send, Fault::StallUpload, CMD_SEND_ORDER, "Send failed."},
     };
     for (const auto& c : cases) {

@@ -505,6 +505,7 @@ TEST_F(PayCodeTest, LeavingThePicturePageChecksThePayCode) {
                        "customer support.");
     ASSERT_EQ(PayCodeRefusedText(), refused);
     const QString standardOnly = LookupString("IDS_VALID_STANDARD");
+    const QString noService = LookupString("IDS_NO_SERVER");
     const struct {
         const char* what;
         const char* code;
@@ -521,7 +522,8 @@ TEST_F(PayCodeTest, LeavingThePicturePageChecksThePayCode) {
         {"accepted", "KSR-1000", false, nullptr, false, true, 1, nullptr, true, 1},
         {"refused", "NOPE-1", false, nullptr, false, false, 1, &refused, false, 0},
         {"used earlier in the run", "KSR-2000", false, "KSR-2000", false, false, 0, &refused, true, 0},
-        {"not connected", "KSR-1000", false, nullptr, true, false, 0, &refused, false, 0},
+        // Not asked is not refused: the code stays for the next try.
+        {"not connected", "KSR-1000", false, nullptr, true, false, 0, &noService, true, 0},
         {"with fast delivery", "KSR-1000", true, nullptr, false, false, 0, &standardOnly, true, 0},
     };
     for (const auto& c : cases) {
@@ -554,6 +556,22 @@ TEST_F(PayCodeTest, LeavingThePicturePageChecksThePayCode) {
         EXPECT_EQ(p->payCode, shown);
         EXPECT_EQ(p->IsPayCodeAccepted(shown), c.accepted == 1);
     }
+}
+
+TEST_F(PayCodeTest, AServiceThatWentAwayIsToldByItsCauseAndTheCodeStays) {
+    SetUserLocaleForTesting(9, 44);
+    CSendPropertySheet sheet(nullptr, &client);
+    sheet.SetActivePage(2);
+    CImagePropertyPage3* p = sheet.Page3();
+    SetDlgItemText(p, CImagePropertyPage3::IDC_PAY_CODE, QStringLiteral("KSR-1000"));
+    server->Stop(); // the connection ends, and the port refuses the next one
+    ReportRecorder rec;
+    sheet.PressButton(CSendPropertySheet::kNext);
+    EXPECT_EQ(sheet.ActiveIndex(), 2);
+    ASSERT_EQ(rec.boxes.size(), 1u);
+    EXPECT_EQ(rec.boxes[0].text, LookupString("IDS_SERVICE_REFUSED"));
+    EXPECT_EQ(GetDlgItemText(p, CImagePropertyPage3::IDC_PAY_CODE), QStringLiteral("KSR-1000"));
+    EXPECT_FALSE(p->IsPayCodeAccepted(QStringLiteral("KSR-1000")));
 }
 
 TEST_F(PayCodeTest, EveryLeaveAsksTheServerAgainAndTheOrderTakesThePage) {

@@ -99,6 +99,8 @@ Fault FaultFromName(const std::string& n) {
         {"bad-names", Fault::BadNames},
         {"cut-set", Fault::CutSet},
         {"endless-list", Fault::EndlessList},
+        {"trickle", Fault::Trickle},
+        {"reset", Fault::Reset},
     };
     for (const auto& [name, f] : names)
         if (n == name) return f;
@@ -162,8 +164,29 @@ struct DevServer::Conn {
             faultUsed = true;
             Stall();
         }
+        if (FaultHere(Fault::Reset) && replyBytes + n > faultAfter) {
+            Write(data, std::max<int64_t>(0, faultAfter - replyBytes));
+            faultUsed = true;
+            ResetConnection();
+        }
+        if (FaultHere(Fault::Trickle)) {
+            // One byte at a time, until the reply is out, the client hangs up or the server stops.
+            for (int64_t i = 0; i < n; ++i) {
+                if (replyBytes + i > 0 && server.WaitFor(fd, POLLRDHUP, server.m_opt.trickleMs) != 0)
+                    throw Abort{};
+                Write(data + i, 1);
+            }
+            replyBytes += n;
+            return;
+        }
         Write(data, n);
         replyBytes += n;
+    }
+    // Closes at once with a reset, dropping whatever is still queued.
+    [[noreturn]] void ResetConnection() {
+        const linger hard{1, 0};
+        setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        throw Abort{};
     }
     void Write(const char* data, int64_t n) {
         while (n > 0) {
@@ -438,9 +461,28 @@ void DevServer::Serve() {
         ++m_connections;
         const int one = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        {
+            std::lock_guard lock(m_mutex);
+            m_clientFd = fd;
+        }
         HandleConnection(fd);
-        close(fd);
+        {
+            std::lock_guard lock(m_mutex);
+            m_clientFd = -1;
+            close(fd);
+            ++m_closed;
+        }
+        m_closedChanged.notify_all();
     }
+}
+
+bool DevServer::DropClient() {
+    std::unique_lock lock(m_mutex);
+    if (m_clientFd < 0) return false;
+    // Both directions end: the serving thread reads the end of the stream and closes.
+    shutdown(m_clientFd, SHUT_RDWR);
+    const int closed = m_closed;
+    return m_closedChanged.wait_for(lock, std::chrono::seconds(30), [&] { return m_closed != closed; });
 }
 
 QString DevServer::FindFile(const QString& folder, const QString& name) const {
@@ -594,8 +636,11 @@ void DevServer::HandleConnection(int fd) {
 
         for (;;) {
             // Between requests a client may stay silent as long as it likes: the program keeps
-            // its connection for the whole of its run. Only a stop or the client's leaving ends it.
-            if (WaitFor(fd, POLLIN, -1) <= 0) throw Abort{};
+            // its connection for the whole of its run. Only a stop or the client's leaving ends it,
+            // or, when asked for, a silence as long as `dropIdleMs`.
+            const int waited = WaitFor(fd, POLLIN, m_opt.dropIdleMs);
+            if (waited == 0) AddLog("idle connection dropped");
+            if (waited <= 0) throw Abort{};
             const int32_t cmd = c.ReadInt();
             std::ostringstream log;
             auto files = [&](const QString& set) {

@@ -40,6 +40,9 @@ enum class Fault {
     BadNames,     // the first file of any update set goes out under `faultName`
     CutSet,       // any update set breaks off after `faultAfterBytes` whole files
     EndlessList,  // any update set lists empty files without end
+    // Faults of any reply:
+    Trickle, // every byte of the chosen replies goes out `trickleMs` after the one before
+    Reset,   // resets the connection after `faultAfterBytes` bytes of the reply
 };
 // "wrong-answer", "absurd-greeting", ... ; Fault::None for an unknown name.
 Fault FaultFromName(const std::string& name);
@@ -72,6 +75,8 @@ struct Options {
     int64_t faultAfterBytes = 0;
     std::string faultName = "../x";                // the file name Fault::BadNames sends
     int stallMs = 120000;                          // how long a stall lasts unless the server stops first
+    int trickleMs = 1000;                          // the pause between two bytes of Fault::Trickle
+    int dropIdleMs = -1; // >= 0: a client silent this long between requests is dropped
     int64_t throttleBytesPerSecond = 0;            // > 0: each direction moves at most this fast
     int idleExitMs = -1;                           // >= 0: stop this long after the last client left
     std::function<void(const std::string&)> onLog; // each log line as it is made
@@ -110,6 +115,10 @@ public:
     std::vector<std::string> WaitForLines(const std::string& prefix, size_t count, int timeoutMs) const;
     // The number of connections accepted so far.
     int Connections() const { return m_connections; }
+    // Ends the connection being served between two requests, as a restart of the server does:
+    // the client's socket is left half-closed. Returns once the server has closed it; false
+    // when no client was connected.
+    bool DropClient();
 
     // Mask making, exposed for tests: the key picture (top-down keys R | G << 8 | B << 16
     // in a BMP) for an ordered photograph. A photograph that is an uncropped sample at
@@ -138,6 +147,9 @@ private:
     int m_wake[2] = {-1, -1};
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_connections{0};
+    int m_clientFd = -1; // the connection being served, under m_mutex
+    int m_closed = 0;    // connections ended so far, under m_mutex
+    std::condition_variable m_closedChanged;
     std::thread m_thread;
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_logChanged;
