@@ -430,6 +430,9 @@ QString PlanThumbnailPath(const QString& photoPath, int32_t id) {
 
 QString LocatePlanFile(const QString& storedPath, const QString& programFolder) {
     if (storedPath.isEmpty()) return QString();
+    // A path no file can have: one the system would read only up to a NUL, or one longer than
+    // any path (looked for tail by tail, it would cost the square of its length).
+    if (storedPath.contains(QChar(0)) || QFile::encodeName(storedPath).size() >= PATH_MAX) return QString();
     const QString stored = ResolvePathCase(storedPath);
     if (FileExists(stored)) return stored;
     const QStringList parts = storedPath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
