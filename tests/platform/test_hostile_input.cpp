@@ -159,33 +159,35 @@ TEST(JpegLimits, ProgressiveFileHoldingTooManyCoefficientsIsRefusedBeforeDecodin
 
 TEST(JpegLimits, EveryComponentsBlocksCountAgainstTheData) {
     // The first component sampled coarser than the others holds few of the blocks: a file
-    // whose data covers those few claimed the others' for nothing.
-    struct Case {
-        const char* name;
-        bool arithmetic;
-        int width, height; // claimed by the frame header
-    } cases[] = {
-        {"Huffman, first component 1x1 beside 2x2", false, 2000, 2000},
-        {"arithmetic, first component 1x1 beside 2x2", true, 4000, 4000},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    // whose data paid for those few claimed the others' for nothing. The claimed picture keeps
+    // the width, so that the data covers its first rows as it covers any picture's.
+    for (const bool arithmetic : {false, true}) {
+        SCOPED_TRACE(arithmetic ? "arithmetic" : "Huffman");
         JpegSpec spec;
         spec.width = spec.height = 64;
-        spec.arithmetic = c.arithmetic;
+        spec.arithmetic = arithmetic;
         spec.sampling = {{1, 1}, {2, 2}, {2, 2}};
-        const QByteArray honest = NoisyJpeg(spec);
+        const QByteArray honest = MakeJpeg(spec, [](int y, uint8_t* row) {
+            for (int x = 0; x < 64; ++x)
+                row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = uint8_t(x + y);
+        });
         Dib out;
         const JpegResult whole = DecodeJpeg(honest, out);
         ASSERT_TRUE(whole.ok) << whole.error.toStdString();
         EXPECT_FALSE(whole.truncated);
+        JpegWork plain;
+        ASSERT_TRUE(MeasureJpegWork(honest, plain));
 
-        const QByteArray hostile = WithFrameSize(honest, c.width, c.height);
+        // As tall as makes the first component's blocks a quarter of what the data pays for:
+        // with the others' eight times as many, all of them come to twice as much.
+        const int64_t perByte = arithmetic ? 64 : 8;
+        const int height = int((plain.entropyBytes * perByte + 15) / 16 * 16);
+        ASSERT_LE(height, 65500); // the most libjpeg takes
+        const QByteArray hostile = WithFrameSize(honest, 64, height);
         JpegWork work;
         ASSERT_TRUE(MeasureJpegWork(hostile, work));
-        // The first component alone fits what the data describes; all three do not.
-        const int64_t first = int64_t(c.width / 16) * (c.height / 16);
-        EXPECT_LT(first, work.blocksPaidFor);
+        const int64_t first = height / 4;
+        EXPECT_LE(first, work.blocksPaidFor);
         EXPECT_EQ(work.blocks, first * 9);
         EXPECT_GT(work.blocks, work.blocksPaidFor);
         Dib refused(2, 2);
@@ -225,11 +227,13 @@ TEST(JpegLimits, OnlyEntropyCodedBytesPayForThePicture) {
     ASSERT_TRUE(same.ok) << same.error.toStdString();
     EXPECT_EQ(out.Width(), 64);
 
-    // Padded so, a file cannot claim the picture its padding would pay for: 4096 x 4096
-    // grey is 262,144 blocks, a bit each in 32 KB of data.
-    const QByteArray claiming = WithFrameSize(padded, 4096, 4096);
+    // Padded so, a file cannot claim the picture its padding would pay for: as wide, and tall
+    // enough for twice the blocks its data pays for (eight blocks a row), within libjpeg's 65500.
+    const int height = int(std::min<int64_t>(plain.entropyBytes * 2, 65500 / 8) * 8);
+    const QByteArray claiming = WithFrameSize(padded, 64, height);
     ASSERT_TRUE(MeasureJpegWork(claiming, work));
-    EXPECT_EQ(work.blocks, 262144);
+    EXPECT_EQ(work.blocks, height);
+    EXPECT_GT(work.blocks, work.blocksPaidFor);
     EXPECT_LT(work.blocks, claiming.size() * 8);
     Dib refused;
     const JpegResult r = DecodeJpeg(claiming, refused);
