@@ -55,17 +55,19 @@ QByteArray CoarseFirstComponent(int size, int dataBytes) {
 
 std::vector<Case> g_cases;
 
-void Decode(const QByteArray& jpg) {
+bool Decode(const QByteArray& jpg) {
     Dib out;
     const JpegResult r = DecodeJpeg(jpg, out);
-    benchmark::DoNotOptimize(r.ok);
     benchmark::DoNotOptimize(out.Bits());
+    return r.ok;
 }
 
-long PeakGrowthMiB(const QByteArray& jpg) {
+// Decodes once; the growth of the peak resident memory in MiB, and whether it decoded.
+long PeakGrowthMiB(const QByteArray& jpg, bool* decoded = nullptr) {
     ResetPeakMemory();
     const long before = PeakMemoryKiB();
-    Decode(jpg);
+    const bool ok = Decode(jpg);
+    if (decoded) *decoded = ok;
     return (PeakMemoryKiB() - before) / 1024;
 }
 } // namespace
@@ -95,7 +97,7 @@ int main(int argc, char** argv) {
     const bool quick = argc > 1 && std::string(argv[1]) == "--quick";
     for (size_t i = 0; i < g_cases.size(); ++i) {
         for (bool isHostile : {true, false}) {
-            const std::string name = (isHostile ? "hostile/" : "honest/") + std::to_string(i);
+            const std::string name = (isHostile ? "hostile_" : "honest_") + std::to_string(i);
             auto* b = benchmark::RegisterBenchmark(name.c_str(), [i, isHostile](benchmark::State& state) {
                 const QByteArray& jpg = isHostile ? g_cases[i].hostile : g_cases[i].honest;
                 for (auto _ : state)
@@ -116,16 +118,15 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < g_cases.size(); ++i) {
         const Case& c = g_cases[i];
         const std::string suffix = quick ? "" : "_median";
-        const double hostile = reporter.Seconds("hostile/" + std::to_string(i) + suffix);
-        const double honest = reporter.Seconds("honest/" + std::to_string(i) + suffix);
+        const double hostile = reporter.Seconds("hostile_" + std::to_string(i) + suffix);
+        const double honest = reporter.Seconds("honest_" + std::to_string(i) + suffix);
         if (hostile <= 0) continue; // filtered out
-        Dib out;
-        const JpegResult r = DecodeJpeg(c.hostile, out);
-        const long hostileMiB = PeakGrowthMiB(c.hostile);
+        bool decoded = false;
+        const long hostileMiB = PeakGrowthMiB(c.hostile, &decoded);
         const long honestMiB = PeakGrowthMiB(c.honest);
         std::printf("%-58s %7.1f KB  %-9s  %9.2f ms = %8.2fx the honest %6.1f KB photograph's %7.2f ms;"
                     "  peak %5ld MiB (honest %ld MiB)\n",
-                    c.name.c_str(), c.hostile.size() / 1024.0, r.ok ? "decoded" : "refused", hostile * 1e3,
+                    c.name.c_str(), c.hostile.size() / 1024.0, decoded ? "decoded" : "refused", hostile * 1e3,
                     honest > 0 ? hostile / honest : 0.0, c.honest.size() / 1024.0, honest * 1e3, hostileMiB,
                     honestMiB);
     }
