@@ -124,6 +124,12 @@ void CMainDlg::SaveOutput(int kind) {
     QString path =
         AskSaveFileName(this, LookupString("IDS_SAVE"), cwd, filters.join(QStringLiteral(";;")), &selected);
     if (path.isEmpty()) return;
+    // Before any check: a NUL ends the name where the system reads it, so the file the checks
+    // look at and the file written would differ.
+    if (!ExportNameReadsWhole(path)) {
+        ProgramMessageBox(LookupString("IDS_EXPORT_BAD_NAME"), nullptr, MB_ICONEXCLAMATION);
+        return;
+    }
     path = WithTypeExtension(path, FilterExtension(selected.isEmpty() ? filters.constFirst() : selected));
     const SaveKind saveKind = SaveKindOf(path);
     // The page and its pictures are written with the file name in lower case; the folders

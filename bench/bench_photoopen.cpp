@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
@@ -28,26 +27,6 @@ constexpr int kHeight = 9000;
 QTemporaryDir* g_dir = nullptr;
 QByteArray g_jpeg;
 QString g_path;
-
-// Texture a camera would see: gradients with detail and noise, so that the file
-// has the size and the decoding the work of a real photograph.
-QByteArray CameraLikeJpeg() {
-    JpegSpec spec;
-    spec.width = kWidth;
-    spec.height = kHeight;
-    spec.quality = 90;
-    uint32_t noise = 12345;
-    return MakeJpeg(spec, [&noise](int y, uint8_t* row) {
-        for (int x = 0; x < kWidth; ++x) {
-            noise = noise * 1103515245u + 12345u;
-            const int grain = int((noise >> 16) & 15) - 8;
-            const int wall = ((x / 40 + y / 30) & 1) * 24;
-            row[size_t(x) * 3] = uint8_t(std::clamp(x * 200 / kWidth + wall + grain, 0, 255));
-            row[size_t(x) * 3 + 1] = uint8_t(std::clamp(y * 180 / kHeight + 30 + grain, 0, 255));
-            row[size_t(x) * 3 + 2] = uint8_t(std::clamp(120 + wall - grain, 0, 255));
-        }
-    });
-}
 
 // The reference: libjpeg decodes the bytes at half size into a fresh buffer.
 size_t LibjpegAtHalf(const QByteArray& jpeg) {
@@ -107,7 +86,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QTemporaryDir dir;
     g_dir = &dir;
-    g_jpeg = CameraLikeJpeg();
+    g_jpeg = CameraLikeJpeg(kWidth, kHeight);
     g_path = dir.filePath(QStringLiteral("camera.jpg"));
     {
         QFile f(g_path);

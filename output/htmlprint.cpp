@@ -245,6 +245,10 @@ QStringList ExportTargetFiles(SaveKind kind, const QString& path, const QString&
     return targets;
 }
 
+bool ExportNameReadsWhole(const QString& path) {
+    return !path.contains(QChar(0));
+}
+
 ExportConflicts CheckExportTargets(const QStringList& targets, const QStringList& keep) {
     // Compared as the disk resolves them, so another spelling of the same file (a symbolic
     // link, "..") is the same file.
@@ -260,6 +264,11 @@ ExportConflicts CheckExportTargets(const QStringList& targets, const QStringList
     }
     ExportConflicts result;
     for (const QString& t : targets) {
+        // Refused before the disk is asked: it would answer for another name than the one given.
+        if (!ExportNameReadsWhole(t)) {
+            result.refused << t;
+            continue;
+        }
         const QString c = QFileInfo(t).canonicalFilePath();
         if (c.isEmpty()) continue; // not there: nothing is replaced
         const bool own = kept.contains(c) || std::any_of(folders.cbegin(), folders.cend(), [&c](const QString& f) {

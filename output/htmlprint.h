@@ -50,10 +50,15 @@ QString FilterExtension(const QString& filter);
 // and the companion pictures whose sources are there (a missing source writes nothing).
 QStringList ExportTargetFiles(SaveKind kind, const QString& path, const QString& languageCode);
 
+// False for a name the system would read otherwise than the checks do: one holding a NUL,
+// where every system call ends the name ("House.jpg" NUL ".jpg" would write House.jpg).
+bool ExportNameReadsWhole(const QString& path);
+
 // The existing files among an export's targets, in the targets' order.
 struct ExportConflicts {
     // Never replaced: the open photograph and its masks (`keep`), and every file inside the
-    // program's data folders (samples, masks, databases, help pictures, projects, downloads).
+    // program's data folders (samples, masks, databases, help pictures, projects, downloads);
+    // never written: a name that does not read whole (ExportNameReadsWhole).
     QStringList refused;
     // Any other existing file: replaced only when the user agrees.
     QStringList existing;

@@ -77,6 +77,11 @@ bool AtomicFileWriter::Open() {
         if (!info.isSymLink()) target = info.filePath();
     }
     m_target = QFile::encodeName(target);
+    // The system reads a name only up to a NUL: another file would be written than the one named.
+    if (m_target.contains('\0'))
+        return Fail(QStringLiteral("The name %1 holds a NUL character")
+                        .arg(QString(target).replace(QChar(0), QLatin1String("\\0"))),
+                    0);
     const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
 
     struct stat existing {};

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 bool IsPlainFileName(const QString& name) {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
@@ -17,31 +18,34 @@ bool HasExtension(const QString& path, const QString& dotExtension) {
     return path.endsWith(dotExtension, Qt::CaseInsensitive) && path.size() > dotExtension.size();
 }
 
-QString ResolvePathCase(const QString& path) {
-    if (path.isEmpty() || QFileInfo::exists(path)) return path;
-    const bool absolute = path.startsWith(QLatin1Char('/'));
-    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    QString current = absolute ? QStringLiteral("/") : QStringLiteral(".");
-    QString result = absolute ? QStringLiteral("") : QString();
-    for (int i = 0; i < parts.size(); ++i) {
+QString ResolvePartsBelow(const QString& folder, const QStringList& parts, qsizetype first) {
+    QString current = folder;
+    for (qsizetype i = first; i < parts.size(); ++i) {
         const QString& part = parts[i];
-        QString next = current == QLatin1String("/") ? QLatin1Char('/') + part : current + QLatin1Char('/') + part;
+        const QString base = current == QLatin1String("/") ? QString() : current;
+        QString next = base + QLatin1Char('/') + part;
         if (!QFileInfo::exists(next)) {
-            QString found;
-            const QStringList entries = QDir(current).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-            for (const QString& e : entries) {
-                if (e.compare(part, Qt::CaseInsensitive) == 0) {
-                    found = e;
-                    break;
-                }
-            }
-            if (found.isEmpty()) return path;
-            next = current == QLatin1String("/") ? QLatin1Char('/') + found : current + QLatin1Char('/') + found;
+            const QStringList entries =
+                QDir(current).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+            const auto found = std::find_if(entries.cbegin(), entries.cend(), [&part](const QString& e) {
+                return e.compare(part, Qt::CaseInsensitive) == 0;
+            });
+            if (found == entries.cend()) return QString();
+            next = base + QLatin1Char('/') + *found;
         }
         current = next;
     }
-    if (!absolute && current.startsWith(QLatin1String("./"))) current = current.mid(2);
     return current;
+}
+
+QString ResolvePathCase(const QString& path) {
+    if (path.isEmpty() || QFileInfo::exists(path)) return path;
+    const bool absolute = path.startsWith(QLatin1Char('/'));
+    const QString found = ResolvePartsBelow(absolute ? QStringLiteral("/") : QStringLiteral("."),
+                                            path.split(QLatin1Char('/'), Qt::SkipEmptyParts));
+    if (found.isEmpty()) return path;
+    if (!absolute && found.startsWith(QLatin1String("./"))) return found.mid(2);
+    return found;
 }
 
 bool FileExists(const QString& path) {

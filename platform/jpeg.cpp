@@ -62,21 +62,150 @@ void OnMessage(j_common_ptr cinfo, int level) {
     }
 }
 
-// False when the declared size is more than a file of this length can describe.
-// Huffman coding spends at least one bit on every 8 x 8 block of the first
-// component (its DC code). Arithmetic coding can spend far less on a flat
-// picture, so it gets a looser bound that real photographs still meet with
-// room to spare: a byte per 64 blocks.
-bool SizeFitsData(const jpeg_decompress_struct& cinfo, qsizetype dataBytes) {
-    const int64_t w = cinfo.image_width, h = cinfo.image_height;
-    if (w <= 0 || h <= 0) return false;
-    if (cinfo.num_components < 1) return true;
-    const jpeg_component_info& c = cinfo.comp_info[0];
-    const int64_t hs = std::max(1, cinfo.max_h_samp_factor), vs = std::max(1, cinfo.max_v_samp_factor);
-    const int64_t across = (w * c.h_samp_factor + hs * 8 - 1) / (hs * 8);
-    const int64_t down = (h * c.v_samp_factor + vs * 8 - 1) / (vs * 8);
-    const int64_t blocksPerByte = cinfo.arith_code ? 64 : 8;
-    return across * down <= int64_t(dataBytes) * blocksPerByte;
+// What a file asks of the decoder, read from its markers alone before anything is
+// decoded: its scans, and the bytes of entropy-coded data they hold. Headers, tables,
+// comments, fill bytes, stuffed zeros, restart markers and whatever follows the end
+// marker are not picture data and do not count.
+struct ScanPlan {
+    // The component ids of each scan, up to the first scan past kMaxJpegScans.
+    std::vector<std::vector<int>> scans;
+    int64_t entropyBytes = 0;
+};
+
+uint16_t BigEndian16(const uint8_t* p) {
+    return uint16_t(p[0] << 8 | p[1]);
+}
+
+// Walks the markers as libjpeg reads them: a scan's data runs to the first marker that
+// is not a restart marker, and between segments anything up to the next marker is skipped.
+ScanPlan ReadScanPlan(const QByteArray& data) {
+    ScanPlan plan;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(data.constData());
+    const size_t size = size_t(data.size());
+    if (size < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8) return plan;
+    size_t pos = 2;
+    bool inScan = false;
+    while (pos < size) {
+        const auto* ff = static_cast<const uint8_t*>(std::memchr(bytes + pos, 0xFF, size - pos));
+        const size_t at = ff ? size_t(ff - bytes) : size;
+        if (inScan) plan.entropyBytes += int64_t(at - pos);
+        if (!ff) break;
+        size_t next = at + 1;
+        while (next < size && bytes[next] == 0xFF) // fill bytes
+            ++next;
+        if (next >= size) break;
+        const uint8_t marker = bytes[next];
+        pos = next + 1;
+        if (marker == 0x00) { // a stuffed zero: the 0xFF before it is data
+            if (inScan) ++plan.entropyBytes;
+            continue;
+        }
+        if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) continue; // restart, TEM: no length
+        inScan = false;
+        if (marker == 0xD9 || marker == 0xD8) break; // the end, or a second start libjpeg refuses
+        if (pos + 2 > size) break;
+        const size_t length = BigEndian16(bytes + pos);
+        if (length < 2) break;
+        if (marker == 0xDA) {
+            std::vector<int>& ids = plan.scans.emplace_back();
+            const int count = pos + 3 <= size ? bytes[pos + 2] : 0;
+            for (int i = 0; i < count && i < 4 && pos + 3 + size_t(i) * 2 < size; ++i)
+                ids.push_back(bytes[pos + 3 + size_t(i) * 2]);
+            if (plan.scans.size() > size_t(kMaxJpegScans)) break;
+            inScan = true;
+        }
+        pos += length;
+    }
+    return plan;
+}
+
+// Every block of every component: each is decoded, kept and transformed, whatever scale
+// comes out.
+int64_t BlockCount(const jpeg_decompress_struct& cinfo) {
+    int64_t blocks = 0;
+    for (int i = 0; i < cinfo.num_components; ++i)
+        blocks += int64_t(cinfo.comp_info[i].width_in_blocks) * cinfo.comp_info[i].height_in_blocks;
+    return blocks;
+}
+
+// The blocks one scan of these components passes over: each block of a scan of one
+// component, whole MCUs of an interleaved one (as libjpeg lays them out per scan).
+int64_t ScanBlocks(const jpeg_decompress_struct& cinfo, const std::vector<int>& ids) {
+    std::vector<const jpeg_component_info*> comps;
+    for (int id : ids)
+        for (int i = 0; i < cinfo.num_components; ++i)
+            if (cinfo.comp_info[i].component_id == id) {
+                comps.push_back(&cinfo.comp_info[i]);
+                break;
+            }
+    if (comps.size() == 1) return int64_t(comps[0]->width_in_blocks) * comps[0]->height_in_blocks;
+    const int64_t mcuWidth = int64_t(std::max(1, cinfo.max_h_samp_factor)) * DCTSIZE;
+    const int64_t mcuHeight = int64_t(std::max(1, cinfo.max_v_samp_factor)) * DCTSIZE;
+    const int64_t mcus = (int64_t(cinfo.image_width) + mcuWidth - 1) / mcuWidth *
+                         ((int64_t(cinfo.image_height) + mcuHeight - 1) / mcuHeight);
+    int64_t perMcu = 0;
+    for (const jpeg_component_info* c : comps)
+        perMcu += int64_t(c->h_samp_factor) * c->v_samp_factor;
+    return mcus * perMcu;
+}
+
+// The most blocks a byte of entropy-coded data may stand for. Huffman coding spends at
+// least a bit on every block it codes (its DC code); arithmetic coding can spend far less
+// on a flat picture, so it gets a looser bound that real photographs still meet with
+// room to spare.
+int64_t BlocksPerByte(const jpeg_decompress_struct& cinfo) {
+    return cinfo.arith_code ? 64 : 8;
+}
+
+JpegWork WorkOf(const jpeg_decompress_struct& cinfo, const ScanPlan& plan) {
+    JpegWork work;
+    work.scans = int(plan.scans.size());
+    work.blocks = BlockCount(cinfo);
+    for (const std::vector<int>& ids : plan.scans)
+        work.blockPasses += ScanBlocks(cinfo, ids);
+    work.entropyBytes = plan.entropyBytes;
+    work.blocksPaidFor = plan.entropyBytes * BlocksPerByte(cinfo);
+    work.passesPaidFor = plan.entropyBytes * kBlockPassesPerJpegByte;
+    return work;
+}
+
+// Why a file asks more than its data is worth; null when it does not.
+const char* WorkRefusal(const JpegWork& work, JpegFailure& failure) {
+    failure = JpegFailure::None;
+    if (work.scans > kMaxJpegScans) {
+        failure = JpegFailure::Unsupported;
+        return "More scans than the decoder takes";
+    }
+    failure = JpegFailure::Damaged;
+    if (work.blocks > work.blocksPaidFor) return "Picture too large for its file";
+    if (work.blockPasses > work.passesPaidFor)
+        return "More passes over the picture than its file has data for";
+    failure = JpegFailure::None;
+    return nullptr;
+}
+
+// Holds libjpeg to the plan while it decodes: the scans and passes it meets are counted as
+// each scan starts, before its pass, in case the markers were read otherwise than above.
+struct WorkGuard {
+    jpeg_progress_mgr pub; // first: libjpeg sees only this part
+    JpegWork allowed;
+    int scan = 0;
+    int64_t passes = 0;
+    const char* refusal = nullptr;
+    JpegFailure failure = JpegFailure::None;
+};
+
+void OnProgress(j_common_ptr cinfo) {
+    auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    auto* guard = reinterpret_cast<WorkGuard*>(cinfo->progress);
+    if (d->input_scan_number == guard->scan) return;
+    guard->scan = d->input_scan_number;
+    guard->passes += int64_t(d->MCUs_per_row) * d->MCU_rows_in_scan * d->blocks_in_MCU;
+    JpegWork met = guard->allowed;
+    met.scans = guard->scan;
+    met.blockPasses = guard->passes;
+    guard->refusal = WorkRefusal(met, guard->failure);
+    if (guard->refusal) longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
 }
 
 // What a file of several scans holds at once: every coefficient of every component.
@@ -152,9 +281,16 @@ JpegResult DecodeJpeg(const QByteArray& data, Dib& out, JpegScaling scaling) {
     err.pub.emit_message = OnMessage;
     Dib* target = &out;
     std::vector<uint8_t> cmykRow; // sized before decoding; only its contents change after setjmp
+    WorkGuard guard;
+    guard.pub.progress_monitor = OnProgress;
     if (setjmp(err.jump)) {
-        r.error = FormatError(reinterpret_cast<j_common_ptr>(&cinfo));
-        r.failure = FailureOfError(cinfo.err->msg_code);
+        if (guard.refusal) {
+            r.error = QString::fromLatin1(guard.refusal);
+            r.failure = guard.failure;
+        } else {
+            r.error = FormatError(reinterpret_cast<j_common_ptr>(&cinfo));
+            r.failure = FailureOfError(cinfo.err->msg_code);
+        }
         jpeg_destroy_decompress(&cinfo);
         target->Clear();
         return r;
@@ -170,7 +306,11 @@ JpegResult DecodeJpeg(const QByteArray& data, Dib& out, JpegScaling scaling) {
         r.error = QString::fromLatin1(why);
         return r;
     };
-    if (!SizeFitsData(cinfo, data.size())) return refuse(JpegFailure::Damaged, "Picture too large for its file");
+    // Every block of every component is decoded and every scan is a pass over its blocks,
+    // whatever scale comes out: both are held to the data before anything is allocated.
+    const JpegWork work = WorkOf(cinfo, ReadScanPlan(data));
+    JpegFailure workFailure = JpegFailure::None;
+    if (const char* why = WorkRefusal(work, workFailure)) return refuse(workFailure, why);
     const bool multiScan = jpeg_has_multiple_scans(&cinfo);
     if (multiScan && CoefficientBytes(cinfo) > kMaxJpegCoefficientBytes)
         return refuse(JpegFailure::TooLarge, "Picture too large to decode");
@@ -193,6 +333,8 @@ JpegResult DecodeJpeg(const QByteArray& data, Dib& out, JpegScaling scaling) {
     }
     if (!fits) return refuse(JpegFailure::TooLarge, "Picture above the size limit");
 
+    guard.allowed = work;
+    cinfo.progress = &guard.pub;
     jpeg_start_decompress(&cinfo);
     const int width = int(cinfo.output_width), height = int(cinfo.output_height);
     if (cinfo.output_components != (cmyk ? 4 : 3))
@@ -337,7 +479,10 @@ JpegResult EncodeJpeg(const QImage& image, int quality, QByteArray& out) {
         img.width(), img.height(), 4, space, [&img](int y) { return img.constScanLine(y); }, quality, out);
 }
 
-bool ReadJpegHeader(const QByteArray& data, int& width, int& height, int& components) {
+namespace {
+// Reads the header of `data` and hands the decompressor to `use`; false when the header
+// cannot be read.
+template <class Use> bool WithHeader(const QByteArray& data, Use use) {
     if (data.isEmpty()) return false;
     jpeg_decompress_struct cinfo;
     ErrorManager err;
@@ -352,11 +497,24 @@ bool ReadJpegHeader(const QByteArray& data, int& width, int& height, int& compon
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()),
                  (unsigned long)data.size());
     jpeg_read_header(&cinfo, TRUE);
-    width = int(cinfo.image_width);
-    height = int(cinfo.image_height);
-    components = cinfo.num_components;
+    use(cinfo);
     jpeg_destroy_decompress(&cinfo);
     return true;
+}
+} // namespace
+
+bool MeasureJpegWork(const QByteArray& data, JpegWork& work) {
+    work = JpegWork();
+    return WithHeader(data,
+                      [&](const jpeg_decompress_struct& cinfo) { work = WorkOf(cinfo, ReadScanPlan(data)); });
+}
+
+bool ReadJpegHeader(const QByteArray& data, int& width, int& height, int& components) {
+    return WithHeader(data, [&](const jpeg_decompress_struct& cinfo) {
+        width = int(cinfo.image_width);
+        height = int(cinfo.image_height);
+        components = cinfo.num_components;
+    });
 }
 
 int JpgOpen(const QString& jpegPath, Dib& out, JpegScaling scaling) {

@@ -38,12 +38,16 @@ struct JpegResult {
 };
 
 // Decodes a whole picture: greyscale, YCbCr, RGB, CMYK and YCCK (Adobe's inverted
-// form too) all come out as BGR. Refused before anything is allocated: a size the
-// data cannot describe (a bit per 8 x 8 block of Huffman-coded data, a byte per 64
-// blocks of arithmetic-coded data) and, for files of several scans, coefficients
-// beyond kMaxJpegCoefficientBytes. Data that ends early is decoded as far as it
-// goes and the rest left grey (`truncated`), without decoding the rows it lacks;
-// data that ends within the first row of blocks is Damaged.
+// form too) all come out as BGR. Refused before anything is allocated, as the file's
+// markers tell it (MeasureJpegWork): more than kMaxJpegScans scans (Unsupported); more
+// blocks, of all components together, than the entropy-coded data can describe (a bit
+// per 8 x 8 block of Huffman-coded data, a byte per 64 blocks of arithmetic-coded
+// data), or more passes over blocks in all scans than kBlockPassesPerJpegByte for each
+// byte of it (Damaged); and, for files of several scans, coefficients beyond
+// kMaxJpegCoefficientBytes. The scans and passes are held to the same limits while the
+// file decodes. Data that ends early is decoded as far as it goes and the rest left
+// grey (`truncated`), without decoding the rows it lacks; data that ends within the
+// first row of blocks is Damaged.
 JpegResult DecodeJpeg(const QByteArray& data, Dib& out, JpegScaling scaling = JpegScaling::FitUnderLimit);
 JpegResult DecodeJpegFile(const QString& path, Dib& out, JpegScaling scaling = JpegScaling::FitUnderLimit);
 // Encodes at quality 0..100. Fails on an empty picture.
@@ -52,6 +56,27 @@ JpegResult EncodeJpeg(const Dib& image, int quality, QByteArray& out);
 JpegResult EncodeJpeg(const QImage& image, int quality, QByteArray& out);
 // Reads only the header: width, height and number of components.
 bool ReadJpegHeader(const QByteArray& data, int& width, int& height, int& components);
+
+// What decoding a file asks of the decoder, read from its markers without decoding.
+struct JpegWork {
+    int scans = 0;             // start-of-scan markers before the end marker (counted up to one past the cap)
+    int64_t blocks = 0;        // 8 x 8 blocks of all components
+    int64_t blockPasses = 0;   // the blocks each scan passes over, summed over the scans
+    int64_t entropyBytes = 0;  // bytes of entropy-coded data in the scans: no headers, tables,
+                               // comments, fill bytes, stuffed zeros, restart markers or trailing bytes
+    int64_t blocksPaidFor = 0; // the most blocks that data can describe
+    int64_t passesPaidFor = 0; // the most passes it can pay for
+};
+// False when the header cannot be read.
+bool MeasureJpegWork(const QByteArray& data, JpegWork& work);
+
+// A progressive or arithmetic-coded file may repeat scans without end, each another pass
+// over its blocks: more than this many are refused (libtiff draws the line at the same).
+constexpr int kMaxJpegScans = 100;
+// The most passes over blocks, summed over all scans, that one byte of entropy-coded data
+// pays for. Progressive photographs pass over each block five or six times and spend
+// bytes on every block; only a picture of nothing comes near this.
+constexpr int64_t kBlockPassesPerJpegByte = 64;
 
 // Files of several scans (progressive ones) hold every coefficient of the picture
 // at once, 128 bytes per 8 x 8 block of each component. More than this is refused;

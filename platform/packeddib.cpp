@@ -248,7 +248,9 @@ bool BmpDataFitsFile(const QByteArray& head, qint64 fileSize) {
     const int64_t stride = (width * bits + 31) / 32 * 4;
     // Some writers leave out the padding of the last row.
     const int64_t lastRow = (width * bits + 7) / 8;
-    return stride * (height - 1) + lastRow <= dataBytes;
+    // Rows times stride can pass 64 bits: count the rows the data holds instead.
+    if (dataBytes < lastRow) return false;
+    return height - 1 <= (dataBytes - lastRow) / stride;
 }
 
 QByteArray DibToPacked(const Dib& picture) {

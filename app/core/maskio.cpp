@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QScopeGuard>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -179,10 +180,12 @@ int ReadBmpMask(Dib& out, const QString& path, const QSize& photograph) {
     if (!photograph.isEmpty() && size != photograph) return 0;
     if (!BmpFileFits(path)) return 0;
     // Qt's own allocation limit would cap pictures well below ours: the reader
-    // holds 32 bits a pixel.
+    // holds 32 bits a pixel. The limit is Qt's for every picture of the process, so
+    // it is raised for this one read only; a PNG or GIF read later keeps Qt's.
     const int needMb = int(int64_t(size.width()) * size.height() * 4 / (1024 * 1024)) + 1;
-    if (QImageReader::allocationLimit() > 0 && needMb > QImageReader::allocationLimit())
-        QImageReader::setAllocationLimit(needMb);
+    const int limitMb = QImageReader::allocationLimit();
+    const auto restore = qScopeGuard([limitMb] { QImageReader::setAllocationLimit(limitMb); });
+    if (limitMb > 0 && needMb > limitMb) QImageReader::setAllocationLimit(needMb);
     const QImage image = reader.read();
     if (image.isNull()) return 0;
     Dib picture = Dib::FromQImage(image);

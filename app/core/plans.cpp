@@ -430,6 +430,9 @@ QString PlanThumbnailPath(const QString& photoPath, int32_t id) {
 
 QString LocatePlanFile(const QString& storedPath, const QString& programFolder) {
     if (storedPath.isEmpty()) return QString();
+    // A path no file can have: one the system would read only up to a NUL, or one longer than
+    // any path can be.
+    if (storedPath.contains(QChar(0)) || QFile::encodeName(storedPath).size() >= PATH_MAX) return QString();
     const QString stored = ResolvePathCase(storedPath);
     if (FileExists(stored)) return stored;
     const QStringList parts = storedPath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
@@ -437,10 +440,11 @@ QString LocatePlanFile(const QString& storedPath, const QString& programFolder) 
     int first = int(parts.size());
     while (first > 0 && parts[first - 1] != QLatin1String(".") && parts[first - 1] != QLatin1String(".."))
         --first;
+    // Each tail is walked only as far as the folders it reaches, not split and joined again:
+    // the search costs about the path's length, not its square.
     for (int i = first; i < parts.size(); ++i) {
-        const QString candidate =
-            ResolvePathCase(programFolder + QLatin1Char('/') + parts.mid(i).join(QLatin1Char('/')));
-        if (FileExists(candidate)) return candidate;
+        const QString candidate = ResolvePartsBelow(programFolder, parts, i);
+        if (!candidate.isEmpty() && FileExists(candidate)) return candidate;
     }
     return QString();
 }

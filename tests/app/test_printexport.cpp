@@ -441,6 +441,39 @@ TEST_F(PrintExportTest, AnExportNeverReplacesTheProgramsFilesAndAsksOnceForOther
     }
 }
 
+TEST_F(PrintExportTest, ANameHoldingANulIsRefusedBeforeAnyCheck) {
+    // The open photograph lies outside the program's folders. Its name with a NUL after it
+    // reads as the photograph to the system, as something else to a check of the name.
+    QByteArray jpg;
+    ASSERT_TRUE(EncodeJpeg(Dib(40, 30, 90), 90, jpg).ok);
+    const QString photo = out + QStringLiteral("/House.jpg");
+    WriteAll(photo, jpg);
+    ASSERT_EQ(dlg->PaintView()->LoadImage(photo, 1, 1), 1);
+    dlg->OnCommand(IDC_PRINT);
+    const struct {
+        QString answer, filter;
+    } cases[] = {
+        {photo + QChar(0), QStringLiteral("JPG File, (*.jpg)")},
+        {photo + QChar(0) + QStringLiteral(".bmp"), QStringLiteral("BMP File (*.bmp)")},
+        {out + QStringLiteral("/House") + QChar(0) + QStringLiteral(".htm"),
+         QStringLiteral("HTML File, (*.htm)")},
+        {out + QStringLiteral("/new.pdf") + QChar(0), QStringLiteral("PDF File, (*.pdf)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter.toStdString());
+        rec.boxes.clear();
+        rec.notices.clear();
+        rec.answer = IDYES; // were a question asked, it would be answered Yes
+        AnswerSave(c.answer, c.filter);
+        dlg->OnSave();
+        ASSERT_EQ(rec.boxes.size(), 1u);
+        EXPECT_EQ(rec.boxes[0].text, QStringLiteral("IDS_EXPORT_BAD_NAME"));
+        EXPECT_TRUE(rec.notices.isEmpty());
+        EXPECT_EQ(ReadAll(photo), jpg);
+        EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("House.jpg")});
+    }
+}
+
 // --- a full disk ---------------------------------------------------------------------------------
 
 // Run only as the child of the test below: saves through the save dialog with the size of every

@@ -8,6 +8,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
@@ -264,4 +267,29 @@ TEST(MaskLimits, RunLengthBmpWhoseRunsCannotPaintItsSizeIsRefused) {
     // The same size claimed by runs that paint far less than it.
     folder.Write(QStringLiteral("sparse.msk"), RleBmp(400, 300, 8, 4, QByteArray("\x04\x01\x00\x00\x00\x01", 6)));
     EXPECT_EQ(ReadBmpMask(d, folder.File(QStringLiteral("sparse.msk"))), 0);
+}
+
+TEST(MaskLimits, ALargeBmpMaskRaisesQtsPictureLimitForItsOwnReadOnly) {
+    // Qt's limit holds for every picture of the process. Scaled down here to 1 MB, a mask of
+    // 600 x 600 (1.4 MB at the reader's 32 bits a pixel) needs it raised, as one above 67
+    // megapixels does under Qt's own 256 MB.
+    ScopedProgramFolder folder;
+    const int qtLimit = QImageReader::allocationLimit();
+    const auto restore = qScopeGuard([qtLimit] { QImageReader::setAllocationLimit(qtLimit); });
+    QImageReader::setAllocationLimit(1);
+    folder.Write(QStringLiteral("big.msk"), Bmp24(600, 600, 600 * 1800));
+    Dib mask;
+    ASSERT_EQ(ReadBmpMask(mask, folder.File(QStringLiteral("big.msk"))), 1);
+    EXPECT_EQ(mask.Width(), 600);
+    EXPECT_EQ(QImageReader::allocationLimit(), 1);
+
+    // A PNG read after it is held to the limit again: 700 x 700 would take 1.9 MB.
+    QImage png(700, 700, QImage::Format_RGB32);
+    png.fill(Qt::gray);
+    ASSERT_TRUE(png.save(folder.File(QStringLiteral("after.png"))));
+    Dib picture;
+    EXPECT_FALSE(picture.Load(folder.File(QStringLiteral("after.png"))));
+    QImageReader::setAllocationLimit(qtLimit);
+    EXPECT_TRUE(picture.Load(folder.File(QStringLiteral("after.png"))));
+    EXPECT_EQ(picture.Width(), 700);
 }

@@ -37,6 +37,10 @@ TEST(PlanLocation, StoredPathOrTheSamePlaceInTheProgramFolder) {
         {"empty path", QString(), QString()},
         // A tail that climbs out of the program folder is never followed.
         {"dot-dot tail", old + "/../outside.jpg", QString()},
+        // Paths no file can have, though a tail of them names one: longer than any path, and
+        // read by the system only up to a NUL.
+        {"longer than any path", old + QStringLiteral("/x").repeated(2100) + "/Samples/house.jpg", QString()},
+        {"a NUL inside", old + "/Samples/house.jpg" + QChar(0) + "/Samples/house.jpg", QString()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

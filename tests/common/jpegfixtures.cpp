@@ -1,5 +1,6 @@
 #include "tests/common/jpegfixtures.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -20,6 +21,10 @@ QByteArray MakeJpeg(const JpegSpec& spec, const std::function<void(int y, uint8_
     // libjpeg writes Adobe's marker with every CMYK file; some writers do not.
     if (!spec.adobeMarker) cinfo.write_Adobe_marker = FALSE;
     jpeg_set_quality(&cinfo, spec.quality, TRUE);
+    for (size_t i = 0; i < spec.sampling.size() && int(i) < cinfo.num_components; ++i) {
+        cinfo.comp_info[i].h_samp_factor = spec.sampling[i].first;
+        cinfo.comp_info[i].v_samp_factor = spec.sampling[i].second;
+    }
     if (spec.progressive) jpeg_simple_progression(&cinfo);
     cinfo.arith_code = spec.arithmetic ? TRUE : FALSE;
     jpeg_start_compress(&cinfo, TRUE);
@@ -63,4 +68,96 @@ QByteArray FlatGreyJpeg(int width, int height) {
     const qsizetype blocks = qsizetype(width / 8) * (height / 8);
     QByteArray data = QByteArray("\x28\xA2\x8A", 3).repeated(blocks / 4);
     return jpg.left(dataAt) + data + QByteArray("\xFF\xD9", 2);
+}
+
+QByteArray CameraLikeJpeg(int width, int height) {
+    JpegSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.quality = 90;
+    uint32_t noise = 12345;
+    return MakeJpeg(spec, [&noise, width, height](int y, uint8_t* row) {
+        for (int x = 0; x < width; ++x) {
+            noise = noise * 1103515245u + 12345u;
+            const int grain = int((noise >> 16) & 15) - 8;
+            const int wall = ((x / 40 + y / 30) & 1) * 24;
+            row[size_t(x) * 3] = uint8_t(std::clamp(x * 200 / width + wall + grain, 0, 255));
+            row[size_t(x) * 3 + 1] = uint8_t(std::clamp(y * 180 / height + 30 + grain, 0, 255));
+            row[size_t(x) * 3 + 2] = uint8_t(std::clamp(120 + wall - grain, 0, 255));
+        }
+    });
+}
+
+QByteArray NoisyJpeg(const JpegSpec& spec, uint32_t seed) {
+    return MakeJpeg(spec, [&spec, &seed](int, uint8_t* row) {
+        for (int i = 0; i < spec.width * spec.components; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            row[i] = uint8_t(seed >> 16);
+        }
+    });
+}
+
+namespace {
+void PutMarker(QByteArray& out, int marker, const QByteArray& body) {
+    out.append(char(0xFF));
+    out.append(char(marker));
+    const int length = int(body.size()) + 2;
+    out.append(char(length >> 8));
+    out.append(char(length & 0xFF));
+    out.append(body);
+}
+} // namespace
+
+QByteArray WithFrameSize(const QByteArray& jpeg, int width, int height) {
+    QByteArray out = jpeg;
+    // The frame header comes before the first scan; nothing before it holds FF Cx but
+    // the Huffman tables (C4) and the arithmetic conditioning (CC).
+    const qsizetype sos = out.indexOf(QByteArray("\xFF\xDA", 2));
+    for (qsizetype at = 0; at + 9 < sos; ++at) {
+        const int m = uint8_t(out[at + 1]);
+        if (uint8_t(out[at]) == 0xFF && m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC) {
+            out[at + 5] = char(height >> 8);
+            out[at + 6] = char(height & 0xFF);
+            out[at + 7] = char(width >> 8);
+            out[at + 8] = char(width & 0xFF);
+            return out;
+        }
+    }
+    return out;
+}
+
+QByteArray WithRepeatedLastScan(const QByteArray& jpeg, int times) {
+    // Entropy-coded data never holds FF DA: the last one is the last scan's header.
+    const qsizetype sos = jpeg.lastIndexOf(QByteArray("\xFF\xDA", 2));
+    const qsizetype end = jpeg.lastIndexOf(QByteArray("\xFF\xD9", 2));
+    if (sos < 0 || end < sos) return jpeg;
+    const int length = uint8_t(jpeg[sos + 2]) << 8 | uint8_t(jpeg[sos + 3]);
+    QByteArray out = jpeg;
+    out.insert(end, jpeg.mid(sos, 2 + length).repeated(times));
+    return out;
+}
+
+QByteArray HandMadeJpeg(int sof, int width, int height, const std::vector<HandComponent>& components,
+                        const std::vector<HandScan>& scans) {
+    QByteArray out("\xFF\xD8", 2);
+    PutMarker(out, 0xDB, QByteArray(1, '\0') + QByteArray(64, 1));
+    QByteArray frame;
+    frame.append(char(8));
+    frame.append(char(height >> 8)).append(char(height & 0xFF));
+    frame.append(char(width >> 8)).append(char(width & 0xFF));
+    frame.append(char(components.size()));
+    for (const HandComponent& c : components)
+        frame.append(char(c.id)).append(char(c.h << 4 | c.v)).append(char(0));
+    PutMarker(out, sof, frame);
+    for (const HandScan& s : scans) {
+        QByteArray header;
+        header.append(char(s.ids.size()));
+        for (int id : s.ids)
+            header.append(char(id)).append(char(0));
+        header.append(char(s.ss)).append(char(s.se)).append(char(s.ah << 4 | s.al));
+        PutMarker(out, 0xDA, header);
+        out.append(s.data);
+    }
+    out.append("\xFF\xD9", 2);
+    return out;
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 #include <jpeglib.h>
+#include <utility>
+#include <vector>
 
 struct JpegSpec {
     int width = 16;
@@ -16,6 +18,8 @@ struct JpegSpec {
     bool progressive = false;
     bool arithmetic = false;
     int quality = 95;
+    // Sampling factors (h, v) of each component; empty: libjpeg's defaults.
+    std::vector<std::pair<int, int>> sampling;
 };
 
 // Encodes the rows `fill` gives from the top (row y into a buffer of width x components bytes).
@@ -28,3 +32,29 @@ QByteArray MakeFlatJpeg(const JpegSpec& spec, const uint8_t* sample);
 // picture takes 1.3 MB and no time to make. Width and height must be multiples of 8
 // and give a multiple of four blocks.
 QByteArray FlatGreyJpeg(int width, int height);
+// Texture a camera would see: gradients, a pattern and grain, so that the file has the size
+// and the decoding the work of a real photograph (quality 90).
+QByteArray CameraLikeJpeg(int width, int height);
+// Every sample its own noise, so that every block costs data as in a photograph.
+QByteArray NoisyJpeg(const JpegSpec& spec, uint32_t seed = 1);
+
+// The same file with its frame header claiming another size (the data stays as it was).
+QByteArray WithFrameSize(const QByteArray& jpeg, int width, int height);
+// The same file with `times` copies of its last scan's header, and no data for them,
+// before the end marker: each is another pass over the scan's blocks.
+QByteArray WithRepeatedLastScan(const QByteArray& jpeg, int times);
+
+// A JPEG put together marker by marker, for files libjpeg would never write: one
+// quantisation table of ones, the frame (`sof` 0xC9: arithmetic sequential, 0xCA:
+// arithmetic progressive), each scan's header with the entropy-coded bytes given for it,
+// and the end marker. Arithmetic coding needs no tables, and decodes any bytes.
+struct HandComponent {
+    int id, h, v;
+};
+struct HandScan {
+    std::vector<int> ids;
+    int ss = 0, se = 63, ah = 0, al = 0;
+    QByteArray data;
+};
+QByteArray HandMadeJpeg(int sof, int width, int height, const std::vector<HandComponent>& components,
+                        const std::vector<HandScan>& scans);

@@ -289,8 +289,15 @@ TEST(ExportTargets, TheFilesAnExportWritesAndWhichOfThemMustStay) {
         folder.File(QStringLiteral("Samples/s.jpg")),  // a sample
         folder.File(QStringLiteral("Help/../Help/print3_eng.jpg")),
         outside + QStringLiteral("/new.jpg"),          // not there: nothing is replaced
+        // The system reads these names up to the NUL: the photograph, the user's file, a new one.
+        outside + QStringLiteral("/own.jpg") + QChar(0) + QStringLiteral(".jpg"),
+        outside + QStringLiteral("/other.jpg") + QChar(0),
+        outside + QStringLiteral("/new.jpg") + QChar(0) + QStringLiteral("x"),
     };
     const ExportConflicts c = CheckExportTargets(targets, keep);
-    EXPECT_EQ(c.refused, (QStringList{targets[0], targets[1], targets[3], targets[4]}));
+    EXPECT_EQ(c.refused, (QStringList{targets[0], targets[1], targets[3], targets[4], targets[6], targets[7],
+                                      targets[8]}));
     EXPECT_EQ(c.existing, QStringList{targets[2]});
+    EXPECT_TRUE(ExportNameReadsWhole(targets[5]));
+    EXPECT_FALSE(ExportNameReadsWhole(targets[6]));
 }

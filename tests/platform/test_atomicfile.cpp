@@ -75,6 +75,20 @@ TEST(AtomicFileWriter, EveryNameTheFileSystemAllowsIsWritten) {
     }
 }
 
+// The system reads a name up to a NUL: such a name would write another file than the one named.
+TEST(AtomicFileWriter, ANameHoldingANulWritesNothing) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(WriteFileAtomic(dir.filePath(QStringLiteral("House.jpg")), "photograph"));
+    for (const QString& name : {QStringLiteral("House.jpg") + QChar(0),
+                                QStringLiteral("House.jpg") + QChar(0) + QStringLiteral(".jpg")}) {
+        QString error;
+        EXPECT_FALSE(WriteFileAtomic(dir.filePath(name), "export", &error));
+        EXPECT_TRUE(error.contains(QLatin1String("NUL"))) << error.toStdString();
+        EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("House.jpg"))), "photograph");
+        EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("House.jpg")});
+    }
+}
+
 // A new file gets the mode any new file of the user's gets; a replaced data file keeps its own;
 // a program is executable as far as the umask lets it be.
 TEST(AtomicFileWriter, ModesFollowTheUmaskAndAReplacedFile) {

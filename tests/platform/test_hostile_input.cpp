@@ -146,7 +146,8 @@ TEST(JpegLimits, ProgressiveFileHoldingTooManyCoefficientsIsRefusedBeforeDecodin
         jpg[sof + at] = char(20000 >> 8);
         jpg[sof + at + 1] = char(20000 & 0xFF);
     }
-    jpg.insert(jpg.size() - 2, QByteArray(900 * 1024, 0));
+    // Data enough for every block of all three components and every pass of the ten scans.
+    jpg.insert(jpg.size() - 2, QByteArray(1200 * 1024, 0));
     Dib out;
     JpegResult r;
     const long grew = PeakMemoryGrowthMiB([&] { r = DecodeJpeg(jpg, out); });
@@ -154,6 +155,164 @@ TEST(JpegLimits, ProgressiveFileHoldingTooManyCoefficientsIsRefusedBeforeDecodin
     EXPECT_EQ(r.failure, JpegFailure::TooLarge);
     EXPECT_TRUE(out.IsEmpty());
     EXPECT_LT(grew, 32);
+}
+
+TEST(JpegLimits, EveryComponentsBlocksCountAgainstTheData) {
+    // The first component sampled coarser than the others holds few of the blocks: a file
+    // whose data paid for those few claimed the others' for nothing. The claimed picture keeps
+    // the width, so that the data covers its first rows as it covers any picture's.
+    for (const bool arithmetic : {false, true}) {
+        SCOPED_TRACE(arithmetic ? "arithmetic" : "Huffman");
+        JpegSpec spec;
+        spec.width = spec.height = 64;
+        spec.arithmetic = arithmetic;
+        spec.sampling = {{1, 1}, {2, 2}, {2, 2}};
+        const QByteArray honest = MakeJpeg(spec, [](int y, uint8_t* row) {
+            for (int x = 0; x < 64; ++x)
+                row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = uint8_t(x + y);
+        });
+        Dib out;
+        const JpegResult whole = DecodeJpeg(honest, out);
+        ASSERT_TRUE(whole.ok) << whole.error.toStdString();
+        EXPECT_FALSE(whole.truncated);
+        JpegWork plain;
+        ASSERT_TRUE(MeasureJpegWork(honest, plain));
+
+        // As tall as makes the first component's blocks a quarter of what the data pays for:
+        // with the others' eight times as many, all of them come to twice as much.
+        const int64_t perByte = arithmetic ? 64 : 8;
+        const int height = int((plain.entropyBytes * perByte + 15) / 16 * 16);
+        ASSERT_LE(height, 65500); // the most libjpeg takes
+        const QByteArray hostile = WithFrameSize(honest, 64, height);
+        JpegWork work;
+        ASSERT_TRUE(MeasureJpegWork(hostile, work));
+        const int64_t first = height / 4;
+        EXPECT_LE(first, work.blocksPaidFor);
+        EXPECT_EQ(work.blocks, first * 9);
+        EXPECT_GT(work.blocks, work.blocksPaidFor);
+        Dib refused(2, 2);
+        const JpegResult r = DecodeJpeg(hostile, refused);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.failure, JpegFailure::Damaged);
+        EXPECT_EQ(r.error, QStringLiteral("Picture too large for its file"));
+        EXPECT_TRUE(refused.IsEmpty());
+    }
+}
+
+TEST(JpegLimits, OnlyEntropyCodedBytesPayForThePicture) {
+    JpegSpec spec;
+    spec.width = spec.height = 64;
+    spec.input = JCS_GRAYSCALE;
+    spec.components = 1;
+    const QByteArray honest = NoisyJpeg(spec);
+    JpegWork plain;
+    ASSERT_TRUE(MeasureJpegWork(honest, plain));
+    ASSERT_EQ(plain.scans, 1);
+    ASSERT_EQ(plain.blocks, 64);
+    ASSERT_GT(plain.entropyBytes, 64 * 20); // noise costs every block its bytes
+    ASSERT_LT(plain.entropyBytes, honest.size());
+
+    // A comment of 60 KB after the start, fill bytes before the end marker and a megabyte
+    // of zeros after it (cameras pad their files so): none of it is picture data.
+    const QByteArray comment = QByteArray("\xFF\xFE\xEA\x62", 4) + QByteArray(0xEA60, 'c');
+    QByteArray padded = honest;
+    padded.insert(2, comment);
+    padded.insert(padded.size() - 2, QByteArray(16, char(0xFF)));
+    padded.append(QByteArray(1 << 20, '\0'));
+    JpegWork work;
+    ASSERT_TRUE(MeasureJpegWork(padded, work));
+    EXPECT_EQ(work.entropyBytes, plain.entropyBytes);
+    Dib out;
+    const JpegResult same = DecodeJpeg(padded, out);
+    ASSERT_TRUE(same.ok) << same.error.toStdString();
+    EXPECT_EQ(out.Width(), 64);
+
+    // Padded so, a file cannot claim the picture its padding would pay for: as wide, and tall
+    // enough for twice the blocks its data pays for (eight blocks a row), within libjpeg's 65500.
+    const int height = int(std::min<int64_t>(plain.entropyBytes * 2, 65500 / 8) * 8);
+    const QByteArray claiming = WithFrameSize(padded, 64, height);
+    ASSERT_TRUE(MeasureJpegWork(claiming, work));
+    EXPECT_EQ(work.blocks, height);
+    EXPECT_GT(work.blocks, work.blocksPaidFor);
+    EXPECT_LT(work.blocks, claiming.size() * 8);
+    Dib refused;
+    const JpegResult r = DecodeJpeg(claiming, refused);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.failure, JpegFailure::Damaged);
+    EXPECT_TRUE(refused.IsEmpty());
+}
+
+TEST(JpegLimits, ScansBeyondTheCapAreRefusedBeforeDecoding) {
+    // A scan holding no data is still a pass over every block of its component: thousands
+    // of them once cost minutes for a file of kilobytes.
+    struct Case {
+        const char* name;
+        bool arithmetic;
+        int scans; // in all
+        bool decodes;
+    } cases[] = {
+        {"arithmetic, at the cap", true, kMaxJpegScans, true},
+        {"arithmetic, one over", true, kMaxJpegScans + 1, false},
+        {"arithmetic, thousands", true, 3000, false},
+        {"Huffman, at the cap", false, kMaxJpegScans, true},
+        {"Huffman, one over", false, kMaxJpegScans + 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        JpegSpec spec;
+        spec.width = spec.height = 64;
+        spec.progressive = true;
+        spec.arithmetic = c.arithmetic;
+        const QByteArray honest = NoisyJpeg(spec);
+        JpegWork plain;
+        ASSERT_TRUE(MeasureJpegWork(honest, plain));
+        ASSERT_EQ(plain.scans, 10); // libjpeg's progression for colour
+        const QByteArray jpg = WithRepeatedLastScan(honest, c.scans - plain.scans);
+        JpegWork work;
+        ASSERT_TRUE(MeasureJpegWork(jpg, work));
+        EXPECT_EQ(work.scans, std::min(c.scans, kMaxJpegScans + 1)); // counting stops past the cap
+        EXPECT_LE(work.blockPasses, work.passesPaidFor) << "only the scans are too many";
+        Dib out(2, 2);
+        JpegResult r;
+        const long grew = PeakMemoryGrowthMiB([&] { r = DecodeJpeg(jpg, out); });
+        EXPECT_EQ(r.ok, c.decodes) << r.error.toStdString();
+        if (c.decodes) {
+            EXPECT_EQ(out.Width(), 64);
+        } else {
+            EXPECT_EQ(r.failure, JpegFailure::Unsupported);
+            EXPECT_EQ(r.error, QStringLiteral("More scans than the decoder takes"));
+            EXPECT_TRUE(out.IsEmpty());
+            EXPECT_LT(grew, 8);
+        }
+    }
+}
+
+TEST(JpegLimits, PassesBeyondWhatTheDataPaysForAreRefused) {
+    // 512 x 512 grey, 4096 blocks, coded arithmetically: a first scan of 640 bytes pays for
+    // 40,960 block passes, ten passes over the picture. Each further scan of no data is one more.
+    auto file = [](int scans) {
+        std::vector<HandScan> s{{{1}, 0, 0, 0, 0, QByteArray(640, '\0')}};
+        for (int i = 1; i < scans; ++i)
+            s.push_back({{1}, 1, 63, 0, 0, QByteArray()});
+        return HandMadeJpeg(0xCA, 512, 512, {{1, 1, 1}}, s);
+    };
+    for (int scans : {1, 10, 11, 50}) {
+        SCOPED_TRACE(scans);
+        const QByteArray jpg = file(scans);
+        JpegWork work;
+        ASSERT_TRUE(MeasureJpegWork(jpg, work));
+        EXPECT_EQ(work.entropyBytes, 640);
+        EXPECT_EQ(work.blocks, 4096);
+        EXPECT_EQ(work.blockPasses, 4096 * scans);
+        EXPECT_EQ(work.passesPaidFor, 40960);
+        Dib out;
+        const JpegResult r = DecodeJpeg(jpg, out);
+        EXPECT_EQ(r.ok, scans <= 10) << r.error.toStdString();
+        if (!r.ok) {
+            EXPECT_EQ(r.failure, JpegFailure::Damaged);
+            EXPECT_EQ(r.error, QStringLiteral("More passes over the picture than its file has data for"));
+        }
+    }
 }
 
 TEST(PictureLimit, QtPicturesAboveTheLimitAreNotRead) {

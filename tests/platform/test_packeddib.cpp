@@ -3,6 +3,7 @@
 #include "platform/packeddib.h"
 
 #include <climits>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -245,4 +246,51 @@ TEST(DibCropInPlace, KeepsExactlyTheRectangle) {
         EXPECT_FALSE(d.CropInPlace(bad));
     EXPECT_EQ(d.Width(), 7);
     EXPECT_EQ(d.Height(), 5);
+}
+
+namespace {
+// The first 54 bytes of a BMP file with a 40-byte header, rows at offset 54.
+QByteArray BmpHead(int32_t width, int32_t height, uint16_t bits, uint32_t compression = 0) {
+    std::vector<uint8_t> b(54, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    Put32(b, 10, 54);
+    Put32(b, 14, 40);
+    Put32(b, 18, uint32_t(width));
+    Put32(b, 22, uint32_t(height));
+    Put16(b, 26, 1);
+    Put16(b, 28, bits);
+    Put32(b, 30, compression);
+    return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
+}
+} // namespace
+
+TEST(BmpDataFitsFile, RowsAndRunsAgainstTheFileSize) {
+    QByteArray core = BmpHead(0, 0, 0).left(26); // OS/2's 12-byte header: 16-bit sizes
+    core[10] = 26;
+    core[14] = 12;
+    core[18] = 2, core[20] = 2, core[22] = 1, core[24] = 24;
+    const struct {
+        const char* name;
+        QByteArray head;
+        qint64 fileSize;
+        bool fits;
+    } cases[] = {
+        {"3 x 2 at 24 bits, whole", BmpHead(3, 2, 24), 54 + 24, true},
+        {"the last row without its padding", BmpHead(3, 2, 24), 54 + 21, true},
+        {"a byte of the last row missing", BmpHead(3, 2, 24), 54 + 20, false},
+        {"top-down", BmpHead(3, -2, 24), 54 + 20, false},
+        {"runs enough for 100 x 100", BmpHead(100, 100, 8, 1), 54 + 80, true},
+        {"runs too few for 100 x 100", BmpHead(100, 100, 8, 1), 54 + 78, false},
+        {"OS/2 header, 2 x 2", core, 26 + 14, true},
+        {"OS/2 header, a byte short", core, 26 + 13, false},
+        // Rows times stride beyond 64 bits: 2^33 bytes a row, 2^31 - 1 rows.
+        {"stride times rows overflows, small file", BmpHead(1 << 30, INT32_MAX, 64), 100, false},
+        {"stride times rows overflows, huge file", BmpHead(1 << 30, INT32_MAX, 64), INT64_MAX - 1, false},
+        {"the widest rows, all there", BmpHead(1 << 30, 2, 64), 54 + (int64_t(1) << 34), true},
+        {"not a BMP: not judged", QByteArray(54, 'x'), 10, true},
+        {"too short to judge", BmpHead(3, 2, 24).left(20), 20, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BmpDataFitsFile(c.head, c.fileSize), c.fits) << c.name;
 }
