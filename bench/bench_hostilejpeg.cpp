@@ -80,9 +80,12 @@ int main(int argc, char** argv) {
         {"100000 empty scans, 1 MB", EmptyScans(100000)},
         {"first component 1x1 of 4x4, 100 MP in 3 KB", CoarseFirstComponent(10000, 2900)},
         {"first component 1x1 of 4x4, coefficients of 1 GB in 4 KB", CoarseFirstComponent(16128, 3980)},
-        // The most a file may still ask: every component's blocks paid for at a byte per 64.
-        {"at the limit: 100 MP grey, arithmetic, 24 KB",
+        // Blocks paid for at a byte per 64, which arithmetic coding was once allowed.
+        {"100 MP grey, arithmetic, 24 KB",
          HandMadeJpeg(0xC9, 10000, 10000, {{1, 1, 1}}, {{{1}, 0, 63, 0, 0, QByteArray(24415, '\0')}})},
+        // The most a file may still ask: every component's blocks paid for at a byte per 8.
+        {"at the limit: 16 MP grey, arithmetic, 31 KB",
+         HandMadeJpeg(0xC9, 4000, 4000, {{1, 1, 1}}, {{{1}, 0, 63, 0, 0, QByteArray(31250, '\0')}})},
         // ... and every pass: 100 scans of 20,000 blocks paid for by 31 KB.
         {"at the limit: 100 scans over 1.3 MP grey, 31 KB",
          [] {

@@ -150,12 +150,10 @@ int64_t ScanBlocks(const jpeg_decompress_struct& cinfo, const std::vector<int>& 
 }
 
 // The most blocks a byte of entropy-coded data may stand for. Huffman coding spends at
-// least a bit on every block it codes (its DC code); arithmetic coding can spend far less
-// on a flat picture, so it gets a looser bound that real photographs still meet with
-// room to spare.
-int64_t BlocksPerByte(const jpeg_decompress_struct& cinfo) {
-    return cinfo.arith_code ? 64 : 8;
-}
+// least a bit on every block it codes (its DC code). Arithmetic coding can spend less on a
+// flat picture, but it is held to the same bound: a photograph never comes that flat, and a
+// looser one let 24 KB stand for 100 megapixels that took seconds and hundreds of megabytes.
+constexpr int64_t kBlocksPerJpegByte = 8;
 
 JpegWork WorkOf(const jpeg_decompress_struct& cinfo, const ScanPlan& plan) {
     JpegWork work;
@@ -164,7 +162,7 @@ JpegWork WorkOf(const jpeg_decompress_struct& cinfo, const ScanPlan& plan) {
     for (const std::vector<int>& ids : plan.scans)
         work.blockPasses += ScanBlocks(cinfo, ids);
     work.entropyBytes = plan.entropyBytes;
-    work.blocksPaidFor = plan.entropyBytes * BlocksPerByte(cinfo);
+    work.blocksPaidFor = plan.entropyBytes * kBlocksPerJpegByte;
     work.passesPaidFor = plan.entropyBytes * kBlockPassesPerJpegByte;
     return work;
 }

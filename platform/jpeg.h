@@ -41,10 +41,9 @@ struct JpegResult {
 // form too) all come out as BGR. Refused before anything is allocated, as the file's
 // markers tell it (MeasureJpegWork): more than kMaxJpegScans scans (Unsupported); more
 // blocks, of all components together, than the entropy-coded data can describe (a bit
-// per 8 x 8 block of Huffman-coded data, a byte per 64 blocks of arithmetic-coded
-// data), or more passes over blocks in all scans than kBlockPassesPerJpegByte for each
-// byte of it (Damaged); and, for files of several scans, coefficients beyond
-// kMaxJpegCoefficientBytes. The scans and passes are held to the same limits while the
+// per 8 x 8 block, arithmetic-coded data too), or more passes over blocks in all scans
+// than kBlockPassesPerJpegByte for each byte of it (Damaged); and, for files of several
+// scans, coefficients beyond kMaxJpegCoefficientBytes. The scans and passes are held to the same limits while the
 // file decodes. Data that ends early is decoded as far as it goes and the rest left
 // grey (`truncated`), without decoding the rows it lacks; data that ends within the
 // first row of blocks is Damaged.

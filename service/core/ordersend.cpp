@@ -24,8 +24,14 @@ constexpr int kThumbHeight = 100;
 constexpr int kUploadQuality = 80;
 constexpr int kThumbQuality = 85;
 
-void ShowSendError() {
-    ProgramMessageBox(LookupString("IDS_SEND_ERROR"), MB_ICONEXCLAMATION);
+// A transfer that broke off says how (no answer in time, the connection broken off, ...).
+void ShowSendError(const CServerClient* client = nullptr) {
+    QString text = LookupString("IDS_SEND_ERROR");
+    if (client && client->Failed()) {
+        const QString cause = client->FailureText();
+        if (!cause.isEmpty()) text += QLatin1Char('\n') + cause;
+    }
+    ProgramMessageBox(text, MB_ICONEXCLAMATION);
 }
 
 bool SaveRecords(const std::vector<ImageStatusRecord>& records) {
@@ -214,7 +220,7 @@ OrderSendResult SendOrderToService(CServerClient& client, const OrderSendInput& 
         // request makes a new one.
         if (!client.Failed()) client.DropConnection();
         QFile::remove(upload);
-        ShowSendError();
+        ShowSendError(&client);
         return result;
     }
     result.status = OrderSendStatus::Sent;

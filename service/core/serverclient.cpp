@@ -712,7 +712,11 @@ int CServerClient::ReceiveSampleFile(const QString& path, int32_t size, const QS
 }
 
 int CServerClient::GetSample(const QString& fileName) {
-    if (!IsPlainFileName(fileName)) return 0;
+    if (!IsPlainFileName(fileName)) {
+        // Nothing is asked for such a name; what failed before it must not stand for it.
+        ResetFailure();
+        return 0;
+    }
     if (!SendCommand(CMD_GET_SAMPLE)) {
         ReportFailure();
         return 0;

@@ -246,10 +246,13 @@ TEST_F(OrderSendWithServer, FailedSendsLeaveNothing) {
         const char* message;
     } cases[] = {
         {"no connection", How::NoConnection, Fault::None, OrderSendStatus::NoConnection, "No service."},
-        {"huge date", How::Fault, Fault::HugeString, OrderSendStatus::SendError, "Send failed."},
-        {"garbage reply", How::Fault, Fault::RandomBytes, OrderSendStatus::SendError, "Send failed."},
+        {"huge date", How::Fault, Fault::HugeString, OrderSendStatus::SendError,
+         "Send failed.\nIDS_SERVICE_BAD_REPLY"},
+        {"garbage reply", How::Fault, Fault::RandomBytes, OrderSendStatus::SendError,
+         "Send failed.\nIDS_SERVICE_BAD_REPLY"},
         // Last: the server serves nobody else while it stalls.
-        {"stall in the reply", How::Fault, Fault::Stall, OrderSendStatus::SendError, "Send failed."},
+        {"stall in the reply", How::Fault, Fault::Stall, OrderSendStatus::SendError,
+         "Send failed.\nIDS_SERVICE_TIMEOUT"},
     };
     ImageStatusRecord old;
     old.jobNumber = 12;

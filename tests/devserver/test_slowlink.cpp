@@ -161,7 +161,8 @@ TEST_F(SlowLink, ALinkThatGoesSilentFailsWithinTheIdleLimitAndAMargin) {
     } cases[] = {
         // Silent in the middle of the photograph, and the server no longer reading the upload.
         {"reply stalls", Direction::Receive, Fault::Stall, CMD_GET_SAMPLE, "IDS_SERVICE_TIMEOUT"},
-        {"upload stalls", Direction::Send, Fault::StallUpload, CMD_SEND_ORDER, "Send failed."},
+        {"upload stalls", Direction::Send, Fault::StallUpload, CMD_SEND_ORDER,
+         "Send failed.\nIDS_SERVICE_TIMEOUT"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

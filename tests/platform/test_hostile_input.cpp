@@ -180,7 +180,7 @@ TEST(JpegLimits, EveryComponentsBlocksCountAgainstTheData) {
 
         // As tall as makes the first component's blocks a quarter of what the data pays for:
         // with the others' eight times as many, all of them come to twice as much.
-        const int64_t perByte = arithmetic ? 64 : 8;
+        const int64_t perByte = 8;
         const int height = int((plain.entropyBytes * perByte + 15) / 16 * 16);
         ASSERT_LE(height, 65500); // the most libjpeg takes
         const QByteArray hostile = WithFrameSize(honest, 64, height);

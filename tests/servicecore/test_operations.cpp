@@ -310,6 +310,11 @@ TEST_F(Operations, WithoutAConnectionEachRequestAnswersItsOwnFailure) {
     ASSERT_EQ(reports.boxes.size(), 1u);
     EXPECT_EQ(reports.boxes[0].text, QStringLiteral("No service. Payment not recorded for job 12."));
     EXPECT_EQ(reports.boxes[0].flags & MB_ICONMASK, unsigned(MB_ICONEXCLAMATION));
+    EXPECT_TRUE(client.Reported());
+    // A sample name that is refused before anything is asked does not pass for the failure
+    // told before it: the caller is left to say why.
+    EXPECT_EQ(client.GetSample(QStringLiteral("..")), 0);
+    EXPECT_FALSE(client.Reported());
     EXPECT_TRUE(AllFiles(folder.Path()).isEmpty());
 }
 
