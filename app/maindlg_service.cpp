@@ -4,10 +4,10 @@
 // and the way to the order wizard.
 #include "app/maindlg.h"
 #include "platform/atomicfile.h"
-#include "platform/dlgtemplate.h"
 #include "platform/report.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
+#include "platform/widgets/dlgtemplate.h"
 #include "service/core/orderrecords.h"
 #include "service/core/serverclient.h"
 #include "service/ownimagesctrl.h"

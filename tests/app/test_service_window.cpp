@@ -4,8 +4,8 @@
 // sample thumbnails and photographs fetched when they are missing; the end the updater asks for
 // and the clean-up at start.
 #include "app/core/plans.h"
-#include "platform/dlgtemplate.h"
 #include "platform/jpeg.h"
+#include "platform/widgets/dlgtemplate.h"
 #include "scan/faketwain.h"
 #include "platform/singleinstance.h"
 #include "service/core/orderrecords.h"

@@ -1,7 +1,6 @@
 #include "platform/atomicfile.h"
 #include "platform/colors.h"
 #include "platform/dib.h"
-#include "platform/dlgtemplate.h"
 #include "platform/files.h"
 #include "platform/fonts.h"
 #include "platform/jpeg.h"
@@ -10,6 +9,7 @@
 #include "platform/settings.h"
 #include "platform/singleinstance.h"
 #include "platform/stringtable.h"
+#include "platform/widgets/dlgtemplate.h"
 #include "tests/common/testutil.h"
 
 #include <QApplication>
