@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -121,4 +122,19 @@ QString RunTestInChild(const QString& test, const QList<QPair<QString, QString>>
                 {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + test});
     exitCode = child.waitForFinished(120000) && child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
     return QString::fromUtf8(child.readAllStandardOutput());
+}
+
+QStringList LoadedWidgetLibraries() {
+    static const QRegularExpression widgetLibrary(
+        QStringLiteral("^(libQt6(Widgets|PrintSupport|WebEngine\\w*|OpenGLWidgets)|libcanberra)\\.so"));
+    QStringList found;
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly)) return {QStringLiteral("(/proc/self/maps unreadable)")};
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const qsizetype slash = line.indexOf('/');
+        if (slash < 0) continue;
+        const QString name = QFileInfo(QString::fromLocal8Bit(line.mid(slash))).fileName();
+        if (widgetLibrary.match(name).hasMatch() && !found.contains(name)) found << name;
+    }
+    return found;
 }

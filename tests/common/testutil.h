@@ -90,3 +90,6 @@ QString RunTestInChild(const QString& test, const QList<QPair<QString, QString>>
 // test runs in a process of its own, so this is about what the call cost at most.
 long PeakMemoryGrowthMiB(const std::function<void()>& run);
 void WriteAll(const QString& path, const QByteArray& bytes);
+// The file names of the widget libraries (QtWidgets, QtPrintSupport, the web engine,
+// libcanberra) mapped into this process.
+QStringList LoadedWidgetLibraries();
