@@ -1,33 +1,14 @@
 // The report seam of the platform base: who answers a message box when no window stands
 // behind it, and the order in which the installed handlers are asked.
 #include "platform/report.h"
+#include "tests/common/testutil.h"
 
 #include <QString>
 #include <QStringList>
-#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
-#include <unistd.h>
 
 namespace {
-// Runs `call` with standard error sent to a temporary file; answers what was written.
-template <typename F> std::string CaptureStderr(F call) {
-    std::fflush(stderr);
-    FILE* capture = std::tmpfile();
-    const int saved = dup(STDERR_FILENO);
-    dup2(fileno(capture), STDERR_FILENO);
-    call();
-    std::fflush(stderr);
-    dup2(saved, STDERR_FILENO);
-    close(saved);
-    std::string text;
-    std::rewind(capture);
-    for (int c; (c = std::fgetc(capture)) != EOF;)
-        text += static_cast<char>(c);
-    std::fclose(capture);
-    return text;
-}
-
 // Takes every handler away while it lives and puts the previous ones back.
 class NoHandlers {
 public:
