@@ -2,7 +2,8 @@
 #              development server in the background unless something listens on 127.0.0.1:21000
 #              (OFFLINE=1: no server; UPDATES=1: the server offers updates)
 # make server - the development server on 127.0.0.1:21000 in the foreground (Ctrl+C stops it)
-# make test  - install what is missing, check the include layering, build and run every test
+# make test  - install what is missing, check the layering of includes and links, build (the generators
+#              of tools/ too) and run every test
 # make asan-test - the sanitizer build (clang, AddressSanitizer + UndefinedBehaviorSanitizer) in
 #              $(ASAN_BUILD): every unit test, and every fuzz target over its seeds and regressions
 # make fuzz  - fuzz each target for FUZZ_SECONDS (FUZZ_TARGETS picks some: make fuzz FUZZ_TARGETS="gif jpeg")
@@ -31,7 +32,7 @@ build: configure
 programs: configure
 	cmake --build $(BUILD) -j $(JOBS) --target programs
 
-# Includes point only down the floors of the code (scripts/check-layers.py).
+# Includes and links point only down the floors of the code (scripts/check-layers.py).
 layers:
 	python3 scripts/check-layers.py
 

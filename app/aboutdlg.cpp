@@ -2,9 +2,9 @@
 
 #include "platform/stringtable.h"
 #include "app/maindlg_controls.h"
-#include "platform/dlgtemplate.h"
 #include "platform/fonts.h"
 #include "platform/resources.h"
+#include "platform/widgets/dlgtemplate.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 #include "app/colorsearchdlg.h"
 
 #include "platform/stringtable.h"
-#include "platform/dlgtemplate.h"
 #include "platform/fonts.h"
+#include "platform/widgets/dlgtemplate.h"
 #include "ui/imagebutton.h"
 
 #include <QLabel>

@@ -1,6 +1,7 @@
 #include "app/mainapp.h"
 #include "app/pintavoapplication.h"
 #include "platform/startupprobe.h"
+#include "platform/widgets/plainmessagebox.h"
 
 int main(int argc, char** argv) {
     // No shared OpenGL context (Qt::AA_ShareOpenGLContexts): it would load the OpenGL
@@ -8,6 +9,8 @@ int main(int argc, char** argv) {
     // Exceptions that escape an event handler stop in the application object.
     CPintavoApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Velmaro Ltd"));
+    // Reports before the program's own box is up go to the platform's plain box.
+    InstallPlainMessageBox();
     InstallStartupProbe();
     CMainApp theApp;
     theApp.InitInstance();

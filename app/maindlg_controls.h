@@ -3,7 +3,7 @@
 // their set-up, the rows of its owner-drawn lists, the accelerators and which
 // commands the program can carry out.
 #include "app/core/colordatabase.h"
-#include "platform/dlgtemplate.h"
+#include "platform/widgets/dlgtemplate.h"
 
 #include <QKeyCombination>
 #include <memory>

@@ -6,11 +6,11 @@
 #include "app/maindlg_controls.h"
 #include "app/maindlg_template.h"
 #include "app/paintview.h"
-#include "platform/dlgtemplate.h"
 #include "platform/files.h"
 #include "platform/report.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
+#include "platform/widgets/dlgtemplate.h"
 #include "service/core/serverclient.h"
 #include "ui/thumbnailtile.h"
 

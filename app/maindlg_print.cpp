@@ -5,11 +5,11 @@
 #include "output/htmlprint.h"
 #include "output/pdfexport.h"
 #include "output/previewview.h"
-#include "platform/dialogs.h"
-#include "platform/dlgtemplate.h"
 #include "platform/report.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/dlgtemplate.h"
 #include "platform/writefailure.h"
 #include "ui/imagebutton.h"
 

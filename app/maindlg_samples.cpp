@@ -2,8 +2,8 @@
 // list, the sample tiles of the chosen category and the sample files to open.
 #include "app/maindlg.h"
 #include "app/maindlg_controls.h"
-#include "platform/dlgtemplate.h"
 #include "platform/stringtable.h"
+#include "platform/widgets/dlgtemplate.h"
 #include "service/core/serverclient.h"
 #include "ui/thumbnailtile.h"
 

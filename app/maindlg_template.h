@@ -1,6 +1,6 @@
 #pragma once
 // Template 102 of the main window, as a table.
-#include "platform/dlgtemplate.h"
+#include "platform/widgets/dlgtemplate.h"
 
 #include <span>
 

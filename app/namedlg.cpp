@@ -1,7 +1,7 @@
 #include "app/namedlg.h"
 
 #include "platform/stringtable.h"
-#include "platform/dlgtemplate.h"
+#include "platform/widgets/dlgtemplate.h"
 #include "ui/imagebutton.h"
 
 #include <QLabel>

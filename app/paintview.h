@@ -7,7 +7,7 @@
 #include "app/core/colorrecords.h"
 #include "app/core/fileservices.h"
 #include "app/core/paintcore.h"
-#include "platform/zoomviewer.h"
+#include "platform/widgets/zoomviewer.h"
 
 #include <QPoint>
 #include <functional>

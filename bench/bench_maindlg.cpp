@@ -8,9 +8,9 @@
 #include "app/maindlg.h"
 #include "app/maindlg_controls.h"
 #include "app/paintview.h"
-#include "platform/dlgtemplate.h"
 #include "platform/report.h"
 #include "platform/settings.h"
+#include "platform/widgets/dlgtemplate.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,10 +3,10 @@
 // building the same pages unfilled; printing it to PDF beside drawing its photographs
 // with QPainter alone at the same page size.
 #include "bench/ratioreporter.h"
-#include "platform/dialogs.h"
 #include "platform/jpeg.h"
 #include "platform/report.h"
 #include "platform/settings.h"
+#include "platform/widgets/dialogs.h"
 #include "projects/projectprint.h"
 #include "projects/projectviews.h"
 #include "ui/tabcontainer.h"

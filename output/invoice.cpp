@@ -4,7 +4,6 @@
 #include "output/printpage.h"
 #include "pdf/arkeva.h"
 #include "platform/atomicfile.h"
-#include "platform/dialogs.h"
 #include "platform/dib.h"
 #include "platform/fonts.h"
 #include "platform/jpeg.h"
@@ -12,6 +11,7 @@
 #include "platform/resources.h"
 #include "platform/stringtable.h"
 #include "platform/tempdir.h"
+#include "platform/widgets/dialogs.h"
 
 #include <QApplication>
 #include <QDir>

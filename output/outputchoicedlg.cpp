@@ -1,8 +1,8 @@
 #include "output/outputchoicedlg.h"
 
-#include "platform/dlgtemplate.h"
 #include "platform/fonts.h"
 #include "platform/stringtable.h"
+#include "platform/widgets/dlgtemplate.h"
 
 #include <QFontMetrics>
 #include <QLabel>

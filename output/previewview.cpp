@@ -1,9 +1,9 @@
 #include "output/previewview.h"
 
 #include "platform/atomicfile.h"
-#include "platform/dlgtemplate.h"
 #include "platform/jpeg.h"
 #include "platform/tempdir.h"
+#include "platform/widgets/dlgtemplate.h"
 
 #include <QFile>
 #include <QPaintEvent>

@@ -1,12 +1,12 @@
 #include "output/shopinfodlg.h"
 
 #include "platform/stringtable.h"
-#include "platform/dialogs.h"
-#include "platform/dlgtemplate.h"
 #include "platform/fonts.h"
 #include "platform/report.h"
 #include "platform/settings.h"
-#include "platform/zoomviewer.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/dlgtemplate.h"
+#include "platform/widgets/zoomviewer.h"
 
 #include <QComboBox>
 #include <QDir>

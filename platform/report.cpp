@@ -1,52 +1,44 @@
 #include "platform/report.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QWidget>
 #include <cstdio>
 
 namespace {
 MessageBoxHandler g_box;
 MessageBoxHandler g_systemBox;
+MessageBoxHandler g_defaultBox;
 NoticeHandler g_notice;
 
 // Used until the program's own message box is installed (early start-up), and for the
-// reports that the platform's box shows.
-int PlainMessageBox(const QString& text, const QString* caption, unsigned flags) {
-    if (!qApp || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-        return IDOK;
-    }
-    QMessageBox box(QApplication::activeWindow());
-    box.setText(text);
-    box.setWindowTitle(caption ? *caption : (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle() : QString()));
-    switch (flags & MB_ICONMASK) {
-    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
-    default: break;
-    }
-    switch (flags & MB_TYPEMASK) {
-    case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-    case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-    case MB_YESNOCANCEL: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
-    case MB_RETRYCANCEL: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
-    default: box.setStandardButtons(QMessageBox::Ok); break;
-    }
-    switch (box.exec()) {
-    case QMessageBox::Cancel: return IDCANCEL;
-    case QMessageBox::Yes: return IDYES;
-    case QMessageBox::No: return IDNO;
-    case QMessageBox::Retry: return IDRETRY;
-    default: return IDOK;
-    }
+// reports that the platform's box shows. The widget part installs its plain box here; a
+// process without one (a console program, a test of a core) has nobody to ask: the text goes
+// to the error output and the box answers as if nobody chose anything.
+int DefaultMessageBox(const QString& text, const QString* caption, unsigned flags) {
+    if (g_defaultBox) return g_defaultBox(text, caption, flags);
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    return UnattendedAnswer(flags);
 }
 } // namespace
 
+int UnattendedAnswer(unsigned flags) {
+    // The answer that goes on without anything the question offered: never Yes, Retry or
+    // Continue, so a box nobody sees cannot confirm what it asks about.
+    switch (flags & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+    case MB_RETRYCANCEL:
+    case MB_CANCELTRYCONTINUE:
+        return IDCANCEL;
+    case MB_YESNO:
+        return IDNO;
+    case MB_ABORTRETRYIGNORE:
+        return IDABORT;
+    default: return IDOK;
+    }
+}
+
 int ProgramMessageBox(const QString& text, const QString* caption, unsigned flags) {
     if (g_box) return g_box(text, caption, flags);
-    return PlainMessageBox(text, caption, flags);
+    return DefaultMessageBox(text, caption, flags);
 }
 
 void ShowNotice(const QString& text, ColorRef background) {
@@ -69,10 +61,15 @@ NoticeHandler SetNoticeHandler(NoticeHandler handler) {
 
 int SystemMessageBox(const QString& text, const QString* caption, unsigned flags) {
     if (g_systemBox) return g_systemBox(text, caption, flags);
-    return PlainMessageBox(text, caption, flags);
+    return DefaultMessageBox(text, caption, flags);
 }
 
 MessageBoxHandler SetSystemMessageBoxHandler(MessageBoxHandler handler) {
     std::swap(g_systemBox, handler);
+    return handler;
+}
+
+MessageBoxHandler SetPlatformMessageBoxHandler(MessageBoxHandler handler) {
+    std::swap(g_defaultBox, handler);
     return handler;
 }

@@ -1,13 +1,13 @@
 #pragma once
 // The program's two ways to report to the user: a modal message box and a
 // notice that slides up and goes away by itself. The windows behind them are
-// installed at start-up; tests install recorders instead.
+// installed at start-up; tests install recorders instead. This is the interface
+// alone: the windows live above it, so a library below the windows reports
+// through it without linking any.
 #include "platform/colors.h"
 
 #include <QString>
 #include <functional>
-
-class QWidget;
 
 // Button and icon flags and the answers, with their usual values.
 enum : unsigned {
@@ -39,3 +39,15 @@ NoticeHandler SetNoticeHandler(NoticeHandler handler);
 // its own in place; null puts the platform's back.
 int SystemMessageBox(const QString& text, const QString* caption, unsigned flags);
 MessageBoxHandler SetSystemMessageBoxHandler(MessageBoxHandler handler);
+
+// The platform's own box behind both seams: shown by ProgramMessageBox until the program's
+// box is installed, and by SystemMessageBox. The widget part puts a plain message box here
+// at start (InstallPlainMessageBox). A process without one (a console program, the tests of
+// the libraries without widgets) has nobody to ask: the text goes to the error output and
+// the box gives UnattendedAnswer. Returns the handler it replaced.
+MessageBoxHandler SetPlatformMessageBoxHandler(MessageBoxHandler handler);
+
+// The answer of a box that nobody can answer: OK for a box with OK alone, otherwise the
+// button that declines or stops (Cancel where the box has one, No, Abort), never one that
+// confirms what the box asks about.
+int UnattendedAnswer(unsigned flags);

@@ -1,12 +1,12 @@
 #include "projects/projectprint.h"
 
 #include "output/printpage.h"
-#include "platform/dialogs.h"
 #include "platform/fonts.h"
 #include "platform/jpeg.h"
 #include "platform/report.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
+#include "platform/widgets/dialogs.h"
 #include "ui/resourcebitmap.h"
 
 #include <QApplication>

@@ -1,11 +1,11 @@
 #include "projects/projectscan.h"
 
-#include "platform/dialogs.h"
 #include "platform/jpeg.h"
 #include "platform/packeddib.h"
 #include "platform/report.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
+#include "platform/widgets/dialogs.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,10 +2,10 @@
 #include "projects/projectlayout.h"
 
 #include "app/core/colordatabase.h"
-#include "platform/dlgtemplate.h"
 #include "platform/report.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
+#include "platform/widgets/dlgtemplate.h"
 #include "projects/projectprint.h"
 #include "projects/projectscanner.h"
 #include "projects/substitutesdlg.h"

@@ -1,8 +1,8 @@
 #include "projects/substitutesdlg.h"
 
-#include "platform/dlgtemplate.h"
 #include "platform/fonts.h"
 #include "platform/stringtable.h"
+#include "platform/widgets/dlgtemplate.h"
 #include "projects/projectlayout.h"
 #include "ui/colorlabel.h"
 

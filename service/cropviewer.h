@@ -4,7 +4,7 @@
 // the context menu aligns, zooms, rotates and flips it. The picture it holds is
 // the one the wizard sends (always 24 bits).
 #include "platform/packeddib.h"
-#include "platform/zoomviewer.h"
+#include "platform/widgets/zoomviewer.h"
 
 #include <QPoint>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "service/ownimagesctrl.h"
 
-#include "platform/dlgtemplate.h"
 #include "platform/messages.h"
 #include "platform/stringtable.h"
+#include "platform/widgets/dlgtemplate.h"
 #include "service/core/orderdata.h"
 #include "service/wizardsheet.h"
 #include "ui/backgroundpicture.h"

@@ -1,11 +1,11 @@
 #include "service/payment.h"
 
-#include "platform/dlgtemplate.h"
 #include "platform/fonts.h"
 #include "platform/report.h"
 #include "platform/resources.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
+#include "platform/widgets/dlgtemplate.h"
 #include "service/core/protocol.h"
 #include "service/core/serverclient.h"
 #include "ui/web/htmlctrl.h"

@@ -1,9 +1,9 @@
 #include "service/paymentview.h"
 
 #include "platform/colors.h"
-#include "platform/dlgtemplate.h"
 #include "platform/fonts.h"
 #include "platform/stringtable.h"
+#include "platform/widgets/dlgtemplate.h"
 #include "service/core/orderdata.h"
 #include "service/core/ordersend.h"
 #include "ui/backgroundpicture.h"

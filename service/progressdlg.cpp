@@ -1,7 +1,7 @@
 #include "service/progressdlg.h"
 
-#include "platform/dlgtemplate.h"
 #include "platform/stringtable.h"
+#include "platform/widgets/dlgtemplate.h"
 #include "service/core/serverclient.h"
 #include "ui/animatedpicture.h"
 

@@ -1,11 +1,11 @@
 // The order wizard's sending: page 4's send button takes the order of pages 1 to 3 and sends it
 // over the service client; the order joins the run's list once the server gave it a job number.
 // Page 6's online payment of the run goes through the sheet as well.
-#include "platform/dlgtemplate.h"
 #include "platform/messages.h"
 #include "platform/report.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
+#include "platform/widgets/dlgtemplate.h"
 #include "service/core/ordersend.h"
 #include "service/core/protocol.h"
 #include "service/cropviewer.h"

@@ -1,9 +1,9 @@
 #include "service/sendpage2.h"
 
-#include "platform/dialogs.h"
-#include "platform/dlgtemplate.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/dlgtemplate.h"
 #include "ui/imagebutton.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "service/sendpage3.h"
 
-#include "platform/dlgtemplate.h"
 #include "platform/stringtable.h"
+#include "platform/widgets/dlgtemplate.h"
 #include "service/core/protocol.h"
 #include "service/cropviewer.h"
 

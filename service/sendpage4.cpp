@@ -1,7 +1,7 @@
 #include "service/sendpage4.h"
 
-#include "platform/dlgtemplate.h"
 #include "platform/stringtable.h"
+#include "platform/widgets/dlgtemplate.h"
 #include "ui/animatedpicture.h"
 #include "ui/imagebutton.h"
 

@@ -1,7 +1,7 @@
 #include "service/sendpage5.h"
 
-#include "platform/dlgtemplate.h"
 #include "platform/stringtable.h"
+#include "platform/widgets/dlgtemplate.h"
 #include "ui/imagebutton.h"
 #include "ui/resourcebitmap.h"
 

@@ -1,9 +1,9 @@
 #include "service/sendpage6.h"
 
 #include "output/outputchoicedlg.h"
-#include "platform/dlgtemplate.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
+#include "platform/widgets/dlgtemplate.h"
 #include "service/core/ordersend.h"
 #include "service/payment.h"
 #include "service/paymentview.h"

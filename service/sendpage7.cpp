@@ -1,7 +1,7 @@
 #include "service/sendpage7.h"
 
-#include "platform/dlgtemplate.h"
 #include "platform/stringtable.h"
+#include "platform/widgets/dlgtemplate.h"
 #include "service/sendpage6.h"
 
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "service/sendsheet.h"
 
-#include "platform/dlgtemplate.h"
 #include "platform/fonts.h"
 #include "platform/report.h"
 #include "platform/stringtable.h"
+#include "platform/widgets/dlgtemplate.h"
 #include "service/cropviewer.h"
 #include "service/sendpage1.h"
 #include "service/sendpage2.h"

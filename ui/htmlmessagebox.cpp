@@ -1,10 +1,10 @@
 #include "ui/htmlmessagebox.h"
 
 #include "platform/fonts.h"
-#include "platform/messagebeep.h"
 #include "platform/report.h"
 #include "platform/stringtable.h"
 #include "platform/syscolors.h"
+#include "platform/widgets/messagebeep.h"
 
 #include <QApplication>
 #include <QFontMetrics>

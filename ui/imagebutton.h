@@ -5,7 +5,7 @@
 // its pressed look while checked and unchecks the other radio-type buttons of
 // its group when clicked; the parent still gets clicked() and carries out the command.
 #include "platform/colors.h"
-#include "platform/dlgtemplate.h"
+#include "platform/widgets/dlgtemplate.h"
 #include "ui/controlstyles.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,6 @@
 #include "ui/resizectrl.h"
 
-#include "platform/dlgtemplate.h"
+#include "platform/widgets/dlgtemplate.h"
 
 #include <QEvent>
 #include <QResizeEvent>

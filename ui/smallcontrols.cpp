@@ -1,8 +1,8 @@
 // The small statics and buttons that give the dialogs their flat grey look.
-#include "platform/dialogs.h"
-#include "platform/dlgtemplate.h"
 #include "platform/fonts.h"
 #include "platform/messages.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/dlgtemplate.h"
 #include "ui/colorlabel.h"
 #include "ui/colorswatch.h"
 #include "ui/controlstyles.h"

@@ -1,6 +1,6 @@
 #include "ui/viewctrl.h"
 
-#include "platform/dlgtemplate.h"
+#include "platform/widgets/dlgtemplate.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,7 +1,7 @@
 // The main window starts without the web engine: the engine, and the OpenGL context
 // it shares with the program, arrive with the first page of the help view.
 #include "app/maindlg_template.h"
-#include "platform/dlgtemplate.h"
+#include "platform/widgets/dlgtemplate.h"
 #include "tests/app/test_maindlg_fixture.h"
 
 #include <QFile>

@@ -5,8 +5,8 @@
 // mount namespace, in which cups-pdf's fixed configuration file is replaced by ours so its
 // output goes to the temporary folder; without them it is skipped.
 #include "app/paintview.h"
-#include "platform/dialogs.h"
-#include "platform/dlgtemplate.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/dlgtemplate.h"
 #include "test_maindlg_fixture.h"
 #include "ui/thumbnailtile.h"
 

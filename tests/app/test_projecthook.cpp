@@ -1,7 +1,7 @@
 // The main window and the project store: the project view is made hidden over its
 // placeholder and stays hidden; the samples command saves its selected project and the
 // mask editor takes the project image from it, which while it is hidden is none.
-#include "platform/dlgtemplate.h"
+#include "platform/widgets/dlgtemplate.h"
 #include "projects/projectviews.h"
 #include "tests/app/test_maindlg_fixture.h"
 

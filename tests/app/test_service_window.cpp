@@ -5,8 +5,8 @@
 // and the clean-up at start.
 #include "app/core/plans.h"
 #include "app/maindlg_controls.h"
-#include "platform/dlgtemplate.h"
 #include "platform/jpeg.h"
+#include "platform/widgets/dlgtemplate.h"
 #include "platform/singleinstance.h"
 #include "scan/faketwain.h"
 #include "service/core/orderrecords.h"

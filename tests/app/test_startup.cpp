@@ -2,9 +2,9 @@
 // in the name dialog, and exceptions from event handlers that do not end the program.
 #include "app/mainapp.h"
 #include "app/namedlg.h"
-#include "platform/dlgtemplate.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
+#include "platform/widgets/dlgtemplate.h"
 #include "tests/common/testutil.h"
 #include "ui/htmlmessagebox.h"
 

@@ -1,5 +1,5 @@
 // The main window converts order records of the older format as it starts.
-#include "platform/dlgtemplate.h"
+#include "platform/widgets/dlgtemplate.h"
 #include "service/core/orderrecords.h"
 #include "tests/app/test_maindlg_fixture.h"
 

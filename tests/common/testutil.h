@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
+#include <string>
 #include <sys/resource.h>
 #include <vector>
 
@@ -101,3 +102,8 @@ QString RunTestInChild(const QString& test, const QList<QPair<QString, QString>>
 // test runs in a process of its own, so this is about what the call cost at most.
 long PeakMemoryGrowthMiB(const std::function<void()>& run);
 void WriteAll(const QString& path, const QByteArray& bytes);
+// Runs `call` with standard error sent to a temporary file; answers what was written.
+std::string CaptureStderr(const std::function<void()>& call);
+// The file names of the widget libraries (QtWidgets, QtPrintSupport, the web engine,
+// libcanberra) mapped into this process.
+QStringList LoadedWidgetLibraries();

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The layering check on a small tree of its own: a downward include passes, an upward or
-sideways one fails and is named with its file and line."""
+sideways one fails and is named with its file and line; the links of the CMakeLists are held
+to the same table."""
 import os
 import subprocess
 import sys
@@ -50,6 +51,122 @@ class CheckLayers(unittest.TestCase):
     def test_files_outside_the_libraries_are_not_checked(self):
         code, out = run_check({"tests/app/test_maindlg.cpp": '#include "app/maindlg.h"\n#include "ui/viewctrl.h"\n'})
         self.assertEqual(code, 0, out)
+
+    def test_includes_are_found_where_the_compiler_finds_them(self):
+        # Each of these passed unseen once: a path from the file's own folder, a project header
+        # in angle brackets, a header found through a library's own include folder, and ui
+        # reaching into its browser module.
+        cases = [
+            ({"app/core/plans.cpp": '#include "../../service/core/orderrecords.h"\n',
+              "service/core/orderrecords.h": "#pragma once\n"},
+             "app/core/plans.cpp:1:", "../../service/core/orderrecords.h = service/core/orderrecords.h (service/core)"),
+            ({"app/core/paintcore.cpp": "#include <QImage>\n#include <platform/widgets/dialogs.h>\n",
+              "platform/widgets/dialogs.h": "#pragma once\n"},
+             "app/core/paintcore.cpp:2:", "platform/widgets/dialogs.h (platform/widgets)"),
+            ({"ui/CMakeLists.txt": "add_library(ui STATIC viewctrl.cpp)\n"
+                                   "target_include_directories(ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/web)\n",
+              "ui/viewctrl.cpp": '#include "htmlctrl.h"\n',
+              "ui/web/htmlctrl.h": "#pragma once\n"},
+             "ui/viewctrl.cpp:1:", "htmlctrl.h = ui/web/htmlctrl.h (ui/web)"),
+            ({"ui/thumbnailtile.cpp": '#include "ui/thumbnailtile.h"\n#include "ui/web/htmlctrl.h"\n'},
+             "ui/thumbnailtile.cpp:2:", "ui may not include ui/web/htmlctrl.h (ui/web)"),
+        ]
+        for files, where, what in cases:
+            with self.subTest(where=where):
+                code, out = run_check(dict(files, **{"CMakeLists.txt": TOP_CMAKE}))
+                self.assertEqual(code, 1, out)
+                self.assertIn(where, out)
+                self.assertIn(what, out)
+
+    def test_system_headers_and_includes_that_point_down_pass_in_any_spelling(self):
+        code, out = run_check(dict(GOOD_TREE, **{
+            "ui/web/htmlctrl.cpp": '#include "htmlctrl.h"\n#include "../viewctrl.h"\n#include <platform/files.h>\n',
+            "ui/viewctrl.h": "#pragma once\n",
+            "app/core/paintcore.cpp": "#include <QImage>\n#include <vector>\n#include <zip.h>\n"
+                                      '#include "../../platform/files.h"\n',
+        }))
+        self.assertEqual(code, 0, out)
+
+
+# A small tree whose includes and links all follow the table.
+TOP_CMAKE = "include_directories(${CMAKE_SOURCE_DIR})\n"
+GOOD_TREE = {
+    "CMakeLists.txt": TOP_CMAKE,
+    "platform/CMakeLists.txt": "add_library(platform STATIC files.cpp)\n"
+                               "target_link_libraries(platform PUBLIC Qt6::Core Qt6::Gui PkgConfig::JPEG)\n",
+    "platform/files.h": "#pragma once\n",
+    "platform/files.cpp": '#include "platform/files.h"\n',
+    "platform/widgets/CMakeLists.txt": "add_library(platformwidgets STATIC dialogs.cpp)\n"
+                                       "target_link_libraries(platformwidgets PUBLIC platform Qt6::Widgets)\n"
+                                       "target_link_libraries(platformwidgets PRIVATE PkgConfig::CANBERRA)\n",
+    "platform/widgets/dialogs.h": "#pragma once\n",
+    "platform/widgets/dialogs.cpp": '#include "platform/widgets/dialogs.h"\n#include "../files.h"\n',
+    "app/core/CMakeLists.txt": "add_library(appcore STATIC paintcore.cpp)\ntarget_link_libraries(appcore PUBLIC platform)\n",
+    "app/core/paintcore.cpp": "#include <platform/files.h>\n#include <QImage>\n",
+    "service/core/CMakeLists.txt": "add_library(servicecore STATIC serverclient.cpp)\n"
+                                   "target_link_libraries(servicecore PUBLIC platform)\n",
+    "service/core/serverclient.h": "#pragma once\n",
+    "service/core/serverclient.cpp": '#include "platform/files.h"\n',
+    "ui/CMakeLists.txt": "add_library(ui STATIC viewctrl.cpp)\ntarget_link_libraries(ui PUBLIC platformwidgets platform)\n",
+    "ui/viewctrl.cpp": '#include "platform/widgets/dialogs.h"\n#include "platform/files.h"\n',
+    "ui/web/CMakeLists.txt": "add_library(uiweb STATIC htmlctrl.cpp)\ntarget_link_libraries(uiweb PUBLIC ui)\n"
+                             "add_library(PintavoWeb MODULE module/webengineview.cpp)\n"
+                             "target_link_libraries(PintavoWeb PRIVATE Qt6::WebEngineWidgets)\n",
+    "ui/web/htmlctrl.h": "#pragma once\n",
+    "ui/web/htmlctrl.cpp": '#include "ui/web/htmlctrl.h"\n#include "ui/viewctrl.h"\n',
+    "pdf/CMakeLists.txt": "add_library(Arkeva SHARED arkeva.cpp)\n",
+    "pdf/arkeva.h": "#pragma once\n",
+    "output/CMakeLists.txt": "add_library(output STATIC invoice.cpp)\n"
+                             "target_link_libraries(output PUBLIC servicecore platformwidgets Arkeva Qt6::PrintSupport)\n",
+    "output/invoice.h": "#pragma once\n",
+    "output/invoice.cpp": '#include "pdf/arkeva.h"\n#include "service/core/serverclient.h"\n'
+                          '#include "platform/widgets/dialogs.h"\n',
+    "app/CMakeLists.txt": "add_library(app STATIC maindlg.cpp)\n"
+                          "foreach(lib ui uiweb output)\n  target_link_libraries(app PUBLIC ${lib})\nendforeach()\n"
+                          "add_executable(Pintavo main.cpp)\ntarget_link_libraries(Pintavo PRIVATE app)\n"
+                          "target_link_options(Pintavo PRIVATE -Wl,--push-state,--no-as-needed,-lArkeva,--pop-state)\n",
+    "app/maindlg.cpp": '#include "ui/web/htmlctrl.h"\n#include "output/invoice.h"\n#include "ui/viewctrl.h"\n'
+                       '#include "pdf/arkeva.h"\n',
+}
+
+
+class CheckLinks(unittest.TestCase):
+    def test_a_tree_that_follows_the_table_passes(self):
+        code, out = run_check(GOOD_TREE)
+        self.assertEqual(code, 0, out)
+        self.assertEqual(out, "")
+
+    def test_links_against_the_table_fail_with_the_cmakelists_and_line(self):
+        # Each changes one CMakeLists of the good tree; the includes stay as they are.
+        cases = [
+            ("a core linking widgets",
+             {"app/core/CMakeLists.txt": "add_library(appcore STATIC paintcore.cpp)\n"
+                                         "target_link_libraries(appcore PUBLIC platform Qt6::Widgets)\n"},
+             "app/core/CMakeLists.txt:2: appcore (app/core) may not link Qt6::Widgets: app/core is free of widgets"),
+            ("the base linking the beep's sound library",
+             {"platform/CMakeLists.txt": "add_library(platform STATIC files.cpp)\n"
+                                         "target_link_libraries(platform PUBLIC Qt6::Core)\n"
+                                         "target_link_libraries(platform PRIVATE PkgConfig::CANBERRA)\n"},
+             "platform/CMakeLists.txt:3: platform (platform) may not link PkgConfig::CANBERRA"),
+            ("a link upward",
+             {"app/core/CMakeLists.txt": "add_library(appcore STATIC paintcore.cpp)\n"
+                                         "target_link_libraries(appcore PUBLIC platform ui)\n"},
+             "app/core/CMakeLists.txt:2: appcore (app/core) may not link ui (ui)"),
+            ("a link no include needs",
+             {"service/core/CMakeLists.txt": "add_library(servicecore STATIC serverclient.cpp)\n"
+                                             "target_link_libraries(servicecore PUBLIC appcore platform)\n"},
+             "service/core/CMakeLists.txt:2: servicecore (service/core) links appcore (app/core), "
+             "which no include of service/core needs"),
+            ("a library linked twice",
+             {"app/CMakeLists.txt": GOOD_TREE["app/CMakeLists.txt"].replace("ui uiweb output", "ui uiweb output Arkeva")},
+             "app/CMakeLists.txt:7: Pintavo (app) links Arkeva again (first at app/CMakeLists.txt:3)"),
+        ]
+        for name, change, fault in cases:
+            with self.subTest(name):
+                code, out = run_check(dict(GOOD_TREE, **change))
+                self.assertEqual(code, 1, out)
+                self.assertEqual(len(out.splitlines()), 1, out)
+                self.assertIn(fault, out)
 
 
 if __name__ == "__main__":

@@ -1,12 +1,12 @@
 // The receipt and the invoice: the page's measures probed in the rendered pixels, its texts
 // caught where they are drawn, and the outputs (PDF, JPG, printer) with their failures.
 #include "output/invoice.h"
-#include "platform/dialogs.h"
 #include "platform/fonts.h"
 #include "platform/jpeg.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
 #include "platform/tempdir.h"
+#include "platform/widgets/dialogs.h"
 #include "tests/common/testutil.h"
 
 #include <QFile>

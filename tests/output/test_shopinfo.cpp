@@ -2,10 +2,10 @@
 // the hidden chain value, the logo choice and its preview.
 #include "platform/stringtable.h"
 #include "output/shopinfodlg.h"
-#include "platform/dialogs.h"
-#include "platform/dlgtemplate.h"
 #include "platform/settings.h"
-#include "platform/zoomviewer.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/dlgtemplate.h"
+#include "platform/widgets/zoomviewer.h"
 #include "tests/common/testutil.h"
 
 #include <QApplication>

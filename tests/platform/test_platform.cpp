@@ -1,7 +1,6 @@
 #include "platform/atomicfile.h"
 #include "platform/colors.h"
 #include "platform/dib.h"
-#include "platform/dlgtemplate.h"
 #include "platform/files.h"
 #include "platform/fonts.h"
 #include "platform/jpeg.h"
@@ -12,15 +11,12 @@
 #include "platform/stringtable.h"
 #include "tests/common/testutil.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QImageReader>
-#include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QSet>
 #include <QTemporaryDir>
 #include <cstring>
@@ -249,27 +245,6 @@ TEST(Messages, SendPostAndOwnerLookup) {
     delete gone;
     QCoreApplication::processEvents();
     EXPECT_EQ(SendAppMessage(&middle, WM_DELETE_PLAN), 0); // handles nothing
-}
-
-TEST(DialogTemplate, BuildsFindsAndKeepsTextKeys) {
-    static const DlgItemTemplate items[] = {
-        {1001, CtlClass::PushButton, QRect(10, 10, 80, 24), "IDS_OK"},
-        {1002, CtlClass::Static, QRect(10, 40, 200, 20), "plain"},
-        {1003, CtlClass::Custom, QRect(0, 0, 5, 5), nullptr},
-    };
-    QWidget dlg;
-    BuildDialogItems(&dlg, items, [](const DlgItemTemplate& t, QWidget* parent) -> QWidget* {
-        return t.cls == CtlClass::Custom ? new QLabel(QStringLiteral("custom"), parent) : nullptr;
-    });
-    auto* ok = DlgItemAs<QPushButton>(&dlg, 1001);
-    ASSERT_NE(ok, nullptr);
-    EXPECT_EQ(ok->geometry(), QRect(10, 10, 80, 24));
-    EXPECT_EQ(GetDlgItemTextKey(ok), "IDS_OK");
-    EXPECT_EQ(GetDlgItemId(ok), 1001);
-    EXPECT_EQ(GetDlgItemText(&dlg, 1003), "custom");
-    SetDlgItemText(&dlg, 1002, "changed");
-    EXPECT_EQ(GetDlgItemText(&dlg, 1002), "changed");
-    EXPECT_EQ(DlgItem(&dlg, 9999), nullptr);
 }
 
 TEST(OpenExternal, OnlyWebAndMailAddresses) {

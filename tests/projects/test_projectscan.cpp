@@ -1,9 +1,9 @@
 // Scanning from the project details page: the scanning program of the settings with a fake
 // launcher, and a scanned picture of every depth saved as a 24-bit JPEG.
-#include "platform/dialogs.h"
 #include "platform/jpeg.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
+#include "platform/widgets/dialogs.h"
 #include "projects/projectscan.h"
 #include "tests/common/testutil.h"
 

@@ -1,11 +1,11 @@
 // The details page's scan command: a picture from the scanner source saved as JPEG (a
 // scripted source, and SANE's "test" backend where it is installed), and the scanning
 // program of the settings when there is no source manager.
-#include "platform/dialogs.h"
 #include "platform/jpeg.h"
 #include "platform/packeddib.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
+#include "platform/widgets/dialogs.h"
 #include "projects/projectscan.h"
 #include "projects/projectviews.h"
 #include "scan/faketwain.h"

@@ -1,13 +1,13 @@
 // The project views offscreen: filling the pages from data runs no edit handlers, the
 // strips of the details and plan pages, plan commands through the pages, the substitutes
 // dialog, and the print-out to PDF through the print seam.
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/dlgtemplate.h"
 #include "ui/thumbnailtile.h"
 #include "ui/viewctrl.h"
 #include "projects/projectprint.h"
 #include "projects/projectviews.h"
 #include "projects/substitutesdlg.h"
-#include "platform/dialogs.h"
-#include "platform/dlgtemplate.h"
 #include "platform/jpeg.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"

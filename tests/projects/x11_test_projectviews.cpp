@@ -3,11 +3,11 @@
 // chosen in the dialog, the print-out printed to PDF and rendered to a picture. With
 // PINTAVO_SHOT_DIR set, pictures of the list, both pages, the dialog and the print-out
 // are left there to look at.
-#include "platform/dialogs.h"
-#include "platform/dlgtemplate.h"
 #include "platform/jpeg.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/dlgtemplate.h"
 #include "projects/projectviews.h"
 #include "projects/substitutesdlg.h"
 #include "tests/common/testutil.h"

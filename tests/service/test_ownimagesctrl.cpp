@@ -1,9 +1,9 @@
 // The own-images panel: its texts by the user's system language, the send button's message, its
 // texts fitting in every language, and the price list's rows.
-#include "platform/dlgtemplate.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
+#include "platform/widgets/dlgtemplate.h"
 #include "service/core/orderdata.h"
 #include "service/ownimagesctrl.h"
 #include "ui/backgroundpicture.h"

@@ -18,7 +18,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "platform/dlgtemplate.h"
+#include "platform/widgets/dlgtemplate.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // that keeps the program's windows alive while it blocks the GUI thread.
 #include "../common/testutil.h"
 #include "../servicecore/scriptedpeer.h"
-#include "platform/dlgtemplate.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
+#include "platform/widgets/dlgtemplate.h"
 #include "service/core/serverclient.h"
 #include "service/progressdlg.h"
 

@@ -1,10 +1,10 @@
 // The order wizard's pages 4 to 7: sending from page 4 against the development server, the
 // state a failed send leaves, page 5, the payment rows and total of page 6, what a row's options
 // tell, and where Next goes from page 6 with every dialog answered by the test.
-#include "platform/dlgtemplate.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
+#include "platform/widgets/dlgtemplate.h"
 #include "service/core/orderdata.h"
 #include "service/core/ordersend.h"
 #include "service/core/serverclient.h"

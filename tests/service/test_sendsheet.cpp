@@ -1,11 +1,11 @@
 // The order wizard's frame and its first three pages: titles, buttons, the cancel rule, the
 // address page, choosing a photograph, the pay code against the development server, and
 // taking an order.
-#include "platform/dialogs.h"
-#include "platform/dlgtemplate.h"
 #include "platform/packeddib.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/dlgtemplate.h"
 #include "scan/faketwain.h"
 #include "service/core/orderdata.h"
 #include "service/core/protocol.h"

@@ -1,6 +1,6 @@
-#include "platform/dialogs.h"
-#include "platform/dlgtemplate.h"
 #include "platform/messages.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/dlgtemplate.h"
 #include "tests/common/testutil.h"
 #include "ui/colorlabel.h"
 #include "ui/colorlistbox.h"

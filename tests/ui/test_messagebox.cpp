@@ -1,10 +1,10 @@
 // The markup message box: sizes, button texts from the language table, the
 // answer, Escape and the close box, captions, and the program's report seam.
-#include "platform/messagebeep.h"
 #include "platform/openexternal.h"
 #include "platform/report.h"
 #include "platform/stringtable.h"
 #include "platform/syscolors.h"
+#include "platform/widgets/messagebeep.h"
 #include "ui/htmlmessagebox.h"
 #include "ui/reportwindows.h"
 

@@ -1,9 +1,9 @@
 // The thumbnail strip and its tiles: grid, selection frame, thumbnail loading
 // and the reports that reach the strip's owner.
-#include "platform/dlgtemplate.h"
 #include "platform/fonts.h"
 #include "platform/jpeg.h"
 #include "platform/stringtable.h"
+#include "platform/widgets/dlgtemplate.h"
 #include "platform/xmlutil.h"
 #include "tests/common/testutil.h"
 #include "ui/thumbnailtile.h"

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <gtest/gtest.h>
 
-#include "platform/dlgtemplate.h"
+#include "platform/widgets/dlgtemplate.h"
 
 TEST(AppLink, OnlyAtTheStartInAnyCase) {
     struct Case {

@@ -1,7 +1,7 @@
 // The browser control against pages served on 127.0.0.1: "app:" links close
 // the dialog or are dropped, other links navigate, and a redirect is reported
 // with the address it ended at.
-#include "platform/dlgtemplate.h"
+#include "platform/widgets/dlgtemplate.h"
 #include "tests/common/testutil.h"
 #include "ui/web/htmlctrl.h"
 

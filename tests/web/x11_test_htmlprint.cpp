@@ -1,9 +1,9 @@
 // The exported HTML page as a browser shows it: its title, every picture beside it
 // loaded, and names with "&" and "<" shown as they were written.
 #include "output/htmlprint.h"
-#include "platform/dlgtemplate.h"
 #include "platform/jpeg.h"
 #include "platform/settings.h"
+#include "platform/widgets/dlgtemplate.h"
 #include "tests/common/testutil.h"
 #include "ui/web/htmlctrl.h"
 

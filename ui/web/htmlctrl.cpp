@@ -1,6 +1,6 @@
 #include "ui/web/htmlctrl.h"
 
-#include "platform/dlgtemplate.h"
+#include "platform/widgets/dlgtemplate.h"
 
 #include <QCoreApplication>
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "platform/messagebeep.h"
+#include "platform/widgets/messagebeep.h"
 
 #include "platform/report.h"
 

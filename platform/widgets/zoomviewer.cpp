@@ -1,4 +1,4 @@
-#include "platform/zoomviewer.h"
+#include "platform/widgets/zoomviewer.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>

@@ -1,4 +1,4 @@
-#include "platform/dlgtemplate.h"
+#include "platform/widgets/dlgtemplate.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
