@@ -1,5 +1,6 @@
 #include "tools/devserver/devserver.h"
 
+#include "tools/devserver/connection.h"
 #include "tools/devserver/listener.h"
 
 #include "app/core/maskio.h"
@@ -35,26 +36,15 @@ namespace devserver {
 
 namespace {
 
-// Ends the current connection from deep inside a reply.
-struct Abort {};
-
 constexpr int kGridW = 16, kGridH = 12;
 // A photograph whose grid differs from a sample's by less than this (mean
 // absolute difference per channel) is taken as that sample re-encoded.
 constexpr int kGridMatch = 10;
-// A client request string above this many bytes ends the connection.
-constexpr int32_t kMaxRequestString = 64 * 1024;
 // Ordered photographs above this size are refused.
 constexpr int32_t kMaxOrderFile = 512 * 1024 * 1024;
 
 const int32_t kIndoorKeys[3] = {0x008080, 0x800080, 0x808000};  // (128,128,0) (128,0,128) (0,128,128)
 const int32_t kOutdoorKeys[3] = {0x0000FF, 0x00FF00, 0xFF0000}; // (255,0,0) (0,255,0) (0,0,255)
-
-int64_t NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 std::string Quote(const QString& s) {
     return "\"" + s.toStdString() + "\"";
@@ -106,224 +96,6 @@ Fault FaultFromName(const std::string& n) {
         if (n == name) return f;
     return Fault::None;
 }
-
-// One client connection: the server's own wire reader and writer, with the
-// armed fault applied where it belongs.
-struct DevServer::Conn {
-    DevServer& server;
-    int fd;
-    Fault fault;
-    int faultCommand;
-    int64_t faultAfter;
-    std::string faultName;
-    int command = kHandshake; // the command being answered
-    int64_t replyBytes = 0;
-    bool faultUsed = false;
-    std::mt19937 random{12345};
-
-    // A slow link: each direction keeps its own schedule of bytes against time. A direction
-    // that was idle starts a new schedule, so a pause gives no credit for a burst afterwards.
-    struct Pace {
-        int64_t start = 0;
-        int64_t bytes = 0;
-    };
-    Pace sendPace{}, readPace{};
-
-    int64_t Rate() const { return server.m_opt.throttleBytesPerSecond; }
-    // The most one send or receive may move at the throttled rate: a twentieth of a second's worth.
-    int64_t Bite(int64_t n) const { return Rate() > 0 ? std::min(n, std::max<int64_t>(1, Rate() / 20)) : n; }
-    // Sleeps until `n` more bytes fit the direction's schedule.
-    void Throttle(Pace& pace, int64_t n) {
-        if (Rate() <= 0) return;
-        const int64_t now = NowMs();
-        if (pace.start == 0 || now > pace.start + pace.bytes * 1000 / Rate() + 200) {
-            pace.start = now;
-            pace.bytes = 0;
-        }
-        const int64_t due = pace.start + pace.bytes * 1000 / Rate();
-        if (due > now && server.WaitFor(-1, 0, int(due - now)) < 0) throw Abort{};
-        pace.bytes += n;
-    }
-
-    bool FaultHere(Fault f) const {
-        return fault == f && !faultUsed &&
-               (faultCommand == command || (faultCommand == kAnyCommand && command >= 0));
-    }
-
-    // Silent until the stall is over, the server stops or the client hangs up (then the next
-    // client is served).
-    void Stall() {
-        server.WaitFor(fd, POLLRDHUP, server.m_opt.stallMs);
-        throw Abort{};
-    }
-
-    void SendRaw(const char* data, int64_t n) {
-        if (FaultHere(Fault::Stall) && replyBytes + n > faultAfter) {
-            const int64_t part = std::max<int64_t>(0, faultAfter - replyBytes);
-            Write(data, part);
-            faultUsed = true;
-            Stall();
-        }
-        if (FaultHere(Fault::Reset) && replyBytes + n > faultAfter) {
-            Write(data, std::max<int64_t>(0, faultAfter - replyBytes));
-            faultUsed = true;
-            ResetConnection();
-        }
-        if (FaultHere(Fault::Trickle)) {
-            // One byte at a time, until the reply is out, the client hangs up or the server stops.
-            for (int64_t i = 0; i < n; ++i) {
-                if (replyBytes + i > 0 && server.WaitFor(fd, POLLRDHUP, server.m_opt.trickleMs) != 0)
-                    throw Abort{};
-                Write(data + i, 1);
-            }
-            replyBytes += n;
-            return;
-        }
-        Write(data, n);
-        replyBytes += n;
-    }
-    // Closes at once with a reset, dropping whatever is still queued.
-    [[noreturn]] void ResetConnection() {
-        const linger hard{1, 0};
-        setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-        throw Abort{};
-    }
-    void Write(const char* data, int64_t n) {
-        while (n > 0) {
-            const int64_t bite = Bite(std::min<int64_t>(n, 1 << 20));
-            Throttle(sendPace, bite);
-            // A client that takes nothing for a minute is dropped.
-            if (server.WaitFor(fd, POLLOUT, 60000) <= 0) throw Abort{};
-            const ssize_t k = send(fd, data, size_t(bite), MSG_NOSIGNAL);
-            if (k <= 0) {
-                if (k < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-                throw Abort{};
-            }
-            data += k;
-            n -= k;
-        }
-    }
-    void Int(int32_t v) {
-        char b[4];
-        for (int i = 0; i < 4; ++i)
-            b[i] = char((uint32_t(v) >> (8 * i)) & 0xFF);
-        if (fault == Fault::SlowInt) {
-            for (char c : b) {
-                SendRaw(&c, 1);
-                usleep(5000);
-            }
-            return;
-        }
-        SendRaw(b, 4);
-    }
-    void Str8(const std::string& s) {
-        if (FaultHere(Fault::HugeString)) {
-            faultUsed = true;
-            Int(1 << 20);
-            throw Abort{};
-        }
-        Int(int32_t(s.size()));
-        SendRaw(s.data(), int64_t(s.size()));
-    }
-    void Num(const std::string& s) { Str8(s); }
-    // A file: its size, then its bytes.
-    void File(const QByteArray& bytes) {
-        if (FaultHere(Fault::NegativeFileSize)) {
-            faultUsed = true;
-            Int(-5);
-            throw Abort{};
-        }
-        Int(int32_t(bytes.size()));
-        if (FaultHere(Fault::DropFile)) {
-            faultUsed = true;
-            Write(bytes.constData(), std::min<int64_t>(faultAfter, bytes.size()));
-            throw Abort{};
-        }
-        SendRaw(bytes.constData(), bytes.size());
-    }
-    // A file from disk: its size, then its bytes in pieces, never whole in memory.
-    // -1 when it cannot be opened.
-    void FileFrom(const QString& path) {
-        QFile in(path);
-        if (path.isEmpty() || !in.open(QIODevice::ReadOnly)) {
-            Int(kNone);
-            return;
-        }
-        if (FaultHere(Fault::NegativeFileSize)) {
-            faultUsed = true;
-            Int(-5);
-            throw Abort{};
-        }
-        const int64_t size = in.size();
-        Int(int32_t(size));
-        const bool drop = FaultHere(Fault::DropFile);
-        int64_t sent = 0;
-        QByteArray buf(kFilePiece, '\0');
-        while (sent < size) {
-            const qint64 n = in.read(buf.data(), std::min<int64_t>(kFilePiece, size - sent));
-            if (n <= 0) throw Abort{};
-            if (drop && sent + n >= faultAfter) {
-                faultUsed = true;
-                Write(buf.constData(), faultAfter - sent);
-                throw Abort{};
-            }
-            SendRaw(buf.constData(), n);
-            sent += n;
-        }
-    }
-    void BeginReply(int cmd) {
-        command = cmd;
-        replyBytes = 0;
-        if (FaultHere(Fault::RandomBytes)) {
-            faultUsed = true;
-            char junk[64];
-            for (char& c : junk)
-                c = char(random() & 0xFF);
-            Write(junk, sizeof junk);
-            throw Abort{};
-        }
-        if (FaultHere(Fault::Stall) && faultAfter == 0) {
-            faultUsed = true;
-            Stall();
-        }
-    }
-
-    // Reading is exact; a client silent for a minute is dropped.
-    void Read(char* data, int64_t n) {
-        while (n > 0) {
-            if (server.WaitFor(fd, POLLIN, 60000) <= 0) throw Abort{};
-            const ssize_t k = recv(fd, data, size_t(Bite(n)), 0);
-            if (k <= 0) {
-                if (k < 0 && errno == EINTR) continue;
-                throw Abort{};
-            }
-            Throttle(readPace, k);
-            data += k;
-            n -= k;
-        }
-    }
-    int32_t ReadInt() {
-        unsigned char b[4];
-        Read(reinterpret_cast<char*>(b), 4);
-        return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
-    }
-    QByteArray ReadBytes() {
-        const int32_t n = ReadInt();
-        if (n < 0 || n > kMaxRequestString) throw Abort{};
-        QByteArray b(n, '\0');
-        Read(b.data(), n);
-        return b;
-    }
-    QString ReadStr8() {
-        auto decode = QStringDecoder("windows-1252");
-        return decode(ReadBytes());
-    }
-    QString ReadStr16() {
-        const QByteArray b = ReadBytes();
-        if (b.size() % 2) throw Abort{};
-        return QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData()), b.size() / 2);
-    }
-};
 
 DevServer::DevServer(Options options) : m_opt(std::move(options)) {}
 
