@@ -92,14 +92,7 @@ bool WriteSmall(int dirFd, const std::string& name, const std::string& bytes) {
     const std::string temp = std::string(kLeftoverPrefix) + "installed.part";
     ::unlinkat(dirFd, temp.c_str(), 0);
     Fd out(::openat(dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (out.fd < 0) return false;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t w = ::write(out.fd, bytes.data() + done, bytes.size() - done);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        done += size_t(w);
-    }
+    if (out.fd < 0 || !WriteAll(out.fd, bytes.data(), bytes.size())) return false;
     if (::fsync(out.fd) != 0 || ::renameat(dirFd, temp.c_str(), dirFd, name.c_str()) != 0) {
         ::unlinkat(dirFd, temp.c_str(), 0);
         return false;
