@@ -4,9 +4,6 @@
 #include "updater/core/updatemanifest.h"
 #include "updater/zipextract.h"
 
-#include <QCryptographicHash>
-#include <QRegularExpression>
-#include <QString>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -179,33 +176,6 @@ bool UpdaterFileExists(const std::filesystem::path& path) {
     const bool file = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     ::close(fd);
     return file;
-}
-
-std::string SingleInstanceName(const std::string& key) {
-    // The same name as the program's guard: key, user id and desktop (the X display without
-    // its screen number, else the Wayland display, else the session), a digest when odd.
-    QString desktop;
-    QString display = qEnvironmentVariable("DISPLAY");
-    if (!display.isEmpty()) {
-        if (display.startsWith(QLatin1String("unix:"))) display.remove(0, 4);
-        const qsizetype colon = display.lastIndexOf(QLatin1Char(':'));
-        const qsizetype dot = display.indexOf(QLatin1Char('.'), colon + 1);
-        if (colon >= 0 && dot > colon) display.truncate(dot);
-        desktop = QStringLiteral("x") + display;
-    } else if (const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY"); !wayland.isEmpty()) {
-        desktop = QStringLiteral("w") + wayland;
-    } else if (const QString session = qEnvironmentVariable("XDG_SESSION_ID"); !session.isEmpty()) {
-        desktop = QStringLiteral("s") + session;
-    }
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9._:-]{0,40}$"));
-    if (!plain.match(desktop).hasMatch())
-        desktop = QString::fromLatin1(
-            QCryptographicHash::hash(desktop.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
-    return QStringLiteral("%1-%2-%3")
-        .arg(QString::fromStdString(key))
-        .arg(uint(getuid()))
-        .arg(desktop)
-        .toStdString();
 }
 
 bool LocalNameHeld(const std::string& name) {
