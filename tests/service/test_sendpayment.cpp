@@ -24,6 +24,7 @@
 #include "ui/imagebutton.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -165,6 +166,7 @@ TEST_F(SendPagesTest, Page4SendsAndPage5Follows) {
     sheet.Page3()->kind = KIND_GOOD;
     sheet.Page3()->fastDelivery = 1;
     page4->SendButton()->click();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     ASSERT_EQ(sheet.Orders().size(), 1u);
     const COrderData& order = *sheet.Orders()[0];
     EXPECT_EQ(order.jobNumber, 1000);
@@ -214,6 +216,7 @@ TEST_F(SendPagesTest, AFailedSendGivesThePageBack) {
     LoadPhoto(sheet, 64, 48);
     client.Disconnect();
     sheet.Page4()->SendButton()->click();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     ASSERT_EQ(reports.boxes.size(), 1u);
     EXPECT_EQ(reports.boxes[0].text, QStringLiteral("No service."));
     EXPECT_TRUE(sheet.Orders().empty());
