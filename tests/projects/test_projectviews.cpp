@@ -13,6 +13,7 @@
 #include "platform/stringtable.h"
 #include "platform/xmlutil.h"
 #include "tests/common/testutil.h"
+#include "tests/common/textfit.h"
 #include "ui/colorlabel.h"
 #include "ui/imagebutton.h"
 #include "ui/tabcontainer.h"
@@ -411,8 +412,7 @@ TEST(ProjectViewTexts, FitInEveryLanguage) {
             auto* l = DlgItemAs<QLabel>(page, id);
             ASSERT_NE(l, nullptr) << where << " " << id;
             ASSERT_FALSE(l->text().startsWith(QStringLiteral("IDS_"))) << l->text().toStdString();
-            const int need = l->fontMetrics().horizontalAdvance(l->text());
-            EXPECT_LE(need, l->width()) << where << " " << id << " " << l->text().toStdString();
+            ExpectTextFits(l, std::string(where) + " " + std::to_string(id));
             if (l->text().endsWith(QChar(0x2026)))
                 EXPECT_FALSE(l->toolTip().isEmpty()) << where << " " << id;
             else
