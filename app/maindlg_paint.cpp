@@ -11,11 +11,11 @@
 #include "platform/settings.h"
 #include "platform/stringtable.h"
 #include "platform/widgets/dlgtemplate.h"
+#include "platform/widgets/waitcursor.h"
 #include "service/core/serverclient.h"
 #include "ui/thumbnailtile.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -25,12 +25,6 @@
 #include <QSlider>
 
 namespace {
-// Wait cursor for the length of a scope.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 const char* const kModeLabel[3] = {"IDS_COLOR_MAPS", "IDS_COLOR_COMBOS", "IDS_PATTERN_PAINTING"};
 const int kModeButtons[3] = {IDC_COLOR_MAPS, IDC_COMBINATIONS, IDC_COLOR_WASH};
 } // namespace

@@ -10,10 +10,10 @@
 #include "platform/stringtable.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/dlgtemplate.h"
+#include "platform/widgets/waitcursor.h"
 #include "platform/writefailure.h"
 #include "ui/imagebutton.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -21,11 +21,6 @@
 #include <QScopeGuard>
 
 namespace {
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 // The page's data from the main window: the painted photograph, the part records, the
 // firm, the software name, the logos and the language.
 PrintPageData MakePrintData(CMainDlg& dlg) {

@@ -12,8 +12,8 @@
 #include "platform/stringtable.h"
 #include "platform/tempdir.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/waitcursor.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
@@ -37,16 +37,6 @@ int Trunc(double v) {
 QString Amount(double v, int decimals) {
     return QString::number(v, 'f', std::clamp(decimals, 0, 6));
 }
-
-struct WaitCursor {
-    WaitCursor() {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor() {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::restoreOverrideCursor();
-    }
-};
 
 // Text drawn with its cell's top-left corner at (x, y), as the page's positions are given.
 void TextAt(QPainter& p, int x, int y, const QString& text) {

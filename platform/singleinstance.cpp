@@ -1,9 +1,8 @@
 #include "platform/singleinstance.h"
+#include "platform/singleinstancename.h"
 
-#include <QCryptographicHash>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QRegularExpression>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,39 +16,10 @@ bool PeerIsThisUser(QLocalSocket* socket) {
            peer.uid == ::getuid();
 }
 
-// The desktop this copy shows its windows on. An X display names the same
-// desktop with or without its screen number and with or without "unix" before
-// the colon (":0", ":0.0" and "unix:0" are one display).
-QString DesktopName() {
-    QString display = qEnvironmentVariable("DISPLAY");
-    if (!display.isEmpty()) {
-        if (display.startsWith(QLatin1String("unix:"))) display.remove(0, 4);
-        const qsizetype colon = display.lastIndexOf(QLatin1Char(':'));
-        const qsizetype dot = display.indexOf(QLatin1Char('.'), colon + 1);
-        if (colon >= 0 && dot > colon) display.truncate(dot);
-        return QStringLiteral("x") + display;
-    }
-    const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
-    if (!wayland.isEmpty()) return QStringLiteral("w") + wayland;
-    const QString session = qEnvironmentVariable("XDG_SESSION_ID");
-    if (!session.isEmpty()) return QStringLiteral("s") + session;
-    return QString();
-}
 } // namespace
 
-QString SingleInstanceGuard::NameFor(const QString& key) {
-    // The environment is outside data: a long or odd value becomes a short digest,
-    // so the name always fits a local socket's address.
-    QString desktop = DesktopName();
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9._:-]{0,40}$"));
-    if (!plain.match(desktop).hasMatch())
-        desktop = QString::fromLatin1(
-            QCryptographicHash::hash(desktop.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
-    return QStringLiteral("%1-%2-%3").arg(key).arg(uint(getuid())).arg(desktop);
-}
-
 SingleInstanceGuard::SingleInstanceGuard(const QString& key, QObject* parent) : QObject(parent) {
-    m_name = NameFor(key);
+    m_name = SingleInstanceName(key);
 }
 
 SingleInstanceGuard::~SingleInstanceGuard() = default;

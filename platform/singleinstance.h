@@ -11,10 +11,8 @@ class QLocalServer;
 class SingleInstanceGuard : public QObject {
     Q_OBJECT
 public:
+    // Holds the name SingleInstanceName(key) once AnotherIsRunning found no other copy.
     explicit SingleInstanceGuard(const QString& key, QObject* parent = nullptr);
-    // The server name for a key: the key, the user id and the desktop, taken from
-    // DISPLAY, else WAYLAND_DISPLAY, else XDG_SESSION_ID of the environment.
-    static QString NameFor(const QString& key);
     ~SingleInstanceGuard() override;
 
     // True when another copy is running; that copy has then been asked to come to the front.

@@ -7,9 +7,9 @@
 #include "platform/settings.h"
 #include "platform/stringtable.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/waitcursor.h"
 #include "ui/resourcebitmap.h"
 
-#include <QApplication>
 #include <QPainter>
 #include <QPrinter>
 #include <algorithm>
@@ -236,10 +236,10 @@ bool PrintProject(const CProjectData& project, QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Pintavo Project Info"));
     if (!AskPrint(&printer, parent)) return false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     QPainter p;
     if (!p.begin(&printer)) {
-        QApplication::restoreOverrideCursor();
+        wait.Restore();
         const QString blank = QStringLiteral(" ");
         ProgramMessageBox(LookupString("IDS_PRINT_FAILED"), &blank, MB_OK | MB_ICONSTOP);
         return false;
@@ -253,6 +253,5 @@ bool PrintProject(const CProjectData& project, QWidget* parent) {
         DrawProjectImagePage(p, pm, ProjectImagePath(project.id, image.imageId, "jpg"), &pictures);
     }
     p.end();
-    QApplication::restoreOverrideCursor();
     return true;
 }

@@ -6,6 +6,7 @@
 #include "platform/settings.h"
 #include "platform/stringtable.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/waitcursor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -60,11 +61,12 @@ bool SaveScannedPicture(const uint8_t* dib, size_t size, QWidget* parent) {
     bool saved = false;
     if (!path.isEmpty()) {
         if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".jpg");
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        // Every depth becomes 24-bit first: the JPEG writer takes nothing else.
-        Dib picture;
-        saved = PackedDibToDib(dib, size, picture) && SaveAsJpeg(picture, path, 90) == 1;
-        QApplication::restoreOverrideCursor();
+        {
+            WaitCursor wait;
+            // Every depth becomes 24-bit first: the JPEG writer takes nothing else.
+            Dib picture;
+            saved = PackedDibToDib(dib, size, picture) && SaveAsJpeg(picture, path, 90) == 1;
+        }
         if (!saved) ShowNotice(LookupString("IDS_SAVE_ERROR"));
     }
     QDir::setCurrent(cwd);

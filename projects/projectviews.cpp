@@ -6,6 +6,7 @@
 #include "platform/settings.h"
 #include "platform/stringtable.h"
 #include "platform/widgets/dlgtemplate.h"
+#include "platform/widgets/waitcursor.h"
 #include "projects/projectprint.h"
 #include "projects/projectscanner.h"
 #include "projects/substitutesdlg.h"
@@ -870,9 +871,10 @@ void CProjectView::OnPrintImage() {
     CProjectData* p = m_store.Current();
     if (!p || !p->FindImage(m_store.currentImageId)) return;
     std::vector<CPlanColorItem> entries;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_store.CollectParts(entries);
-    QApplication::restoreOverrideCursor();
+    {
+        WaitCursor wait;
+        m_store.CollectParts(entries);
+    }
     m_store.SaveSubstitutes(entries);
     SendToOwner(this, WM_PROJ_PAINTIMAGE, 0, 1);
 }
@@ -880,9 +882,10 @@ void CProjectView::OnPrintImage() {
 void CProjectView::OnChooseProducts() {
     if (m_store.SelectedRow() < 0) return;
     std::vector<CPlanColorItem> entries;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_store.CollectParts(entries);
-    QApplication::restoreOverrideCursor();
+    {
+        WaitCursor wait;
+        m_store.CollectParts(entries);
+    }
     CSubstitutesDlg dlg(this);
     dlg.SetEntries(&entries);
     dlg.SetProducts(m_db && m_db->IsOpen() ? DatabaseProducts(m_db->Root()) : QStringList());

@@ -40,7 +40,9 @@ MAY_USE = {
     "projects": ["output", "scan", "ui", "ui/web", "projects/core", "app/core", "platform/widgets", "platform"],
     "app": ["service", "projects", "output", "scan", "ui", "ui/web", "pdf", "updater/core",
             "service/core", "projects/core", "app/core", "platform/widgets", "platform"],
-    "updater": ["updater/core"],
+    # Refreno takes the program's single-instance name from the platform base's header, which is
+    # inline so that Refreno links no platform library (nor the program's pictures in it).
+    "updater": ["updater/core", "platform"],
     "tools/devserver": ["service/core", "app/core", "updater/core", "platform"],
 }
 

@@ -6,6 +6,7 @@
 #include "platform/settings.h"
 #include "platform/stringtable.h"
 #include "platform/widgets/dlgtemplate.h"
+#include "platform/widgets/waitcursor.h"
 #include "service/core/ordersend.h"
 #include "service/core/protocol.h"
 #include "service/cropviewer.h"
@@ -14,8 +15,6 @@
 #include "service/sendpage4.h"
 #include "service/sendsheet.h"
 #include "service/wizardoutput.h"
-
-#include <QApplication>
 
 void CSendPropertySheet::LoadImageStatus() {
     std::vector<ImageStatusRecord> records;
@@ -42,7 +41,7 @@ void CSendPropertySheet::SendOrder() {
     SetDlgItemText(m_page4, CSendPropertyPage4::IDC_STATUS, LookupString("IDS_SENDING_IMAGE"));
     ShowButton(kBack, false);
     ShowButton(kNext, false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
 
     // Taken from the pages now, but kept out of the list until the server has given it a job.
     AddOrder();
@@ -99,7 +98,6 @@ void CSendPropertySheet::SendOrder() {
         ShowButton(kNext, true);
     }
     SetDlgItemText(m_page4, CSendPropertyPage4::IDC_STATUS, LookupString("IDS_IMAGE_SENDING"));
-    QApplication::restoreOverrideCursor();
 }
 
 int CSendPropertySheet::PayOnline(int method, float total, int bank) {

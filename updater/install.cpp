@@ -30,17 +30,6 @@ struct JournalEntry {
     std::string name;
 };
 
-bool WriteAll(int fd, const char* p, size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w;
-        n -= size_t(w);
-    }
-    return true;
-}
-
 // Copies `source` to `name` in the folder `dirFd` with the source's permission bits, flushed
 // to disk; the bytes copied must be `expected`'s. An empty string on success, else the reason.
 std::string CopyBeside(const std::filesystem::path& source, int dirFd, const std::string& name,

@@ -3,6 +3,8 @@
 #include "updater/core/updatemanifest.h"
 #include "updater/refreno.h"
 
+#include "platform/singleinstancename.h"
+
 #include <QCoreApplication>
 #include <iostream>
 #include <unistd.h>
@@ -13,7 +15,7 @@ int main(int argc, char** argv) {
     options.programFolder = update::GetCurrentFolder();
     if (argc > 1) options.programName = argv[1];
     options.publicKey = std::string(update::BuildUpdatePublicKey());
-    const std::string guardName = update::SingleInstanceName("Pintavo.exe");
+    const std::string guardName = SingleInstanceName(QStringLiteral("Pintavo.exe")).toStdString();
     options.programAnswers = [guardName] { return update::LocalNameHeld(guardName); };
     options.askProgramToEnd = [guardName] { update::AskLocalNameToEnd(guardName); };
     options.startProgram = update::StartDetached;

@@ -4,9 +4,6 @@
 #include "updater/core/updatemanifest.h"
 #include "updater/zipextract.h"
 
-#include <QCryptographicHash>
-#include <QRegularExpression>
-#include <QString>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -92,14 +89,7 @@ bool WriteSmall(int dirFd, const std::string& name, const std::string& bytes) {
     const std::string temp = std::string(kLeftoverPrefix) + "installed.part";
     ::unlinkat(dirFd, temp.c_str(), 0);
     Fd out(::openat(dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (out.fd < 0) return false;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t w = ::write(out.fd, bytes.data() + done, bytes.size() - done);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        done += size_t(w);
-    }
+    if (out.fd < 0 || !WriteAll(out.fd, bytes.data(), bytes.size())) return false;
     if (::fsync(out.fd) != 0 || ::renameat(dirFd, temp.c_str(), dirFd, name.c_str()) != 0) {
         ::unlinkat(dirFd, temp.c_str(), 0);
         return false;
@@ -186,33 +176,6 @@ bool UpdaterFileExists(const std::filesystem::path& path) {
     const bool file = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     ::close(fd);
     return file;
-}
-
-std::string SingleInstanceName(const std::string& key) {
-    // The same name as the program's guard: key, user id and desktop (the X display without
-    // its screen number, else the Wayland display, else the session), a digest when odd.
-    QString desktop;
-    QString display = qEnvironmentVariable("DISPLAY");
-    if (!display.isEmpty()) {
-        if (display.startsWith(QLatin1String("unix:"))) display.remove(0, 4);
-        const qsizetype colon = display.lastIndexOf(QLatin1Char(':'));
-        const qsizetype dot = display.indexOf(QLatin1Char('.'), colon + 1);
-        if (colon >= 0 && dot > colon) display.truncate(dot);
-        desktop = QStringLiteral("x") + display;
-    } else if (const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY"); !wayland.isEmpty()) {
-        desktop = QStringLiteral("w") + wayland;
-    } else if (const QString session = qEnvironmentVariable("XDG_SESSION_ID"); !session.isEmpty()) {
-        desktop = QStringLiteral("s") + session;
-    }
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9._:-]{0,40}$"));
-    if (!plain.match(desktop).hasMatch())
-        desktop = QString::fromLatin1(
-            QCryptographicHash::hash(desktop.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
-    return QStringLiteral("%1-%2-%3")
-        .arg(QString::fromStdString(key))
-        .arg(uint(getuid()))
-        .arg(desktop)
-        .toStdString();
 }
 
 bool LocalNameHeld(const std::string& name) {

@@ -55,10 +55,9 @@ std::filesystem::path GetCurrentFolder();
 // True when `path` is a file that opens for reading (not a folder, not through a symlink).
 bool UpdaterFileExists(const std::filesystem::path& path);
 
-// The local socket name Pintavo's single-instance guard holds for `key` in this environment.
-std::string SingleInstanceName(const std::string& key);
-// True while a program holds that name: false only when a connection to it is refused (nobody
-// listens). A program that is stopped or too busy to take connections still holds it.
+// True while a program holds the local socket name (the program's SingleInstanceName): false
+// only when a connection to it is refused (nobody listens). A program that is stopped or too
+// busy to take connections still holds it.
 bool LocalNameHeld(const std::string& name);
 // Asks the program holding that name to end; false when nothing took the request (a program
 // whose queue of connections is full takes none).

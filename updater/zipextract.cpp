@@ -56,17 +56,6 @@ int OpenFolderChain(int root, const std::vector<std::string>& parts, size_t coun
     return result;
 }
 
-bool WriteAll(int fd, const char* p, size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w;
-        n -= size_t(w);
-    }
-    return true;
-}
-
 std::string TempName() {
     static std::atomic<unsigned> counter{0};
     return ".refreno-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".part";

@@ -12,10 +12,13 @@
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <climits>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace {
 // Plan thumbnails: 120 wide or 100 high, JPEG quality 85.
@@ -34,12 +37,12 @@ public:
         m_out.append(text);
         m_out.append("\r\n", 2);
     }
-    void Text(int tabs, const char* tag, const QString& value) {
+    void Text(int tabs, std::string_view tag, const QString& value) {
         Open(tabs, tag);
         AppendEscaped(value);
         Close(tag);
     }
-    void Number(int tabs, const char* tag, int32_t value) {
+    void Number(int tabs, std::string_view tag, int32_t value) {
         Open(tabs, tag);
         AppendNumber(value);
         Close(tag);
@@ -55,13 +58,13 @@ public:
 
 private:
     void Tabs(int tabs) { m_out.append(size_t(tabs), '\t'); }
-    void Open(int tabs, const char* tag) {
+    void Open(int tabs, std::string_view tag) {
         Tabs(tabs);
         m_out.push_back('<');
         m_out.append(tag);
         m_out.push_back('>');
     }
-    void Close(const char* tag) {
+    void Close(std::string_view tag) {
         m_out.append("</", 2);
         m_out.append(tag);
         m_out.append(">\r\n", 3);
@@ -110,50 +113,101 @@ private:
     std::string& m_out;
 };
 
-// The program folder's record: every field after three tabs.
-void WriteProgramRecord(PlanWriter& w, const CPlanColorItem& r) {
-    w.Number(3, "maskColor", r.maskColor);
-    w.Number(3, "selColor", r.selColor);
-    w.Number(3, "topColor", r.topColor);
-    w.Number(3, "baseColor", r.baseColor);
-    w.Text(3, "baseColorName", r.baseColorName);
-    w.Text(3, "baseMapName", r.baseMapName);
-    w.Text(3, "topColorName", r.topColorName);
-    w.Text(3, "topMapName", r.topMapName);
-    w.Number(3, "kuvioIndex", r.kuvioIndex);
-    w.Number(3, "brighness", r.brighness);
-    w.Text(3, "partName", r.partName);
-    w.Text(3, "colorName", r.colorName);
-    w.Text(3, "mapName", r.mapName);
-    w.Text(3, "substitutes", r.substitutes[0]);
-    const int count = std::clamp(r.count, 0, kMaxPartPalettes);
-    for (int i = 0; i < count; ++i)
-        w.Number(3, "palIndex", r.palIndex[size_t(i)]);
-    w.Number(3, "index", r.index);
+// A field of a colour record: a number, a text, the first substitutes text, or the counted card
+// numbers (one element each). `projectOrder` and `projectTabs` say where a project's file writes it.
+struct RecordField {
+    enum Kind { Number, Text, FirstSubstitutes, Cards };
+    Kind kind;
+    std::string_view tag;
+    int32_t CPlanColorItem::*number;
+    QString CPlanColorItem::*text;
+    int projectOrder;
+    int projectTabs;
+};
+
+constexpr RecordField NumberField(std::string_view tag, int32_t CPlanColorItem::*m, int order, int tabs) {
+    return {RecordField::Number, tag, m, nullptr, order, tabs};
+}
+constexpr RecordField TextField(std::string_view tag, QString CPlanColorItem::*m, int order, int tabs) {
+    return {RecordField::Text, tag, nullptr, m, order, tabs};
 }
 
-// A project's record: inside its iN element, in the project file's order, some
-// fields one tab deeper.
-void WriteProjectRecord(PlanWriter& w, const CPlanColorItem& r) {
+// The fields of a colour record in the order of the program folder's file, which writes each after
+// three tabs. A project's file writes them inside the record's iN element in `projectOrder`,
+// `projectTabs` deep.
+// clang-format off
+constexpr RecordField kRecordFields[] = {
+    //                                                            in a project's file:
+    //          tag              value                              order  tabs
+    NumberField("maskColor",     &CPlanColorItem::maskColor,         0,    4),
+    NumberField("selColor",      &CPlanColorItem::selColor,          1,    4),
+    NumberField("topColor",      &CPlanColorItem::topColor,          2,    3),
+    NumberField("baseColor",     &CPlanColorItem::baseColor,         3,    3),
+    TextField("baseColorName",   &CPlanColorItem::baseColorName,     4,    3),
+    TextField("baseMapName",     &CPlanColorItem::baseMapName,       7,    3),
+    TextField("topColorName",    &CPlanColorItem::topColorName,      5,    3),
+    TextField("topMapName",      &CPlanColorItem::topMapName,        6,    3),
+    NumberField("kuvioIndex",    &CPlanColorItem::kuvioIndex,        8,    3),
+    NumberField("brighness",     &CPlanColorItem::brighness,         9,    4),
+    TextField("partName",        &CPlanColorItem::partName,          10,   4),
+    TextField("colorName",       &CPlanColorItem::colorName,         11,   4),
+    TextField("mapName",         &CPlanColorItem::mapName,           12,   4),
+    {RecordField::FirstSubstitutes, "substitutes", nullptr, nullptr, 13,   4},
+    {RecordField::Cards,            "palIndex",    nullptr, nullptr, 14,   4},
+    NumberField("index",         &CPlanColorItem::index,             15,   4),
+};
+// clang-format on
+constexpr size_t kRecordFieldCount = std::size(kRecordFields);
+
+// The table's rows in a project's file's order.
+constexpr std::array<size_t, kRecordFieldCount> kProjectFieldOrder = [] {
+    std::array<size_t, kRecordFieldCount> rows{};
+    for (size_t i = 0; i < kRecordFieldCount; ++i)
+        rows[size_t(kRecordFields[i].projectOrder)] = i;
+    return rows;
+}();
+static_assert(
+    [] {
+        for (size_t i = 0; i < kRecordFieldCount; ++i)
+            if (size_t(kRecordFields[kProjectFieldOrder[i]].projectOrder) != i) return false;
+        return true;
+    }(),
+    "every field has a place of its own in a project's file");
+
+// One row of the table, `Tabs` deep. The row is a template argument, so that each field costs
+// what a hand-written call costs: Plans.xml is written whole at every save.
+template <size_t Row, int Tabs> void WriteField(PlanWriter& w, const CPlanColorItem& r) {
+    constexpr RecordField f = kRecordFields[Row];
+    if constexpr (f.kind == RecordField::Number) {
+        w.Number(Tabs, f.tag, r.*f.number);
+    } else if constexpr (f.kind == RecordField::Text) {
+        w.Text(Tabs, f.tag, r.*f.text);
+    } else if constexpr (f.kind == RecordField::FirstSubstitutes) {
+        w.Text(Tabs, f.tag, r.substitutes[0]);
+    } else {
+        for (int i = 0, count = std::clamp(r.count, 0, kMaxPartPalettes); i < count; ++i)
+            w.Number(Tabs, f.tag, r.palIndex[size_t(i)]);
+    }
+}
+
+template <size_t... I>
+void WriteProgramFields(PlanWriter& w, const CPlanColorItem& r, std::index_sequence<I...>) {
+    (WriteField<I, 3>(w, r), ...);
+}
+
+template <size_t... I>
+void WriteProjectFields(PlanWriter& w, const CPlanColorItem& r, std::index_sequence<I...>) {
+    (WriteField<kProjectFieldOrder[I], kRecordFields[kProjectFieldOrder[I]].projectTabs>(w, r), ...);
+}
+
+void WriteRecord(PlanWriter& w, const CPlanColorItem& r, PlansFormat format) {
+    constexpr auto rows = std::make_index_sequence<kRecordFieldCount>();
+    if (format == PlansFormat::ProgramFolder) {
+        WriteProgramFields(w, r, rows);
+        return;
+    }
     w.NumberedTag(3, false, 'i', r.itemId);
-    w.Number(4, "maskColor", r.maskColor);
-    w.Number(4, "selColor", r.selColor);
-    w.Number(3, "topColor", r.topColor);
-    w.Number(3, "baseColor", r.baseColor);
-    w.Text(3, "baseColorName", r.baseColorName);
-    w.Text(3, "topColorName", r.topColorName);
-    w.Text(3, "topMapName", r.topMapName);
-    w.Text(3, "baseMapName", r.baseMapName);
-    w.Number(3, "kuvioIndex", r.kuvioIndex);
-    w.Number(4, "brighness", r.brighness);
-    w.Text(4, "partName", r.partName);
-    w.Text(4, "colorName", r.colorName);
-    w.Text(4, "mapName", r.mapName);
-    w.Text(4, "substitutes", r.substitutes[0]);
-    const int count = std::clamp(r.count, 0, kMaxPartPalettes);
-    for (int i = 0; i < count; ++i)
-        w.Number(4, "palIndex", r.palIndex[size_t(i)]);
-    w.Number(4, "index", r.index);
+    WriteProjectFields(w, r, rows);
     w.NumberedTag(3, true, 'i', r.itemId);
 }
 
@@ -305,10 +359,7 @@ QByteArray PlansXmlBytes(const std::vector<CPlanData>& plans, PlansFormat format
         for (const CPlanColorItem& r : plan.colors) {
             if (r.selColor == -1) continue;
             w.Line("\t\t<colors>");
-            if (format == PlansFormat::ProgramFolder)
-                WriteProgramRecord(w, r);
-            else
-                WriteProjectRecord(w, r);
+            WriteRecord(w, r, format);
             w.Line("\t\t</colors>");
         }
         w.NumberedTag(1, true, 'p', plan.id);

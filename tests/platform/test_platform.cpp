@@ -8,6 +8,7 @@
 #include "platform/openexternal.h"
 #include "platform/settings.h"
 #include "platform/singleinstance.h"
+#include "platform/singleinstancename.h"
 #include "platform/stringtable.h"
 #include "tests/common/testutil.h"
 
@@ -413,7 +414,7 @@ TEST(SingleInstance, NameTellsDesktopsApart) {
         display.Set(d);
         wayland.Set(w);
         session.Set(s);
-        return SingleInstanceGuard::NameFor(QStringLiteral("Pintavo.exe"));
+        return SingleInstanceName(QStringLiteral("Pintavo.exe"));
     };
     // One desktop, however its display is written.
     EXPECT_EQ(nameWith(":0", nullptr, nullptr), nameWith(":0.0", nullptr, nullptr));
@@ -436,6 +437,39 @@ TEST(SingleInstance, NameTellsDesktopsApart) {
     const QString hugeName = nameWith(huge.constData(), nullptr, nullptr);
     EXPECT_LE(hugeName.size(), user.size() + 40);
     EXPECT_NE(hugeName, nameWith(":\n0", nullptr, nullptr));
+}
+
+// The name is what Pintavo listens on and Refreno asks for: its bytes stay as they are for
+// every environment, plain or odd (not UTF-8, a line end, too long for a socket address).
+TEST(SingleInstance, NameKeepsItsBytes) {
+    const ScopedEnv display("DISPLAY"), wayland("WAYLAND_DISPLAY"), session("XDG_SESSION_ID");
+    const struct {
+        const char* display;
+        const char* wayland;
+        const char* session;
+        const char* desktop; // the name's part after the key and the user id
+    } cases[] = {
+        {":93.0", nullptr, nullptr, "x:93"},
+        {"unix:1.2", "wayland-0", "7", "x:1"},
+        {"host.example:10.0", nullptr, nullptr, "xhost.example:10"},
+        // The value is no plain name: the first 16 hex digits of the SHA-256 of "x" and the value
+        // (as UTF-8, with U+FFFD for each byte that is not).
+        {"[::1]:0", nullptr, nullptr, "e153ddab7dbe7f69"},
+        {"odd display xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
+         nullptr, nullptr, "937921f3594e631f"},
+        {":\n0", nullptr, nullptr, "bbafa6e440deb130"},
+        {"\xff\xfe:0", nullptr, nullptr, "931e8d9bbe309006"},
+        {nullptr, "wayland-1", "3", "wwayland-1"},
+        {nullptr, nullptr, "c2", "sc2"},
+        {nullptr, nullptr, nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        display.Set(c.display);
+        wayland.Set(c.wayland);
+        session.Set(c.session);
+        EXPECT_EQ(SingleInstanceName(QStringLiteral("Pintavo.exe")).toStdString(),
+                  "Pintavo.exe-" + std::to_string(getuid()) + "-" + c.desktop);
+    }
 }
 
 TEST(SingleInstance, CopiesOnTwoDisplaysAreBothFirst) {

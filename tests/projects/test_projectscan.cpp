@@ -7,6 +7,7 @@
 #include "projects/projectscan.h"
 #include "tests/common/testutil.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QtEndian>
 #include <functional>
@@ -212,6 +213,7 @@ TEST(ScannedPicture, EveryDepthIsSavedAs24BitJpeg) {
         SaveScannedPicture(reinterpret_cast<const uint8_t*>(liar.constData()), size_t(liar.size()), nullptr));
     EXPECT_FALSE(QFile::exists(bad));
     EXPECT_EQ(reports.notices, QStringList{QStringLiteral("IDS_SAVE_ERROR")});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     // Cancelled: nothing at all.
     Dialogs().saveFile = [](QWidget*, const QString&, const QString&, const QString&) { return QString(); };

@@ -13,6 +13,7 @@
 #include "platform/stringtable.h"
 #include "platform/xmlutil.h"
 #include "tests/common/testutil.h"
+#include "tests/common/textfit.h"
 #include "ui/colorlabel.h"
 #include "ui/imagebutton.h"
 #include "ui/tabcontainer.h"
@@ -300,6 +301,7 @@ TEST_F(Views, ChooseProductsWritesTheChoice) {
     CProjectView::SubstitutesRunner() = [&](CSubstitutesDlg& dlg) {
         ++runs;
         EXPECT_EQ(dlg.Parts()->count(), 1);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait is over before the dialog";
         return int(QDialog::Rejected);
     };
     SendAppMessage(&view, WM_PROJ_CHOOSEPRODUCTS);
@@ -356,13 +358,22 @@ TEST_F(Views, PrintOutToPdf) {
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_TRUE(reports.boxes.empty());
 
-    // The printer does not start: one message, nothing printed.
+    // The printer does not start: one message, without the wait cursor, nothing printed.
     Dialogs().print = [&](QPrinter* printer, QWidget*) {
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(folder.File(QStringLiteral("no/such/folder/out.pdf")));
         return true;
     };
+    const MessageBoxHandler record = SetMessageBoxHandler(nullptr);
+    const QCursor* cursorAtBox = nullptr;
+    SetMessageBoxHandler([&](const QString& text, const QString* caption, unsigned flags) {
+        cursorAtBox = QApplication::overrideCursor();
+        return record(text, caption, flags);
+    });
     SendAppMessage(&view, WM_PROJ_PRINTINFO);
+    SetMessageBoxHandler(record);
+    EXPECT_EQ(cursorAtBox, nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     ASSERT_EQ(reports.boxes.size(), 1u);
     EXPECT_EQ(reports.boxes[0].text, QStringLiteral("IDS_PRINT_FAILED"));
     EXPECT_EQ(reports.boxes[0].flags & MB_ICONMASK, unsigned(MB_ICONSTOP));
@@ -401,8 +412,7 @@ TEST(ProjectViewTexts, FitInEveryLanguage) {
             auto* l = DlgItemAs<QLabel>(page, id);
             ASSERT_NE(l, nullptr) << where << " " << id;
             ASSERT_FALSE(l->text().startsWith(QStringLiteral("IDS_"))) << l->text().toStdString();
-            const int need = l->fontMetrics().horizontalAdvance(l->text());
-            EXPECT_LE(need, l->width()) << where << " " << id << " " << l->text().toStdString();
+            ExpectTextFits(l, std::string(where) + " " + std::to_string(id));
             if (l->text().endsWith(QChar(0x2026)))
                 EXPECT_FALSE(l->toolTip().isEmpty()) << where << " " << id;
             else

@@ -6,6 +6,7 @@
 #include "platform/widgets/dlgtemplate.h"
 #include "service/core/orderdata.h"
 #include "service/ownimagesctrl.h"
+#include "tests/common/textfit.h"
 #include "ui/backgroundpicture.h"
 #include "ui/colorlabel.h"
 #include "ui/imagebutton.h"
@@ -161,7 +162,7 @@ TEST_F(OwnImagesPanel, TextsFitThePanelInEveryLanguage) {
                 EXPECT_TRUE(panel->rect().contains(l->geometry())) << id;
             }
             CImageButton* send = panel->SendButton();
-            EXPECT_LE(QFontMetrics(send->font()).horizontalAdvance(send->text()) + 12 + 38, send->width());
+            ExpectTextFits(send, "send", PictureButtons::CaptionBesideIcon);
             EXPECT_TRUE(panel->rect().contains(send->geometry()));
 
             const QStringList names = panel->RowNamesText().split(QLatin1Char('\n'));

@@ -19,11 +19,13 @@
 #include "service/sendsheet.h"
 #include "service/wizardoutput.h"
 #include "tests/common/testutil.h"
+#include "tests/common/textfit.h"
 #include "tools/devserver/devserver.h"
 #include "ui/animatedpicture.h"
 #include "ui/imagebutton.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -165,6 +167,7 @@ TEST_F(SendPagesTest, Page4SendsAndPage5Follows) {
     sheet.Page3()->kind = KIND_GOOD;
     sheet.Page3()->fastDelivery = 1;
     page4->SendButton()->click();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     ASSERT_EQ(sheet.Orders().size(), 1u);
     const COrderData& order = *sheet.Orders()[0];
     EXPECT_EQ(order.jobNumber, 1000);
@@ -214,6 +217,7 @@ TEST_F(SendPagesTest, AFailedSendGivesThePageBack) {
     LoadPhoto(sheet, 64, 48);
     client.Disconnect();
     sheet.Page4()->SendButton()->click();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     ASSERT_EQ(reports.boxes.size(), 1u);
     EXPECT_EQ(reports.boxes[0].text, QStringLiteral("No service."));
     EXPECT_TRUE(sheet.Orders().empty());
@@ -573,29 +577,6 @@ TEST_F(SendPagesTest, ARefusedSendKeepsTheRecordsThePaymentWritesBack) {
 TEST(SendPaymentTexts, FitPagesFourToSevenAndTheRowsInEveryLanguage) {
     // Wrapped labels need their lines' height, one-line controls their text's width (an option
     // with its mark); picture buttons size themselves and must stay on their page.
-    auto check = [](QWidget* page, const QRect& bounds) {
-        for (QWidget* w : page->findChildren<QWidget*>()) {
-            if (w->isHidden() || qobject_cast<QLineEdit*>(w)) continue;
-            const int id = GetDlgItemId(w);
-            if (auto* l = qobject_cast<QLabel*>(w); l && !l->text().isEmpty()) {
-                const QFontMetrics fm(l->font());
-                if (l->wordWrap()) {
-                    const QRect need =
-                        fm.boundingRect(QRect(0, 0, l->width(), 10000), Qt::TextWordWrap, l->text());
-                    EXPECT_LE(need.height(), l->height()) << id << " \"" << l->text().toStdString() << "\"";
-                } else {
-                    EXPECT_LE(fm.horizontalAdvance(l->text()), l->width())
-                        << id << " \"" << l->text().toStdString() << "\"";
-                }
-            } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-                EXPECT_LE(b->sizeHint().width(), b->width())
-                    << id << " \"" << b->text().toStdString() << "\"";
-            }
-            if (w->parentWidget() == page) {
-                EXPECT_TRUE(bounds.contains(w->geometry())) << id;
-            }
-        }
-    };
     NoScanners();
     ScopedProgramFolder folder;
     SetProgramFolder(QStringLiteral(PINTAVO_SOURCE_DIR "/data"));
@@ -613,11 +594,13 @@ TEST(SendPaymentTexts, FitPagesFourToSevenAndTheRowsInEveryLanguage) {
             SendPagesTest::AddSent(sheet, 1001, 104, QStringLiteral("KSR-1000"));
             for (int i = 3; i < 7; ++i) {
                 sheet.SetActivePage(i);
-                check(sheet.Page(i),
-                      QRect(0, 0, CSendPropertySheet::kWidth, CSendPropertySheet::kPageHeight));
+                ExpectPageTextsFit(sheet.Page(i),
+                                   QRect(0, 0, CSendPropertySheet::kWidth, CSendPropertySheet::kPageHeight),
+                                   PictureButtons::SizeThemselves);
             }
             for (CPayCtrl* row : sheet.Page6()->Rows())
-                check(row, QRect(0, 0, CPayCtrl::kWidth, CPayCtrl::kHeight));
+                ExpectPageTextsFit(row, QRect(0, 0, CPayCtrl::kWidth, CPayCtrl::kHeight),
+                                   PictureButtons::SizeThemselves);
             EXPECT_TRUE(
                 GetDlgItemText(sheet.Page6(), CCollectionPropertyPage6::IDC_TOTAL).endsWith(" 1234.50 €"));
         }

@@ -19,6 +19,7 @@
 #include "service/sendsheet.h"
 #include "tests/common/jpegfixtures.h"
 #include "tests/common/testutil.h"
+#include "tests/common/textfit.h"
 #include "tools/devserver/devserver.h"
 #include "ui/backgroundpicture.h"
 #include "ui/imagebutton.h"
@@ -642,32 +643,8 @@ TEST_F(PayCodeTest, TextsLongerThanTheWireAreStoppedBeforeTheyAreSent) {
 
 TEST_F(SendSheetTest, FixedTextsFitPagesOneToThreeAndTheButtonsInEveryLanguage) {
     // Wrapped labels need their lines' height, one-line controls their text's width (a check or
-    // option box with its mark); the picture buttons size themselves, so they must not run into
-    // each other or out of the sheet.
-    auto check = [](QWidget* page) {
-        for (QWidget* w : page->findChildren<QWidget*>()) {
-            if (w->isHidden()) continue;
-            const int id = GetDlgItemId(w);
-            if (auto* l = qobject_cast<QLabel*>(w); l && !l->text().isEmpty()) {
-                const QFontMetrics fm(l->font());
-                if (l->wordWrap()) {
-                    const QRect need =
-                        fm.boundingRect(QRect(0, 0, l->width(), 10000), Qt::TextWordWrap, l->text());
-                    EXPECT_LE(need.height(), l->height()) << id << " \"" << l->text().toStdString() << "\"";
-                } else {
-                    EXPECT_LE(fm.horizontalAdvance(l->text()), l->width())
-                        << id << " \"" << l->text().toStdString() << "\"";
-                }
-            } else if (auto* ib = qobject_cast<CImageButton*>(w)) {
-                EXPECT_LE(QFontMetrics(ib->font()).horizontalAdvance(ib->text()) + 12 + 38, ib->width())
-                    << id << " \"" << ib->text().toStdString() << "\"";
-            } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-                EXPECT_LE(b->sizeHint().width(), b->width())
-                    << id << " \"" << b->text().toStdString() << "\"";
-            }
-            EXPECT_TRUE(page->rect().contains(w->geometry())) << id;
-        }
-    };
+    // option box with its mark), a picture button its caption beside its icon; the picture
+    // buttons size themselves, so they must not run into each other or out of the sheet.
     for (const LanguageInfo& lang : Languages()) {
         SCOPED_TRACE(lang.code);
         WriteSettingInt(QStringLiteral("SelectedLanguage"), lang.settingValue);
@@ -677,7 +654,7 @@ TEST_F(SendSheetTest, FixedTextsFitPagesOneToThreeAndTheButtonsInEveryLanguage) 
             CSendPropertySheet sheet(nullptr);
             for (int i = 0; i < 3; ++i) {
                 sheet.SetActivePage(i);
-                check(sheet.Page(i));
+                ExpectPageTextsFit(sheet.Page(i), sheet.Page(i)->rect(), PictureButtons::CaptionBesideIcon);
             }
             const QRect back = Btn(sheet, CSendPropertySheet::kBack)->geometry(),
                         next = Btn(sheet, CSendPropertySheet::kNext)->geometry(),
@@ -691,10 +668,7 @@ TEST_F(SendSheetTest, FixedTextsFitPagesOneToThreeAndTheButtonsInEveryLanguage) 
                            CSendPropertySheet::kCancel}) {
                 CImageButton* button = Btn(sheet, b);
                 EXPECT_NE(button->text(), QString()) << b;
-                // The caption beside the icon (38 pixels with its margin), 6 pixels in from each edge.
-                EXPECT_LE(QFontMetrics(button->font()).horizontalAdvance(button->text()) + 12 + 38,
-                          button->width())
-                    << b;
+                ExpectTextFits(button, std::to_string(b), PictureButtons::CaptionBesideIcon);
             }
         }
     }

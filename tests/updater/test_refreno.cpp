@@ -4,7 +4,7 @@
 #include "updater/zipextract.h"
 #include "updatetestutil.h"
 
-#include "platform/singleinstance.h"
+#include "platform/singleinstancename.h"
 
 #include <QLocalServer>
 #include <csignal>
@@ -315,7 +315,8 @@ TEST_F(RefrenoFixture, AProgramThatDoesNotEndKeepsEverythingForTheNextRun) {
 TEST_F(RefrenoFixture, AStoppedProgramGetsNothingInstalledAndTheSetStays) {
     MakeSet(2002);
     const std::vector<std::string> before = Names(updates);
-    const std::string name = SingleInstanceName("RefrenoStopped-" + std::to_string(::getpid()));
+    const std::string name =
+        SingleInstanceName(QStringLiteral("RefrenoStopped-%1").arg(::getpid())).toStdString();
     StoppedProgram stopped(name);
     ASSERT_TRUE(stopped.Ready());
     RefrenoOptions o = Options();
@@ -467,18 +468,12 @@ TEST_F(RefrenoFixture, TheNextRunRemovesWhatAKilledRunLeft) {
     EXPECT_EQ(started.size(), 2u);
 }
 
-TEST(RefrenoWait, NameIsTheGuards) {
-    qputenv("DISPLAY", ":93.0");
-    EXPECT_EQ(SingleInstanceName("Pintavo.exe"), SingleInstanceGuard::NameFor("Pintavo.exe").toStdString());
-    qputenv("DISPLAY", QByteArray("odd display ") + QByteArray(80, 'x'));
-    EXPECT_EQ(SingleInstanceName("Pintavo.exe"), SingleInstanceGuard::NameFor("Pintavo.exe").toStdString());
-}
-
 // Only a name nobody listens on means the program has gone: none at all, or a socket bound to
 // it that does not listen (connections are refused). A program that answers holds it, and so
 // does one that is stopped, also once its queue of connections is full.
 TEST(RefrenoWait, OnlyARefusedOrMissingNameMeansGone) {
-    const std::string name = SingleInstanceName("RefrenoTest-" + std::to_string(::getpid()));
+    const std::string name =
+        SingleInstanceName(QStringLiteral("RefrenoTest-%1").arg(::getpid())).toStdString();
     EXPECT_FALSE(LocalNameHeld(name));
     EXPECT_FALSE(AskLocalNameToEnd(name));
     {

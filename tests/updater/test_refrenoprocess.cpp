@@ -3,6 +3,7 @@
 #include "updatetestutil.h"
 
 #include "platform/singleinstance.h"
+#include "platform/singleinstancename.h"
 #include "tests/common/testutil.h"
 
 #include <QCoreApplication>
@@ -83,8 +84,7 @@ TEST(RefrenoProgram, WaitsUntilTheOldProgramHasEnded) {
     TempFolder dir;
     WriteFile(dir / "Pintavo", kStub, fs::perms(0755));
     const QString display = QString(":refreno-wait-%1").arg(::getpid());
-    const QString name =
-        OnDisplay(display, [] { return SingleInstanceGuard::NameFor(QStringLiteral("Pintavo.exe")); });
+    const QString name = OnDisplay(display, [] { return SingleInstanceName(QStringLiteral("Pintavo.exe")); });
     auto server = std::make_unique<QLocalServer>();
     server->setSocketOptions(QLocalServer::AbstractNamespaceOption);
     ASSERT_TRUE(server->listen(name));

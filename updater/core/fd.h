@@ -1,5 +1,6 @@
 #pragma once
-// A file descriptor closed when it goes out of scope.
+// A file descriptor closed when it goes out of scope, and the one loop that writes to one.
+#include <cstddef>
 #include <unistd.h>
 
 namespace update {
@@ -16,5 +17,9 @@ struct Fd {
         fd = f;
     }
 };
+
+// Writes all `size` bytes to `fd`, however few each write takes and through interrupting
+// signals; false on an error (errno tells it) or on a write that takes nothing.
+bool WriteAll(int fd, const void* data, size_t size);
 
 } // namespace update

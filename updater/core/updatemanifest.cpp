@@ -63,14 +63,7 @@ bool WriteFileMode(const std::filesystem::path& path, std::string_view bytes, mo
     Fd f(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
     if (f.fd < 0) return false;
     if (::fchmod(f.fd, mode) != 0) return false;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t w = ::write(f.fd, bytes.data() + done, bytes.size() - done);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        done += size_t(w);
-    }
-    return true;
+    return WriteAll(f.fd, bytes.data(), bytes.size());
 }
 
 } // namespace
