@@ -26,7 +26,6 @@ enum ColorListRole : int {
     ROLE_SEL_COLOR,
     ROLE_IMAGE,
     ROLE_INDENT,
-    ROLE_ROW_DATA, // the owner's value for the row (ItemData)
 };
 
 class CColorListDelegate : public QStyledItemDelegate {
@@ -45,17 +44,8 @@ public:
     // The strip is cut into cellWidth x cellHeight images; pixels of `maskColor`
     // (kNoColor: none) are transparent.
     void SetImageStrip(const QImage& strip, int cellWidth, int cellHeight, ColorRef maskColor = kNoColor);
-    int ImageWidth() const { return m_cellWidth; }
-    int ImageHeight() const { return m_cellHeight; }
-    int ImageCount() const { return int(m_images.size()); }
     // Rows are this high (0: from the font and the image).
     void SetRowHeight(int height) { m_rowHeight = height; }
-    int RowHeight() const { return m_rowHeight; }
-    // Fill and frame only the text rectangle instead of the whole row.
-    void SetHighlightOnlyText(bool on) { m_onlyText = on; }
-    bool HighlightOnlyText() const { return m_onlyText; }
-    // A 4-pixel separator is drawn under this row (-1: none).
-    void SetSeparatorAfter(int row) { m_separatorAfter = row; }
 
     // The image and text rectangles of a row drawn into `itemRect`.
     QRect ImageRect(const QModelIndex& index, const QRect& itemRect) const;
@@ -76,7 +66,7 @@ public:
     virtual QString ToolTipText(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
 protected:
-    // The row's rectangle without the separator drawn under it.
+    // The row's rectangle.
     QRect ItemRect(const QStyleOptionViewItem& option, const QModelIndex& index) const;
     // Draws the row's text into its text rectangle with the painter's font and pen.
     virtual void PaintText(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
@@ -87,8 +77,6 @@ private:
     int m_cellWidth = 0;
     int m_cellHeight = 0;
     int m_rowHeight = 0;
-    bool m_onlyText = false;
-    int m_separatorAfter = -1;
 };
 
 class CColorListBox : public QListWidget {
@@ -101,8 +89,6 @@ public:
 
     // Appends a row; answers its index.
     int AddString(const QString& text);
-    void ResetContent() { clear(); }
-    int GetCount() const { return count(); }
     // -1 without a selection.
     int GetCurSel() const;
     void SetCurSel(int row);
@@ -115,13 +101,9 @@ public:
     void SetItemImage(int row, int imageIndex);
     void SetItemIndent(int row, int indent);
     void SetItemFont(int row, const QFont& font);
-    void SetItemData(int row, qint64 value);
-    qint64 GetItemData(int row) const;
 
     ColorRef ItemTextColor(int row) const;
     ColorRef ItemHighlightTextColor(int row) const;
-    ColorRef ItemBkColor(int row) const;
-    ColorRef ItemHighlightColor(int row) const;
     int ItemImage(int row) const;
     int ItemIndent(int row) const;
 

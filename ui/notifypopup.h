@@ -32,7 +32,6 @@ public:
     // The stops; each of the count - 1 segments gets an equal share.
     void SetColors(const std::vector<ColorRef>& stops);
     void SetDirection(int direction) { m_direction = direction; }
-    void SetLengthScale(float scale) { m_scale = scale; }
 
     // Paints the rectangle; end -1 is the whole length.
     virtual void Draw(QPainter& painter, const QRect& rect, int start, int end, int offset);
@@ -50,7 +49,6 @@ private:
     std::vector<ColorRef> m_stops;
     std::vector<double> m_shares;
     int m_direction = 0;
-    float m_scale = 1.0f;
 };
 
 class CNotifyPopup : public QWidget {
@@ -80,7 +78,6 @@ public:
     bool Rising() const { return m_rising; }
     QString Text() const { return m_text; }
     ColorRef Colour() const { return m_colour; }
-    const CColorGradient& Gradient() const { return m_gradient; }
 
     // Notices on screen now, oldest first.
     static int OpenCount();
