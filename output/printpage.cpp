@@ -55,10 +55,6 @@ PrintUnits PrintUnits::Printer(int dotsPerInchY) {
     return {dotsPerInchY / 600.0, {0, 1100, 1600, 2500, 2900}, 2500, true};
 }
 
-int PrintPageLayout::TitleX(int textWidth) const {
-    return W - textWidth - Trunc(2.5 * m);
-}
-
 int PrintPageLayout::FooterTextX(int textWidth) const {
     return Trunc(((W - 12.0 * m) - textWidth) / 2 + 6.0 * m);
 }
