@@ -68,11 +68,14 @@ QSize CColorListDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
         const QFontMetrics fm(f.isValid() ? f.value<QFont>() : option.font);
         h = std::max(fm.height() + 4, m_cellHeight + 2);
     }
+    if (index.row() == m_separatorAfter) h += 4;
     return QSize(option.rect.width() > 0 ? option.rect.width() : 100, h);
 }
 
-QRect CColorListDelegate::ItemRect(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return option.rect;
+QRect CColorListDelegate::ItemRect(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QRect item = option.rect;
+    if (index.row() == m_separatorAfter) item.setBottom(item.bottom() - 4);
+    return item;
 }
 
 QFont CColorListDelegate::RowFont(const QStyleOptionViewItem& option, const QModelIndex& index) {
@@ -117,17 +120,26 @@ void CColorListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     if (!index.isValid() || index.model()->rowCount(index.parent()) == 0) return;
     p->save();
     const QRect item = ItemRect(option, index);
+    if (index.row() == m_separatorAfter) {
+        const QRect sep(item.left(), item.bottom() + 1, item.width(), 4);
+        p->fillRect(sep, QColor(0xFF, 0xFF, 0xFF));
+        p->fillRect(QRect(sep.left() + 2, sep.top() + 1, sep.width() - 4, 1), QColor(0x80, 0x80, 0x80));
+    }
     const bool selected = option.state & QStyle::State_Selected;
     const bool focus = option.state & QStyle::State_HasFocus;
     const QRect imageRect = ImageRect(index, item);
+    const QRect textRect = TextRect(index, item);
+    const QRect area = m_onlyText ? textRect : item;
     const QColor selColor = ToQColor(RoleColor(index, ROLE_SEL_COLOR, kDefaultSel));
 
-    p->fillRect(item, ToQColor(RoleColor(index, ROLE_BK_COLOR, kDefaultBk)));
+    p->fillRect(area, ToQColor(RoleColor(index, ROLE_BK_COLOR, kDefaultBk)));
     const QVariant imageData = index.data(ROLE_IMAGE);
     const int image = imageData.isValid() ? imageData.toInt() : -1;
     if (!imageRect.isEmpty() && image >= 0 && image < int(m_images.size())) {
         p->setClipRect(item);
         p->drawImage(imageRect.topLeft(), m_images[size_t(image)]);
+        if (selected && m_onlyText)
+            p->fillRect(imageRect, QColor(selColor.red(), selColor.green(), selColor.blue(), 80));
         p->setClipping(false);
     }
     p->setFont(RowFont(option, index));
@@ -136,7 +148,7 @@ void CColorListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     const ColorRef text = RoleColor(index, ROLE_TEXT_COLOR, kDefaultText);
     p->setPen(ToQColor(selected ? RoleColor(index, ROLE_SEL_TEXT_COLOR, text) : text));
     PaintText(p, option, index, item);
-    if (selected || focus) Frame(p, item, selColor, 2);
+    if (selected || focus) Frame(p, area, selColor, 2);
     p->restore();
 }
 

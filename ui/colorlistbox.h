@@ -46,6 +46,11 @@ public:
     void SetImageStrip(const QImage& strip, int cellWidth, int cellHeight, ColorRef maskColor = kNoColor);
     // Rows are this high (0: from the font and the image).
     void SetRowHeight(int height) { m_rowHeight = height; }
+    // Fill and frame only the text rectangle instead of the whole row.
+    void SetHighlightOnlyText(bool on) { m_onlyText = on; }
+    bool HighlightOnlyText() const { return m_onlyText; }
+    // A 4-pixel separator is drawn under this row (-1: none).
+    void SetSeparatorAfter(int row) { m_separatorAfter = row; }
 
     // The image and text rectangles of a row drawn into `itemRect`.
     QRect ImageRect(const QModelIndex& index, const QRect& itemRect) const;
@@ -66,7 +71,7 @@ public:
     virtual QString ToolTipText(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
 protected:
-    // The row's rectangle.
+    // The row's rectangle without the separator drawn under it.
     QRect ItemRect(const QStyleOptionViewItem& option, const QModelIndex& index) const;
     // Draws the row's text into its text rectangle with the painter's font and pen.
     virtual void PaintText(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
@@ -77,6 +82,8 @@ private:
     int m_cellWidth = 0;
     int m_cellHeight = 0;
     int m_rowHeight = 0;
+    bool m_onlyText = false;
+    int m_separatorAfter = -1;
 };
 
 class CColorListBox : public QListWidget {

@@ -104,7 +104,7 @@ void CColorGradient::AppendBands(std::vector<Band>& out, ColorRef a, ColorRef b,
 }
 
 void CColorGradient::Draw(QPainter& painter, const QRect& rect, int start, int end, int offset) {
-    const int length = rect.width();
+    const int length = int(float(rect.width()) * m_scale);
     std::vector<Band> bands = Bands(length, start, end < 0 ? length : end);
     ApplyOffset(bands, offset);
     const int right = rect.x() + rect.width();

@@ -32,6 +32,7 @@ public:
     // The stops; each of the count - 1 segments gets an equal share.
     void SetColors(const std::vector<ColorRef>& stops);
     void SetDirection(int direction) { m_direction = direction; }
+    void SetLengthScale(float scale) { m_scale = scale; }
 
     // Paints the rectangle; end -1 is the whole length.
     virtual void Draw(QPainter& painter, const QRect& rect, int start, int end, int offset);
@@ -49,6 +50,7 @@ private:
     std::vector<ColorRef> m_stops;
     std::vector<double> m_shares;
     int m_direction = 0;
+    float m_scale = 1.0f;
 };
 
 class CNotifyPopup : public QWidget {
