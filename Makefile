@@ -4,6 +4,7 @@
 # make server - the development server on 127.0.0.1:21000 in the foreground (Ctrl+C stops it)
 # make test  - install what is missing, check the layering of includes and links, build (the generators
 #              of tools/ too) and run every test
+# make format - format every C and C++ source with the project's .clang-format
 # make asan-test - the sanitizer build (clang, AddressSanitizer + UndefinedBehaviorSanitizer) in
 #              $(ASAN_BUILD): every unit test, and every fuzz target over its seeds and regressions
 # make fuzz  - fuzz each target for FUZZ_SECONDS (FUZZ_TARGETS picks some: make fuzz FUZZ_TARGETS="gif jpeg")
@@ -13,7 +14,7 @@ ASAN_BUILD   ?= build-asan
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?= $(patsubst fuzz/fuzz_%.cpp,%,$(wildcard fuzz/fuzz_*.cpp))
 
-.PHONY: all deps configure build programs layers run server test bench clean asan-configure asan-build asan-test fuzz
+.PHONY: all deps configure build programs format format-check layers run server test bench clean asan-configure asan-build asan-test fuzz
 
 all: build
 
@@ -31,6 +32,13 @@ build: configure
 # What make run stages and starts, and nothing else (no tests, no benchmarks).
 programs: configure
 	cmake --build $(BUILD) -j $(JOBS) --target programs
+
+# Every C and C++ source follows .clang-format (scripts/check-format.py).
+format-check: deps
+	python3 scripts/check-format.py
+
+format: deps
+	python3 scripts/check-format.py --fix
 
 # Includes and links point only down the floors of the code (scripts/check-layers.py).
 layers:

@@ -180,19 +180,19 @@ void CMainDlg::UpgradeWData() {
 }
 
 bool CMainDlg::OnInitDialog() {
-    // 1. The controls of template 102; the members that hold them are bound here too.
+    // The controls of template 102; the members that hold them are bound here too.
     BuildTemplate();
-    // 2. Accelerators: matched in eventFilter before any child sees the key.
+    // Accelerators: matched in eventFilter before any child sees the key.
     qApp->installEventFilter(this);
 
-    // 3. Help view over 1058, print page view over 1111: hidden.
+    // Help view over 1058, print page view over 1111: hidden.
     m_helpView = CreateHelpView(this, m_client, IDC_HELP_VIEW);
     if (m_helpView) m_helpView->hide();
     m_printView = new CPreViewCtrl;
     m_printView->CreateFromStatic(IDC_PRINT_VIEW, m_client);
     m_printView->hide();
 
-    // 4. The strips and the project view over their placeholders, bordered and hidden.
+    // The strips and the project view over their placeholders, bordered and hidden.
     m_sampleStrip = new CViewCtrl;
     m_sampleStrip->CreateFromStatic(IDC_SAMPLE_STRIP, m_client);
     m_sampleStrip->hide();
@@ -206,10 +206,10 @@ bool CMainDlg::OnInitDialog() {
     m_projectView->SetColorDatabase(&m_db);
     m_projectView->OnInitialUpdate();
 
-    // 5. The own-images panel (1265).
+    // The own-images panel (1265).
     CreateOwnImagesPanel();
 
-    // 6. The paint view, bordered, id 1046.
+    // The paint view, bordered, id 1046.
     m_paintView = new CPaintView(m_client);
     SetDlgItemId(m_paintView, IDC_PAINT_VIEW);
     m_paintView->setFrameShape(QFrame::Box);
@@ -217,21 +217,21 @@ bool CMainDlg::OnInitDialog() {
         QRect(QPoint(10, 78), QPoint(kMainTemplateWidth - 270 - 1, kMainTemplateHeight - 12 - 1)));
     m_paintView->hide();
 
-    // 7. Order records of the older format are converted before anything reads them.
+    // Order records of the older format are converted before anything reads them.
     UpgradeWData();
 
-    // 8. Working folders; existing ones stay, failures are ignored.
+    // Working folders; existing ones stay, failures are ignored.
     for (const char* f : kProgramDataFolders)
         QDir().mkpath(ProgramPath(QString::fromLatin1(f)));
 
-    // 9. Icons.
+    // The window's icon.
     const QString icon = ResourcePath("ico", 128);
     if (!icon.isEmpty()) setWindowIcon(QIcon(icon));
 
-    // 10, 11. The system menu is the window manager's; About is in the Help menu. Tooltips are Qt's.
+    // The menu bar. The system menu is the window manager's; About is in the Help menu. Tooltips are Qt's.
     BuildMenu();
 
-    // 12-21. Lists, image buttons, slider, panels, labels.
+    // Lists, image buttons, slider, panels, labels.
     SetUpControls(this);
     SetUpButtons();
     ConnectControls();
@@ -247,10 +247,10 @@ bool CMainDlg::OnInitDialog() {
         s->setValue(0);
     }
 
-    // 22. The colour database of the selected language.
+    // The colour database of the selected language.
     OpenDatabase();
 
-    // 23, 24. Strips with large cells; the samples strip scrolls in 10-pixel steps.
+    // Strips with large cells; the samples strip scrolls in 10-pixel steps.
     m_sampleStrip->SetLargeCells(1);
     m_ownStrip->SetLargeCells(1);
     m_sampleStrip->SetScrollSizes(QSize(10, 10));
@@ -261,14 +261,15 @@ bool CMainDlg::OnInitDialog() {
     for (int id : {IDC_BROWSE_SAMPLES, IDC_BROWSE_OWN, IDC_LEFT_PANEL})
         ShowItem(id, false);
     ShowPatternControls(false);
-    // 25.
+    // The buttons of a painted photograph wait for one: unpainted photograph, undo, save plan,
+    // search, edit parts and remember.
     for (int id : {IDC_RESTORE_PHOTO, IDC_UNDO, IDC_SAVE_PLAN, IDC_SEARCH})
         ShowItem(id, false);
     ShowItem(IDC_ELEMENTS, false);
     ShowItem(IDC_TO_MEM, false);
-    // 26.
+    // The palette lists offer only the cards that suit the part, whatever an earlier run chose.
     WriteSettingInt(QStringLiteral("ShowAllPalettes"), 0);
-    // 27. Show-all-palettes, paint-all, import, export and the Tools menu go.
+    // Show-all-palettes, paint-all, import, export and the Tools menu go.
     for (int id : {ID_SHOW_ALL_PALETTES, ID_PAINT_ALL_ELEMENTS, ID_IMPORT, ID_EXPORT}) {
         if (QAction* a = m_actions.take(id)) {
             a->setVisible(false);
@@ -280,12 +281,12 @@ bool CMainDlg::OnInitDialog() {
         m_toolsMenu->deleteLater();
         m_toolsMenu = nullptr;
     }
-    // 28.
+    // The picture of the selected pattern.
     ShowPatternPreview();
-    // 29.
+    // The commands of a photograph stay greyed until a view mode enables them.
     for (int id : kModeMenu)
         SetMenuEnabled(id, false);
-    // 30. Maximised once shown; without a window manager (a bare X server) the
+    // Maximised once shown; without a window manager (a bare X server) the
     // request is not carried out, so the window then takes the work area itself.
     setWindowState(windowState() | Qt::WindowMaximized);
     QTimer::singleShot(300, this, [this] {
@@ -294,9 +295,9 @@ bool CMainDlg::OnInitDialog() {
         if (frameGeometry().width() < area.width() - 40 || frameGeometry().height() < area.height() - 60)
             setGeometry(area);
     });
-    // 31.
+    // From here on the controls move and grow with the window.
     SetAnchors();
-    // 32.
+    // The rest of the start-up (language texts, own images, the server) once the window is up.
     m_startTimer = startTimer(100);
     return true;
 }

@@ -168,7 +168,6 @@ public:
         SetViewMode();
     }
     int ViewMode() const { return m_viewMode; }
-    int PreviousBrowseMode() const { return m_prevBrowseMode; }
     // Back to browsing from the start page, painting or the other views.
     void OnImages();
     // Timer 0 is the start-up timer: language texts, own images, server. Runs once.
@@ -204,7 +203,6 @@ public:
 
     // --- colour database, samples and categories ------------------------------------------------
     bool OpenDatabase();
-    void LoadCategories();
     void OnCategorySelected();
     void LoadSampleThumbs();
     void LoadSampleImages();
@@ -305,8 +303,6 @@ public:
     void SetLauncher(Launcher launcher) { m_launcher = std::move(launcher); }
     void SetSendWizardRunner(std::function<void()> runner) { m_sendWizardRunner = std::move(runner); }
     void SetUserLocale(const QLocale& locale) { m_userLocale = locale; }
-    // The update check of a connection; stands in for the client's own in tests.
-    void SetUpdateCheck(std::function<int()> check) { m_updateCheck = std::move(check); }
 
     // --- mask editor ----------------------------------------------------------------------------
     // Button 1283: the first press starts editing the selected part, the second ends it,
@@ -335,11 +331,7 @@ public:
     QMenuBar* MenuBar() const { return m_menuBar; }
     QWidget* Client() const { return m_client; }
     int PaletteMode() const { return m_paletteMode; }
-    int PatternNumber() const { return m_patternNumber; }
-    int ColorChoice() const { return m_colorChoice; }
     int SelectedImageIndex() const { return m_selectedImageIndex; }
-    int PainterId() const { return m_painterId; }
-    const QString& LogoLink() const { return m_db.LogoLink(); }
     std::vector<CPlanColorItem>& PartRecords() { return m_db.PartRecords(); }
     // The print page's layout value (1 before/after, 0 after, 2 image only).
     int PrintLayout() const { return m_printLayout; }
@@ -397,7 +389,6 @@ private:
     void SetPartRowLook(const CPlanColorItem& rec);
     CPlanColorItem* RecordOfSelectedPart();
     CPlanColorItem* RecordOfRow(int row);
-    void ApplyDatabaseLooks();
     void ScheduleBrightness();
     void ApplyPaletteMode(int mode);
     void SetSwatchColor(int id, ColorRef color);
@@ -455,7 +446,6 @@ private:
     QWidget* m_ownPanel = nullptr;
     Launcher m_launcher;
     std::function<void()> m_sendWizardRunner;
-    std::function<int()> m_updateCheck;
     QLocale m_userLocale;
 
     int m_startTimer = 0;

@@ -312,7 +312,7 @@ void CMainDlg::OnLanguage(int settingValue) {
 }
 
 void CMainDlg::SetLanguageTexts() {
-    // 1. Menu titles by position, items by command.
+    // Menu titles by position, items by command.
     const QList<QAction*> popups = m_menuBar->actions();
     for (int i = 0; i < 5 && i < popups.size(); ++i)
         popups[i]->setText(LookupString(kPopupKeys[i]));
@@ -322,7 +322,7 @@ void CMainDlg::SetLanguageTexts() {
             if (it.command && it.key)
                 if (QAction* a = m_actions.value(it.command)) a->setText(LookupString(it.key));
     SetDlgItemText(m_client, IDC_BROWSE_OWN, LookupString("IDS_MY_PICTURES"));
-    // 2. Captions and the pattern radio buttons.
+    // Captions and the pattern radio buttons.
     SetDlgItemText(m_client, IDC_CAPTION_PART, LookupString("IDS_PART_TO_PAINT"));
     SetDlgItemText(m_client, IDC_CAPTION_COLOR, LookupString("IDS_COLOR_TONE"));
     SetDlgItemText(m_client, IDC_CAPTION_CARD, LookupString("IDS_COLOR_MAP"));
@@ -330,7 +330,7 @@ void CMainDlg::SetLanguageTexts() {
     SetDlgItemText(m_client, IDC_CAPTION_PROVIDER, LookupString("IDS_SERVICE_PROVIDER"));
     SetDlgItemText(m_client, IDC_BASE_RADIO, LookupString("IDS_BASE_COLOR"));
     SetDlgItemText(m_client, IDC_TOP_RADIO, LookupString("IDS_TEXTURE_COLOR"));
-    // 3. The pattern choice.
+    // The pattern choice.
     if (QComboBox* c = Combo(IDC_PATTERN_LIST)) {
         {
             QSignalBlocker block(c);
@@ -342,39 +342,39 @@ void CMainDlg::SetLanguageTexts() {
         }
         if (m_patternNumber < 0) OnPatternSelected();
     }
-    // 4. Disclaimer.
+    // Disclaimer.
     SetDlgItemText(m_client, IDC_DISCLAIMER, LookupString("IDS_WARNING"));
-    // 5. Buttons with a caption and a tooltip.
+    // Buttons with a caption and a tooltip.
     for (const CaptionTip& b : kCaptionTips) {
         SetDlgItemText(m_client, b.id, LookupString(b.caption));
         SetButtonTip(b.id, LookupString(b.tip));
     }
     SetDlgItemText(m_client, IDC_BROWSE_SAMPLES, LookupString("IDS_SAMPLES"));
-    // 6. Picture buttons: no caption, a tooltip.
+    // Picture buttons: no caption, a tooltip.
     for (const Tip& t : kPictureTips) {
         SetDlgItemText(m_client, t.id, QString());
         SetButtonTip(t.id, LookupString(t.key));
     }
-    // 7. The own-images panel's texts.
+    // The own-images panel's texts.
     if (auto* panel = qobject_cast<COwnImagesCtrl*>(m_ownPanel)) panel->SetLanguageTexts();
-    // 8. The maker's own logo links to the address of its language.
+    // The maker's own logo links to the address of its language.
     if (m_db.FirmName() == QLatin1String("Kestora"))
         m_db.SetLogoLink(QStringLiteral("http://") + LookupString("IDS_LOGO_LINK"));
-    // 9. Software name in capitals.
+    // Software name in capitals.
     SetDlgItemText(m_client, IDC_SOFTWARE_NAME, m_db.SoftwareName().toUpper());
-    // 10. The help page follows the language.
+    // The help page follows the language.
     if (m_viewMode == 4) OnHelpPage();
-    // 11. Title of the palette list by its mode.
+    // Title of the palette list by its mode.
     const char* labelKey = m_paletteMode == 0   ? "IDS_COLOR_MAPS"
                            : m_paletteMode == 1 ? "IDS_COLOR_COMBOS"
                                                 : "IDS_PATTERN_PAINTING";
     SetDlgItemText(m_client, IDC_PALETTE_LABEL, LookupString(labelKey));
-    // 12. Own-image tiles: ready or still being masked.
+    // Own-image tiles: ready or still being masked.
     for (CCaptionTile* t : m_ownTiles) {
         if (t->OwnImage() != 1) continue;
         t->SetCaption2(LookupString(t->Received() == 1 ? "IDS_READY" : "IDS_UNDER_MASKING"));
     }
-    // 13. The menu bar repaints by itself. 14. Palette and part names in the new language.
+    // Palette and part names in the new language (the menu bar repaints by itself).
     LoadPalette();
     ReloadPartsKeepingColours();
 }

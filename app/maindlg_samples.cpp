@@ -35,10 +35,6 @@ bool CMainDlg::OpenDatabase() {
     return ok;
 }
 
-void CMainDlg::LoadCategories() {
-    SetListRows(Item(IDC_CATEGORY_LIST), m_db.LoadCategories());
-}
-
 void CMainDlg::OnCategorySelected() {
     const int row = ListSelection(Item(IDC_CATEGORY_LIST));
     if (row >= 0) m_db.SelectCategoryRow(row);

@@ -112,7 +112,7 @@ int CMainDlg::ConnectServer() {
     m_serverHost = m_db.ServerAddress();
     if (m_serverHost.isEmpty()) m_serverHost = GetLocalHostName();
     if (!m_server->Connect(m_db.ServerPort(), m_serverHost, this)) return 0;
-    const int checked = m_updateCheck ? m_updateCheck() : m_server->CheckUpdates();
+    const int checked = m_server->CheckUpdates();
     if (checked == 1) return 1;
     // The check failed or was refused: the connection may be broken or mid-reply, so
     // it is made again, without a second check.

@@ -1,5 +1,5 @@
-// The order record file (wdata.dat): reading its records, marking a job
-// received and the conversion of the older record format at start.
+// The order record file (wdata.dat): reading its records and the conversion
+// of the older record format at start.
 #include "fuzz/fuzzsupport.h"
 #include "service/core/orderrecords.h"
 
@@ -17,13 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QFile::remove(QDir(folder).filePath(QStringLiteral("wdata.dat.old")));
     const QString path = FuzzWriteFile(QStringLiteral("wdata.dat"), data, size);
     std::vector<ImageStatusRecord> records = ParseOrderRecords(FuzzBytes(data, size));
-    for (const ImageStatusRecord& r : records) {
+    for (const ImageStatusRecord& r : records)
         OleDateToDateTime(r.orderDate);
-        FormatOrderDate(r.orderDate);
-    }
     UpgradeOrderRecords(folder);
     ReadOrderRecords(path, records);
-    if (!records.empty()) MarkOrderReceived(path, records.front().jobNumber);
     double ole = 0;
     ParseServerOrderDate(QString::fromLatin1(FuzzBytes(data, std::min<size_t>(size, 64))), ole);
     return 0;

@@ -56,9 +56,3 @@ QString FuzzWriteFile(const QString& relative, const uint8_t* data, size_t size)
     file.close();
     return path;
 }
-
-void FuzzCopyShippedFile(const QString& relative) {
-    const QString target = g_folder->filePath(relative);
-    QFile::remove(target);
-    if (!QFile::copy(QStringLiteral(PINTAVO_SOURCE_DIR "/data/") + relative, target)) std::abort();
-}

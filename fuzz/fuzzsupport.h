@@ -13,8 +13,6 @@ void FuzzInit();
 QString FuzzProgramFolder();
 // Writes the bytes to `relative` inside the program folder, replacing the file; its absolute path.
 QString FuzzWriteFile(const QString& relative, const uint8_t* data, size_t size);
-// Copies a file of the source tree's data/ folder into the program folder under the same name.
-void FuzzCopyShippedFile(const QString& relative);
 inline QByteArray FuzzBytes(const uint8_t* data, size_t size) {
     return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
 }

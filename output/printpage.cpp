@@ -55,10 +55,6 @@ PrintUnits PrintUnits::Printer(int dotsPerInchY) {
     return {dotsPerInchY / 600.0, {0, 1100, 1600, 2500, 2900}, 2500, true};
 }
 
-int PrintPageLayout::TitleX(int textWidth) const {
-    return W - textWidth - Trunc(2.5 * m);
-}
-
 int PrintPageLayout::FooterTextX(int textWidth) const {
     return Trunc(((W - 12.0 * m) - textWidth) / 2 + 6.0 * m);
 }
@@ -673,7 +669,7 @@ PrintPageLayout DrawPrintPage(QPainter& p, int W, int H, const PrintPageData& da
     p.setPen(QColor(0, 0, 0));
 
     const int m = Trunc(0.03 * W);
-    // 1. Frame.
+    // Frame.
     p.save();
     p.setPen(QPen(QColor(0x80, 0x80, 0x80), 0));
     p.setBrush(Qt::NoBrush);
@@ -681,12 +677,12 @@ PrintPageLayout DrawPrintPage(QPainter& p, int W, int H, const PrintPageData& da
     p.drawRect(QRect(m, m, W - 2 * m - 1, H - 2 * m - 1));
     p.restore();
 
-    // 3. Title, right-aligned.
+    // Title, right-aligned.
     p.setFont(PageFont(PrintTitleFontHeight(W)));
     const int titleWidth = p.fontMetrics().horizontalAdvance(data.title);
     DrawTextTop(p, W - titleWidth - Trunc(2.5 * m), Trunc(2.5 * m), data.title);
 
-    // 4. Logo: the maker's own print logo for its firm name, else logo 3 or logo 1.
+    // Logo: the maker's own print logo for its firm name, else logo 3 or logo 1.
     const Dib* logo = nullptr;
     if (data.firmName == QLatin1String("Kestora"))
         logo = &pics.File(HelpPicture("print4", data.languageCode));
@@ -710,7 +706,7 @@ PrintPageLayout DrawPrintPage(QPainter& p, int W, int H, const PrintPageData& da
         O = r.height();
     }
 
-    // 6. The table font decides the rows' pitch.
+    // The table font decides the rows' pitch.
     const QFont tableFont = PageFont(PrintTableFontHeight(W));
     const int tH = QFontMetrics(tableFont, p.device()).height();
     const Dib* painted = data.painted && !data.painted->IsEmpty() ? data.painted : nullptr;
@@ -719,7 +715,7 @@ PrintPageLayout DrawPrintPage(QPainter& p, int W, int H, const PrintPageData& da
     const QSize beforeSize = before ? QSize(before->Width(), before->Height()) : QSize();
     PrintPageLayout L = ComputePrintPageLayout(W, H, photoSize, beforeSize, data.layout, O, tH, units);
 
-    // 5. Photographs: resized copies drawn unscaled, or stretched from their sources.
+    // Photographs: resized copies drawn unscaled, or stretched from their sources.
     if (painted) {
         if (data.layout == 1 && before) blit(*before, L.beforeRect);
         blit(*painted, L.photoRect);
@@ -732,7 +728,7 @@ PrintPageLayout DrawPrintPage(QPainter& p, int W, int H, const PrintPageData& da
     const QRect print3Rect = print3.IsEmpty() ? QRect() : FitWidthRect(L.print3Rect, print3, 1);
     L.footerTop = PrintFooterTop(L, print2Rect, print3Rect);
 
-    // 8. Parts table. A text too long for its column goes on to more lines of its row; rows
+    // Parts table. A text too long for its column goes on to more lines of its row; rows
     // that would run into the footer are drawn closer, then in smaller type.
     if ((data.layout == 0 || data.layout == 1) && data.parts) {
         PrintTableSpec spec = RoomyTableSpec(W, units);
@@ -749,7 +745,7 @@ PrintPageLayout DrawPrintPage(QPainter& p, int W, int H, const PrintPageData& da
         DrawPrintTable(p, L.table, swatches, L.swatchWidth);
     }
 
-    // 9. Footer, the link in the table's own type.
+    // Footer, the link in the table's own type.
     p.setFont(tableFont);
     DrawTextTop(p, L.linkPos.x(), L.linkPos.y(), LookupString("IDS_LOGO_LINK"));
     blit(print2, print2Rect);

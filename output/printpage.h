@@ -173,11 +173,6 @@ struct PrintPageLayout {
     int footerTop = 0;
     PrintTableLayout table;
 
-    // The height of a table row of this many lines: the row pitch R for one line, each
-    // further line one line of the table font (tH) more.
-    int RowHeight(int lines) const { return R + std::max(0, lines - 1) * tH; }
-    // The x of a right-aligned title of this width.
-    int TitleX(int textWidth) const;
     // The x of a footer text of this width, centred in the grey box's width.
     int FooterTextX(int textWidth) const;
 };

@@ -9,7 +9,7 @@
 // message function (below), or on standard error when the host has none; the calls return
 // normally and the caller goes on.
 //
-// The number after each function is its export ordinal.
+// The number before each function is its export ordinal.
 #ifndef ARKEVA_H
 #define ARKEVA_H
 
@@ -38,37 +38,37 @@ ARKEVA_API void ARKEVA_DeleteDoc(void);
 ARKEVA_API void* ARKEVA_CreateCanvas(int32_t unused);
 // 6: writes the current document as a PDF file ("%PDF-1.2") at `path`.
 ARKEVA_API void ARKEVA_WriteToFile(const char16_t* path);
-// 7
+// 7: sets the width of the lines stroked next (w).
 ARKEVA_API void ARKEVA_SetLineWidth(double width);
-// 8
+// 8: sets the stroke colour (RG).
 ARKEVA_API void ARKEVA_SetRGBStroke(int r, int g, int b);
-// 9
+// 9: adds a rectangle to the path (re).
 ARKEVA_API void ARKEVA_Rectangle(int x, int y, int width, int height);
-// 10
+// 10: strokes the path (S).
 ARKEVA_API void ARKEVA_Stroke(void);
-// 11
+// 11: ends a text object (ET).
 ARKEVA_API void ARKEVA_EndText(void);
-// 12
+// 12: begins a text object (BT).
 ARKEVA_API void ARKEVA_BeginText(void);
 // 13: `fontName` is one of the base-14 font names, e.g. "Helvetica".
 ARKEVA_API void ARKEVA_SetFontAndSize(const char* fontName, double size);
-// 14
+// 14: moves the text position by x, y (Td).
 ARKEVA_API void ARKEVA_MoveTextPos(double x, double y);
 // 15: code units up to 255 become one byte (WinAnsi), others '?'.
 ARKEVA_API void ARKEVA_ShowText(const char16_t* text);
-// 16
+// 16: begins a subpath at x, y (m).
 ARKEVA_API void ARKEVA_MoveTo(int x, int y);
-// 17
+// 17: adds a line from the current point to x, y (l).
 ARKEVA_API void ARKEVA_LineTo(int x, int y);
 // 18: the right edge of the current page (596); 0 without a page or after an error.
 ARKEVA_API int ARKEVA_Width(void);
 // 19: the top edge of the current page (842); 0 without a page or after an error.
 ARKEVA_API int ARKEVA_Height(void);
-// 20
+// 20: sets the fill colour (rg).
 ARKEVA_API void ARKEVA_SetRGBFill(int r, int g, int b);
-// 21
+// 21: fills the path (f).
 ARKEVA_API void ARKEVA_Fill(void);
-// 22
+// 22: sets the text matrix (Tm).
 ARKEVA_API void ARKEVA_SetTextMatrix(double a, double b, double c, double d, double e, double f);
 
 // Provided by the host program (Pintavo shows the text in its message box). Arkeva holds a weak

@@ -96,11 +96,6 @@ XmlRead LoadXmlFileKeepingPart(const QString& path, pugi::xml_document& doc, QSt
     return XmlRead::Part;
 }
 
-void LoadXmlFileOrThrow(const QString& reader, const QString& path, pugi::xml_document& doc) {
-    QString error;
-    if (!LoadXmlFile(path, doc, &error)) throw XmlError(reader, error);
-}
-
 QString GetAttributeValue(const pugi::xml_node& node, const char* name) {
     return Utf8(node.attribute(name).value());
 }

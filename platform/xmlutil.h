@@ -5,16 +5,14 @@
 #include <pugixml.hpp>
 #include <stdexcept>
 
-// An XML failure, carrying the name of the reader it happened in.
+// An XML failure; the reader that catches it names itself in its notice.
 class XmlError : public std::runtime_error {
 public:
-    XmlError(const QString& reader, const QString& message)
-        : std::runtime_error(message.toStdString()), m_reader(reader), m_message(message) {}
-    const QString& Reader() const { return m_reader; }
+    explicit XmlError(const QString& message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
     const QString& Message() const { return m_message; }
 
 private:
-    QString m_reader;
     QString m_message;
 };
 
@@ -25,8 +23,6 @@ constexpr int kMaxXmlDepth = 256;
 // Loads a file; on failure answers false and puts the reason into `error`.
 bool LoadXmlFile(const QString& path, pugi::xml_document& doc, QString* error = nullptr);
 bool LoadXmlString(const QByteArray& text, pugi::xml_document& doc, QString* error = nullptr);
-// Like LoadXmlFile, but throws XmlError(reader, reason) on failure.
-void LoadXmlFileOrThrow(const QString& reader, const QString& path, pugi::xml_document& doc);
 
 // How much of a file LoadXmlFileKeepingPart could read.
 enum class XmlRead {

@@ -180,11 +180,9 @@ public:
     bool IsSourceOpen() const;
     bool IsSourceEnabled() const { return IsSourceOpen() && m_sourceEnabled; }
     uint16_t LastReturnCode() const { return m_returnCode; }
-    TwStatus LastStatus() const { return m_status; }
     const TwIdentity& AppIdentity() const { return m_appIdentity; }
     const TwIdentity& SourceIdentity() const { return m_sourceIdentity; }
     QWidget* Owner() const { return m_owner; }
-    TwainManager* Manager() const { return m_manager.get(); }
 
 protected:
     // 0 transfers this image, 1 skips it, 2 cancels all pending images.
@@ -198,7 +196,6 @@ protected:
                            void* data);
 
 private:
-    bool IsLoaded() const { return m_loaded; }
     void CloseManager();
     void CloseSource();
     bool SetTransferCount(int count);

@@ -30,7 +30,6 @@ public:
 
     void Refresh(bool full) override;
     bool IsShowing() const override { return isVisible(); }
-    bool IsCancelledByUser() const { return m_cancelled; }
 
     // The cancel: the button, Escape and the close box.
     void reject() override;

@@ -87,7 +87,6 @@ public:
     CSendPage(CWizardSheet* sheet, int place);
 
     CWizardSheet* Sheet() const { return m_sheet; }
-    int Place() const { return m_place; }
     bool IsCreated() const { return m_created; }
     // Builds the page when it is shown for the first time.
     void EnsureCreated();

@@ -11,12 +11,10 @@ class CColorLabel : public QLabel {
     Q_OBJECT
 public:
     explicit CColorLabel(QWidget* parent = nullptr);
-    explicit CColorLabel(const QString& text, QWidget* parent = nullptr);
 
     // Stored only; the label shows it at its next painting.
     void SetBkColor(ColorRef colour) { m_bkColor = colour; }
     ColorRef BkColor() const { return m_bkColor; }
-    ColorRef TextColor() const { return m_textColor; }
     // Sets the text and repaints the whole label, so no pixel of the old text stays.
     virtual void SetWindowText(const QString& text);
 

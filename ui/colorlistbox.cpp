@@ -228,12 +228,6 @@ void CColorListBox::SetItemIndent(int r, int indent) {
 void CColorListBox::SetItemFont(int r, const QFont& font) {
     SetRole(r, Qt::FontRole, font);
 }
-void CColorListBox::SetItemData(int r, qint64 value) {
-    SetRole(r, ROLE_ROW_DATA, value);
-}
-qint64 CColorListBox::GetItemData(int r) const {
-    return Role(r, ROLE_ROW_DATA).toLongLong();
-}
 
 static ColorRef OrDefault(const QVariant& v, ColorRef d) {
     return v.isValid() ? ColorRef(v.toInt()) : d;
@@ -243,12 +237,6 @@ ColorRef CColorListBox::ItemTextColor(int r) const {
 }
 ColorRef CColorListBox::ItemHighlightTextColor(int r) const {
     return OrDefault(Role(r, ROLE_SEL_TEXT_COLOR), ItemTextColor(r));
-}
-ColorRef CColorListBox::ItemBkColor(int r) const {
-    return OrDefault(Role(r, ROLE_BK_COLOR), CColorListDelegate::kDefaultBk);
-}
-ColorRef CColorListBox::ItemHighlightColor(int r) const {
-    return OrDefault(Role(r, ROLE_SEL_COLOR), CColorListDelegate::kDefaultSel);
 }
 int CColorListBox::ItemImage(int r) const {
     const QVariant v = Role(r, ROLE_IMAGE);

@@ -26,7 +26,6 @@ enum ColorListRole : int {
     ROLE_SEL_COLOR,
     ROLE_IMAGE,
     ROLE_INDENT,
-    ROLE_ROW_DATA, // the owner's value for the row (ItemData)
 };
 
 class CColorListDelegate : public QStyledItemDelegate {
@@ -45,12 +44,8 @@ public:
     // The strip is cut into cellWidth x cellHeight images; pixels of `maskColor`
     // (kNoColor: none) are transparent.
     void SetImageStrip(const QImage& strip, int cellWidth, int cellHeight, ColorRef maskColor = kNoColor);
-    int ImageWidth() const { return m_cellWidth; }
-    int ImageHeight() const { return m_cellHeight; }
-    int ImageCount() const { return int(m_images.size()); }
     // Rows are this high (0: from the font and the image).
     void SetRowHeight(int height) { m_rowHeight = height; }
-    int RowHeight() const { return m_rowHeight; }
     // Fill and frame only the text rectangle instead of the whole row.
     void SetHighlightOnlyText(bool on) { m_onlyText = on; }
     bool HighlightOnlyText() const { return m_onlyText; }
@@ -101,8 +96,6 @@ public:
 
     // Appends a row; answers its index.
     int AddString(const QString& text);
-    void ResetContent() { clear(); }
-    int GetCount() const { return count(); }
     // -1 without a selection.
     int GetCurSel() const;
     void SetCurSel(int row);
@@ -115,13 +108,9 @@ public:
     void SetItemImage(int row, int imageIndex);
     void SetItemIndent(int row, int indent);
     void SetItemFont(int row, const QFont& font);
-    void SetItemData(int row, qint64 value);
-    qint64 GetItemData(int row) const;
 
     ColorRef ItemTextColor(int row) const;
     ColorRef ItemHighlightTextColor(int row) const;
-    ColorRef ItemBkColor(int row) const;
-    ColorRef ItemHighlightColor(int row) const;
     int ItemImage(int row) const;
     int ItemIndent(int row) const;
 

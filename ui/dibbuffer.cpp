@@ -41,7 +41,6 @@ void CDibBuffer::Destroy() {
 }
 
 uint8_t* CDibBuffer::GetBits() { return m_bits.empty() ? nullptr : m_bits.data(); }
-const uint8_t* CDibBuffer::GetBits() const { return m_bits.empty() ? nullptr : m_bits.data(); }
 
 uint32_t CDibBuffer::PaletteEntry(int index) const {
     if (index < 0 || index >= int(m_palette.size())) return 0;

@@ -27,18 +27,13 @@ public:
     // unsupported bit count. A zero width or height gives a buffer without pixels.
     bool Create(int width, int height, int bitCount);
     void Destroy();
-    bool IsValid() const { return m_valid; }
 
-    int Width() const { return m_width; }
-    int Height() const { return m_height; }
-    int BitCount() const { return m_bitCount; }
     // Bytes per row: ((width * bit count + 31) / 32) * 4.
     int GetStride() const { return m_stride; }
     // Bytes of pixel rows (stride x height).
     int64_t SizeImage() const { return int64_t(m_stride) * m_height; }
     // Null without a buffer or without pixels.
     uint8_t* GetBits();
-    const uint8_t* GetBits() const;
     // Stored row (0 = bottom).
     uint8_t* Row(int storedRow) { return GetBits() + int64_t(storedRow) * m_stride; }
 

@@ -143,7 +143,6 @@ public:
     void Parse(QStringView text);
     void LoadDefault();
     bool Has(const QString& selector) const { return m_rules.contains(selector); }
-    QString Rule(const QString& selector) const { return m_rules.value(selector); }
     // Applies the rule of the selector to the state; nothing when there is none.
     void Apply(const QString& selector, HtmlTextRun& state, const HtmlUnitContext& ctx) const;
     static const QString& DefaultText();

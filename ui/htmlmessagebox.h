@@ -41,7 +41,6 @@ public:
     // Runs the box; `caption` null takes the active window's title.
     int Show(const QString& text, const QString* caption, unsigned flags,
              const HtmlMessageBoxParams* params = nullptr);
-    const HtmlMessageBoxParams& Params() const { return m_params; }
 
 private:
     HtmlMessageBoxParams m_params;
@@ -76,7 +75,6 @@ public:
     bool CancelAllowed() const { return m_cancelAllowed; }
     const QString& MessageMarkup() const { return m_markup; }
     CHtmlTextRenderer& Renderer() { return m_renderer; }
-    QFont MessageFont() const { return m_font; }
     int DefaultIndex() const { return m_defaultIndex; }
 
     // The image behind the markup for one of the icon flags (null for none).

@@ -72,7 +72,6 @@ public:
     // Nothing for an empty text; otherwise sets the tip and shows (true) or hides it.
     void SetTipText(const QString& text, bool activate);
     QString TipText() const { return m_tipText; }
-    bool TipActive() const { return m_tipActive; }
     // False (nothing stored) for a slot outside 0 to 5.
     bool SetColor(int slot, ColorRef colour, bool repaint = true);
     ColorRef GetColor(int slot) const;

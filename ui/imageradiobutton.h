@@ -14,12 +14,9 @@ public:
     explicit CImageRadioButton(QWidget* parent = nullptr, bool radio = true);
     explicit CImageRadioButton(const QString& text, QWidget* parent = nullptr, bool radio = true);
 
-    bool IsRadio() const { return m_radio; }
     // 0 unchecked, 1 checked, 2 indeterminate.
     int GetCheck() const;
     void SetCheck(int state);
-    // The mark the button shows now (index into the strip).
-    int MarkIndex() const { return GetCheck(); }
     static const std::array<QImage, 3>& Marks();
 
     QSize sizeHint() const override;

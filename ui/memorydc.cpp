@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QImageReader>
 #include <QBuffer>
-#include <QPixmap>
 #include <new>
 
 CMemoryDC::CMemoryDC(int width, int height, ColorRef fill) {
@@ -43,7 +42,6 @@ void NoMemoryBox() {
 void CPanoramaBitmap::Clear() {
     m_image = QImage();
     m_width = m_height = 0;
-    m_length = 0;
 }
 
 bool CPanoramaBitmap::Load(const QString& path) {
@@ -57,7 +55,6 @@ bool CPanoramaBitmap::Load(const QString& path) {
         NoMemoryBox();
         return false;
     }
-    m_length = bytes.size();
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
@@ -76,4 +73,3 @@ bool CPanoramaBitmap::Load(const QString& path) {
     return true;
 }
 
-QPixmap CPanoramaBitmap::Pixmap() const { return m_image.isNull() ? QPixmap() : QPixmap::fromImage(m_image); }

@@ -17,8 +17,6 @@ public:
     CMemoryDC& operator=(const CMemoryDC&) = delete;
 
     bool IsValid() const { return !m_image.isNull(); }
-    int Width() const { return m_image.width(); }
-    int Height() const { return m_image.height(); }
     // Null after DetachBitmap or when invalid.
     QPainter* Painter() { return m_painter.get(); }
     QPainter& operator*() { return *m_painter; }
@@ -45,13 +43,9 @@ public:
     void Clear();
     int Width() const { return m_width; }
     int Height() const { return m_height; }
-    qint64 FileLength() const { return m_length; }
-    const QImage& Image() const { return m_image; }
-    QPixmap Pixmap() const;
 
 private:
     QImage m_image;
     int m_width = 0;
     int m_height = 0;
-    qint64 m_length = 0;
 };

@@ -80,7 +80,6 @@ public:
     bool Rising() const { return m_rising; }
     QString Text() const { return m_text; }
     ColorRef Colour() const { return m_colour; }
-    const CColorGradient& Gradient() const { return m_gradient; }
 
     // Notices on screen now, oldest first.
     static int OpenCount();

@@ -13,7 +13,6 @@ public:
     explicit CPanelStatic(QWidget* parent = nullptr);
     // Stored only; shown at the next painting.
     void SetColor(ColorRef colour) { m_color = colour; }
-    ColorRef Color() const { return m_color; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

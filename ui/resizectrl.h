@@ -45,12 +45,10 @@ public:
     // The window cannot be made smaller than this.
     void SetMinTrackSize(int width, int height);
     void SetMinTrackSizeFromWindow();
-    QSize MinTrackSize() const { return QSize(m_minWidth, m_minHeight); }
 
     // Places the controls for a new client size (done on every resize of the window).
     void Layout(int width, int height);
 
-    int Partition() const { return m_partition; }
     const std::vector<Item>& Items() const { return m_items; }
     QSize LastSize() const { return QSize(m_lastWidth, m_lastHeight); }
 

@@ -30,10 +30,6 @@ CColorLabel::CColorLabel(QWidget* parent) : QLabel(parent) {
     setWordWrap(true);
 }
 
-CColorLabel::CColorLabel(const QString& text, QWidget* parent) : CColorLabel(parent) {
-    setText(text);
-}
-
 void CColorLabel::SetWindowText(const QString& text) {
     setText(text);
     update();

@@ -93,7 +93,6 @@ class CCaptionTile : public CThumbnailTile {
 public:
     explicit CCaptionTile(QWidget* parent = nullptr);
     void SetCaptions(const QString& first, const QString& second);
-    void SetCaption1(const QString& text) { SetCaptions(text, m_caption2); }
     void SetCaption2(const QString& text) { SetCaptions(m_caption1, text); }
     void SetCaption2Color(ColorRef color) {
         m_caption2Color = color;

@@ -26,7 +26,6 @@ public:
 
     // Cell height 122 when set, else 100. No repaint.
     void SetLargeCells(int flag) { m_cellHeight = flag == 1 ? 122 : 100; }
-    int CellHeight() const { return m_cellHeight; }
 
     void SetColumns(int columns) { m_columns = columns < 1 ? 1 : columns; }
     int Columns() const { return m_columns; }

@@ -45,7 +45,7 @@ void PaletteLoadNotice(const QString& reader) {
 }
 
 [[noreturn]] void Fail(const QString& message) {
-    throw XmlError(QString(), message);
+    throw XmlError(message);
 }
 
 pugi::xml_node RequireRoot(const pugi::xml_node& root) {

@@ -163,9 +163,7 @@ public:
 
     // --- state the window sets --------------------------------------------------------------
     void SetPaletteMode(int mode) { m_paletteMode = mode; } // 0 cards, 1 combinations, 2 colour wash
-    int PaletteMode() const { return m_paletteMode; }
     void SetImageBrowserMode(int mode) { m_imageBrowserMode = mode; } // 0 samples, 1 own images
-    int ImageBrowserMode() const { return m_imageBrowserMode; }
     void SetSelectedCategory(int mainCategory, int subCategory) {
         m_selMain = mainCategory;
         m_selSub = subCategory;

@@ -12,11 +12,7 @@ constexpr int CP_ACP = -1; // Windows-1252 here
 
 class FileWriteError : public std::runtime_error {
 public:
-    explicit FileWriteError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
-    const QString& Message() const { return m_message; }
-
-private:
-    QString m_message;
+    explicit FileWriteError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
 
 class CUnicodeStdioFile {
@@ -27,7 +23,6 @@ public:
     CUnicodeStdioFile& operator=(const CUnicodeStdioFile&) = delete;
 
     void SetCodePage(int codePage) { m_codePage = codePage; }
-    int CodePage() const { return m_codePage; }
     // Opens for writing; an existing file is replaced when the new one is closed.
     // Fails at once when the file's folder is not there.
     bool Open(const QString& path, QString* error = nullptr);
@@ -41,7 +36,6 @@ public:
     bool Close(QString* error = nullptr);
     // Drops what was written; the old file stays.
     void Abort();
-    bool IsOpen() const { return m_open; }
 
     // The bytes a text becomes in a code page.
     static QByteArray Convert(const QString& text, int codePage);

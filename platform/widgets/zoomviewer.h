@@ -43,7 +43,6 @@ public:
     void SetDib(const Dib* dib);
     // Shows a picture that the viewer keeps itself.
     void SetImage(Dib image);
-    const Dib* ShownDib() const { return m_dib; }
     // Size of the shown picture in picture pixels (0 x 0 when none).
     QSize ImageSize() const;
 

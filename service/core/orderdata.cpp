@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 int32_t OrderKindWithDelivery(int kind, bool fast) {
     return kind + (fast && KindHasFastDelivery(kind) ? kFastDeliveryOffset : 0);
@@ -26,15 +27,7 @@ int32_t HousingFlag(int32_t productCode) {
 }
 
 namespace {
-struct KindRow {
-    int control;
-    const char* labelKey;
-};
-constexpr KindRow kKinds[kOrderKindCount] = {
-    {1202, "IDS_INDOOR_IMAGE"},         {1235, "IDS_OUTDOOR_IMAGE"}, {1095, "IDS_FAST_DELIVERY"},
-    {1276, "IDS_ECONOMY_QUALITY"},      {1277, "IDS_GOOD_QUALITY"},  {1278, "IDS_HIGH_QUALITY"},
-    {1096, "IDS_HOUSING_ORGANIZATION"},
-};
+constexpr int kKindControls[kOrderKindCount] = {1202, 1235, 1095, 1276, 1277, 1278, 1096};
 
 constexpr const char* kCountries[] = {"China",  "Estonia", "Hungary", "Latvia", "Lithuania",     "Poland",
                                       "Russia", "Spain",   "Suomi",   "Sweden", "United Kingdom"};
@@ -57,15 +50,7 @@ int g_pinnedDiallingCode = 0;
 } // namespace
 
 int KindControlId(int kind) {
-    return kind >= 0 && kind < kOrderKindCount ? kKinds[kind].control : 0;
-}
-const char* KindLabelKey(int kind) {
-    return kind >= 0 && kind < kOrderKindCount ? kKinds[kind].labelKey : nullptr;
-}
-
-std::vector<int> OfferedKinds(bool finnishUser) {
-    if (finnishUser) return {KIND_INDOOR, KIND_OUTDOOR, KIND_FAST_IMAGE};
-    return {KIND_ECONOMY, KIND_GOOD, KIND_HIGH};
+    return kind >= 0 && kind < kOrderKindCount ? kKindControls[kind] : 0;
 }
 
 int DefaultKind(bool finnishUser) {

@@ -10,7 +10,6 @@
 #include <QString>
 #include <cstdint>
 #include <span>
-#include <vector>
 
 // The kind of an order; 100 is added for fast delivery (kinds 3 to 6 only).
 enum OrderKind : int32_t {
@@ -34,13 +33,11 @@ bool KindHasFastDelivery(int kind);
 int32_t ProductCode(int32_t kind);
 // 1 exactly for the housing association's product codes (530 and 630).
 int32_t HousingFlag(int32_t productCode);
-// The option control and the label key of a kind 0 to 6 (0 and null outside).
+// The option control of a kind 0 to 6 (0 outside).
 int KindControlId(int kind);
-const char* KindLabelKey(int kind);
 
-// The kinds the picture page offers: 0, 1, 2 to a Finnish user, otherwise 3, 4, 5 (with the
-// fast-delivery box). The kind checked at first: outdoor for a Finnish user, else high quality.
-std::vector<int> OfferedKinds(bool finnishUser);
+// The kind the picture page checks at first: outdoor for a Finnish user, else high quality. Only
+// a user who is not Finnish is offered fast delivery.
 int DefaultKind(bool finnishUser);
 inline bool OffersFastDelivery(bool finnishUser) {
     return !finnishUser;

@@ -211,15 +211,6 @@ bool SaveOrderRecords(const QString& path, const std::vector<ImageStatusRecord>&
     return false;
 }
 
-MarkReceivedResult MarkOrderReceived(const QString& path, int32_t job, QString* error) {
-    std::vector<ImageStatusRecord> records;
-    if (!ReadOrderRecords(path, records)) return MarkReceivedResult::Unreadable;
-    for (ImageStatusRecord& r : records)
-        if (r.jobNumber == job) r.received = 1;
-    return WriteOrderRecords(path, records, error) ? MarkReceivedResult::Marked
-                                                   : MarkReceivedResult::WriteFailed;
-}
-
 namespace {
 
 bool SameContent(const QString& a, const QString& b) {
@@ -304,14 +295,6 @@ double DateTimeToOleDate(const QDateTime& dateTime) {
     const int64_t days = kOleEpoch.daysTo(dateTime.date());
     const double fraction = double(dateTime.time().msecsSinceStartOfDay()) / double(kMsPerDay);
     return days >= 0 ? double(days) + fraction : double(days) - fraction;
-}
-
-QString FormatOrderDate(double ole) {
-    QDateTime dt = OleDateToDateTime(ole);
-    if (!dt.isValid()) return {};
-    const int ms = dt.time().msec();
-    dt = dt.addMSecs(ms >= 500 ? 1000 - ms : -ms);
-    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 int32_t ParseServerOrderDate(const QString& text, double& ole) {

@@ -69,12 +69,6 @@ bool WriteOrderRecords(const QString& path, const std::vector<ImageStatusRecord>
 // WriteOrderRecords that tells the user which file could not be written and why.
 bool SaveOrderRecords(const QString& path, const std::vector<ImageStatusRecord>& records);
 
-enum class MarkReceivedResult { Marked, Unreadable, WriteFailed };
-// Sets the received flag of every record of the job and rewrites the file.
-// Unreadable when the file does not open (nothing is written); WriteFailed
-// with `error` set when the rewrite fails (the file stays as it was).
-MarkReceivedResult MarkOrderReceived(const QString& path, int32_t job, QString* error = nullptr);
-
 enum class OrderRecordsUpgrade {
     NotNeeded, // no file, the new format, or a backup of other content
     Converted,
@@ -94,8 +88,6 @@ OrderRecordsUpgrade UpgradeOrderRecords(const QString& folder);
 QDateTime OleDateToDateTime(double ole);
 // NaN for an invalid date-time.
 double DateTimeToOleDate(const QDateTime& dateTime);
-// "yyyy-MM-dd HH:mm:ss", to the nearest second; empty for an invalid date.
-QString FormatOrderDate(double ole);
 // The server's order date: "yyyy-MM-dd HH:mm:ss" first, then the user's
 // locale (short, then long form). Sets `ole` and answers kDateValid, or
 // answers kDateInvalid with `ole` 0.

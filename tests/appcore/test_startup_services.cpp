@@ -281,11 +281,5 @@ TEST(XmlUtil, TextAttributesAndErrors) {
     QString err;
     EXPECT_FALSE(LoadXmlString("<r><unclosed></r>", doc, &err));
     EXPECT_FALSE(err.isEmpty());
-    EXPECT_THROW(LoadXmlFileOrThrow("LoadParts", "/nonexistent/file.xml", doc), XmlError);
-    try {
-        LoadXmlFileOrThrow("LoadParts", "/nonexistent/file.xml", doc);
-    } catch (const XmlError& e) {
-        EXPECT_EQ(e.Reader(), "LoadParts");
-    }
     EXPECT_EQ(XmlEscape("a&b<c>d\""), "a&amp;b&lt;c&gt;d\"");
 }

@@ -132,7 +132,6 @@ TEST(PrintLayout, TableAndFooterPositions) {
     EXPECT_EQ(L.creditFontHeight, 18);
     EXPECT_EQ(L.creditPos, QPoint(1709, 2235));
     EXPECT_EQ(L.titleFontHeight, 45);
-    EXPECT_EQ(L.TitleX(200), 1788 - 200 - 132);
     // Centred in the grey box: ((1788 - 636) - 152) / 2 + 318.
     EXPECT_EQ(L.FooterTextX(152), 818);
 }

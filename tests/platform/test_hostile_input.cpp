@@ -62,7 +62,7 @@ TEST(XmlDepth, NodeTextWalksAnyDepthWithoutRecursion) {
     EXPECT_EQ(NodeText(doc.document_element().child("i")), QStringLiteral("bc"));
 }
 
-TEST(XmlDepth, TooDeepFileThrowsForItsReader) {
+TEST(XmlDepth, TooDeepFileDoesNotLoad) {
     QTemporaryDir dir;
     const QString path = dir.filePath("lang_eng.xml");
     QFile f(path);
@@ -70,12 +70,9 @@ TEST(XmlDepth, TooDeepFileThrowsForItsReader) {
     f.write("<root><translations>" + Nested(20000) + "</translations></root>");
     f.close();
     pugi::xml_document doc;
-    try {
-        LoadXmlFileOrThrow(QStringLiteral("Language"), path, doc);
-        FAIL() << "a 20,000-deep file loaded";
-    } catch (const XmlError& e) {
-        EXPECT_EQ(e.Reader(), QStringLiteral("Language"));
-    }
+    QString error;
+    EXPECT_FALSE(LoadXmlFile(path, doc, &error)) << "a 20,000-deep file loaded";
+    EXPECT_FALSE(error.isEmpty());
 }
 
 TEST(JpegLimits, HeaderClaimingMoreThanTheFileHoldsIsRefusedBeforeDecoding) {

@@ -83,8 +83,6 @@ TEST(OrderKinds, ProductCodeAndHousingFlagForEveryKindWithAndWithoutFastDelivery
 }
 
 TEST(OrderKinds, FinnishUsersGetThePhotographKindsOthersTheQualities) {
-    EXPECT_EQ(OfferedKinds(true), (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(OfferedKinds(false), (std::vector<int>{3, 4, 5}));
     EXPECT_EQ(DefaultKind(true), KIND_OUTDOOR);
     EXPECT_EQ(DefaultKind(false), KIND_HIGH);
     EXPECT_FALSE(OffersFastDelivery(true));

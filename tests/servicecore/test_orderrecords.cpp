@@ -224,7 +224,6 @@ TEST(OrderRecordFile, AFileThatCannotBeReadIsToldFromAMissingOne) {
         records = {SampleRecord()};
         EXPECT_FALSE(ReadOrderRecords(path, records));
         EXPECT_TRUE(records.empty());
-        EXPECT_EQ(MarkOrderReceived(path, SampleRecord().jobNumber), MarkReceivedResult::Unreadable);
     }
     EXPECT_EQ(ReadAll(path), SerializeOrderRecords({SampleRecord(), SampleRecord()}));
     const QString folder = dir.filePath("in/wdata.dat");
@@ -232,30 +231,6 @@ TEST(OrderRecordFile, AFileThatCannotBeReadIsToldFromAMissingOne) {
     QString error;
     EXPECT_EQ(ReadOrderRecordsFile(folder, records, &error), OrderRecordsRead::Unreadable);
     EXPECT_FALSE(error.isEmpty());
-}
-
-TEST(OrderRecordFile, MarksEveryRecordOfAJobReceived) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("wdata.dat");
-    EXPECT_EQ(MarkOrderReceived(path, 7), MarkReceivedResult::Unreadable);
-    EXPECT_FALSE(QFileInfo::exists(path));
-
-    std::vector<ImageStatusRecord> records(3, SampleRecord());
-    records[0].jobNumber = 7;
-    records[1].jobNumber = 8;
-    records[2].jobNumber = 7;
-    for (auto& r : records)
-        r.received = 0;
-    ASSERT_TRUE(WriteOrderRecords(path, records));
-    EXPECT_EQ(MarkOrderReceived(path, 7), MarkReceivedResult::Marked);
-    std::vector<ImageStatusRecord> back;
-    ASSERT_TRUE(ReadOrderRecords(path, back));
-    ASSERT_EQ(back.size(), 3u);
-    EXPECT_EQ(back[0].received, 1);
-    EXPECT_EQ(back[1].received, 0);
-    EXPECT_EQ(back[2].received, 1);
-    back[0].received = back[2].received = 0;
-    EXPECT_EQ(back, records) << "nothing else changes";
 }
 
 TEST(OrderRecordUpgrade, ConvertsTheOldFormatOnceAndKeepsABackup) {
@@ -379,17 +354,12 @@ TEST(OleDate, ConvertsBothWays) {
         const QDateTime dt = OleDateToDateTime(c.ole);
         ASSERT_TRUE(dt.isValid());
         EXPECT_EQ(dt.toString("yyyy-MM-dd HH:mm:ss"), QString::fromLatin1(c.text));
-        EXPECT_EQ(FormatOrderDate(c.ole), QString::fromLatin1(c.text));
         EXPECT_EQ(DateTimeToOleDate(dt), c.ole);
     }
     for (double bad : {std::nan(""), -657435.0, 2958466.0, 1e300}) {
         EXPECT_FALSE(OleDateToDateTime(bad).isValid()) << bad;
-        EXPECT_EQ(FormatOrderDate(bad), QString()) << bad;
     }
     EXPECT_TRUE(std::isnan(DateTimeToOleDate(QDateTime())));
-    // A time of day that is not exact in binary still prints its whole second.
-    EXPECT_EQ(FormatOrderDate(45000.0 + (13 * 3600 + 45 * 60 + 59) / 86400.0), "2023-03-15 13:45:59");
-    EXPECT_EQ(FormatOrderDate(45000.0 + 0.9999999), "2023-03-16 00:00:00");
 }
 
 TEST(OleDate, ReadsTheServersDate) {

@@ -156,6 +156,9 @@ TEST(Framing, BadLengthsAreProtocolFailuresThatCloseTheConnection) {
             p.Write(c.reply);
         });
         CServerClient client;
+        // The silent reconnect after the failure reaches the peer's listener, which never answers
+        // again: a short total limit ends that wait.
+        client.Socket().replyLimitMs = 3000;
         ConnectToPeer(client, peer);
         EXPECT_EQ(client.ReceiveString(), QByteArray());
         EXPECT_TRUE(client.Failed());
