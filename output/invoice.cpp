@@ -105,54 +105,75 @@ int DrawBitmapResource(QPainter& painter, QRect& rect, int resourceId, int ancho
     return DrawDibFitWidth(painter, rect, image, anchor == 1 ? 1 : 0);
 }
 
-void DrawInvoice(QPainter& p, const InvoiceData& data, int document, int W, int H) {
-    const bool receipt = document == kDocumentReceipt;
-    const service::ServicePrices& pr = data.prices;
-    const int decimals = std::clamp(pr.currencyDecimals, 0, 6);
+namespace {
+
+// The page's measures, from the target's width and height and the body font's height on it.
+struct InvoicePage {
+    int W = 0, H = 0;
+    int m = 0; // the margin: 3 % of the width
+    QFont titleFont, bodyFont, boldFont;
+    int left = 0, right = 0; // the texts' left edge and the right end of the lines
+    int descColumn = 0, priceColumn = 0, alignEdge = 0;
+    int boxTop = 0; // the information box's top line
+    double J = 0;   // the line spacing
+};
+
+// Leaves the body font selected: it is measured on the target itself, as a printer's metrics
+// are its own.
+InvoicePage MeasurePage(QPainter& p, int W, int H) {
     const QString arial = QStringLiteral("Arial");
+    InvoicePage g;
+    g.W = W;
+    g.H = H;
+    g.m = Trunc(0.03 * W);
+    g.titleFont = MakeFont(arial, Trunc(H / 30.0), FW_NORMAL);
+    g.bodyFont = MakeFont(arial, Trunc(0.0125 * H), FW_NORMAL);
+    g.boldFont = MakeFont(arial, Trunc(H / 60.0), FW_BOLD);
+    g.left = 2 * g.m;
+    g.right = W - 2 * g.m;
+    g.descColumn = 6 * g.m;
+    g.priceColumn = W - 6 * g.m;
+    g.alignEdge = W - 4 * g.m;
+    g.boxTop = 5 * g.m;
+    p.setFont(g.bodyFont);
+    g.J = 1.2 * p.fontMetrics().height();
+    return g;
+}
 
-    const int m = Trunc(0.03 * W);
-    const QFont titleFont = MakeFont(arial, Trunc(H / 30.0), FW_NORMAL);
-    const QFont bodyFont = MakeFont(arial, Trunc(0.0125 * H), FW_NORMAL);
-    const QFont boldFont = MakeFont(arial, Trunc(H / 60.0), FW_BOLD);
-    const int left = 2 * m, right = W - 2 * m;
-    const int descColumn = 6 * m, priceColumn = W - 6 * m, alignEdge = W - 4 * m;
+// A one-pixel grey border on the rectangle inset by m.
+void DrawFrame(QPainter& p, const InvoicePage& g) {
+    const QColor grey(0x80, 0x80, 0x80);
+    const int x0 = g.m, y0 = g.m, x1 = g.W - g.m - 1, y1 = g.H - g.m - 1;
+    p.fillRect(QRect(QPoint(x0, y0), QPoint(x1, y0)), grey);
+    p.fillRect(QRect(QPoint(x0, y1), QPoint(x1, y1)), grey);
+    p.fillRect(QRect(QPoint(x0, y0), QPoint(x0, y1)), grey);
+    p.fillRect(QRect(QPoint(x1, y0), QPoint(x1, y1)), grey);
+}
 
-    p.save();
-    // Measured on the target itself: a printer's metrics are its own.
-    p.setFont(bodyFont);
-    const double J = 1.2 * p.fontMetrics().height();
-    p.setBackgroundMode(Qt::TransparentMode);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(Qt::black, 0));
-
-    // Frame: a one-pixel grey border on the rectangle inset by m.
-    {
-        const QColor grey(0x80, 0x80, 0x80);
-        const int x0 = m, y0 = m, x1 = W - m - 1, y1 = H - m - 1;
-        p.fillRect(QRect(QPoint(x0, y0), QPoint(x1, y0)), grey);
-        p.fillRect(QRect(QPoint(x0, y1), QPoint(x1, y1)), grey);
-        p.fillRect(QRect(QPoint(x0, y0), QPoint(x0, y1)), grey);
-        p.fillRect(QRect(QPoint(x1, y0), QPoint(x1, y1)), grey);
-    }
-
-    // Title at the right, logo at the left.
-    p.setFont(titleFont);
+// The title at the right, the logo at the left.
+void DrawTitleAndLogo(QPainter& p, const InvoicePage& g, bool receipt) {
+    const int m = g.m;
+    p.setFont(g.titleFont);
     const QString title = LookupString(receipt ? "IDS_RECEIPT" : "IDS_INVOICE");
-    TextAt(p, W - TextWidth(p, title) - Trunc(2.5 * m), Trunc(2.5 * m), title);
+    TextAt(p, g.W - TextWidth(p, title) - Trunc(2.5 * m), Trunc(2.5 * m), title);
     QRect logo(QPoint(2 * m, 2 * m), QPoint(8 * m - 1, 2 * m));
     DrawBitmapResource(p, logo, 300, 0);
+}
 
-    // Information box.
-    p.setFont(bodyFont);
-    const int y0 = 5 * m;
-    const int y1 = Trunc(y0 + 7 * J);
+// The box of the payer at the left and the document's date, references and currency at the
+// right.
+void DrawInformationBox(QPainter& p, const InvoicePage& g, const InvoiceData& data, bool receipt) {
+    const service::ServicePrices& pr = data.prices;
+    const int m = g.m, W = g.W, left = g.left, right = g.right;
+    p.setFont(g.bodyFont);
+    const int y0 = g.boxTop;
+    const int y1 = Trunc(y0 + 7 * g.J);
     HLine(p, left, right, y0);
     p.drawLine(right, y0, right, y1);
     HLine(p, left, right, y1);
     p.drawLine(left, y0, left, y1);
     p.drawLine(W / 2, y0, W / 2, y1);
-    auto row = [&](int n) { return Trunc(y0 + n * J); };
+    auto row = [&](int n) { return Trunc(y0 + n * g.J); };
 
     const int payerX = Trunc(2.5 * m);
     TextAt(p, payerX, row(1), LookupString("IDS_PAYER_INFO"));
@@ -191,18 +212,23 @@ void DrawInvoice(QPainter& p, const InvoiceData& data, int document, int W, int 
     const int valueX = Trunc(labelX + (widest + 0.5 * m));
     for (int i = 0; i < 5; ++i)
         TextAt(p, valueX, row(i + 1), values[i]);
+}
 
-    // Table head and the orders.
-    const double yh = y0 + 5 * J + 3 * J;
-    TextAt(p, left, Trunc(yh), LookupString("IDS_JOB_NUMBER"));
-    TextAt(p, descColumn, Trunc(yh), LookupString("IDS_DESCRIPTION"));
-    TextAt(p, priceColumn, Trunc(yh), LookupString("IDS_UNIT_PRICE"));
-    HLine(p, left, right, Trunc(yh + J));
+// The table head and a row per order; answers the sum of the orders charged, in the currency of
+// the service prices.
+float DrawOrderTable(QPainter& p, const InvoicePage& g, const InvoiceData& data, bool receipt) {
+    const service::ServicePrices& pr = data.prices;
+    const double J = g.J;
+    const double yh = g.boxTop + 5 * J + 3 * J;
+    TextAt(p, g.left, Trunc(yh), LookupString("IDS_JOB_NUMBER"));
+    TextAt(p, g.descColumn, Trunc(yh), LookupString("IDS_DESCRIPTION"));
+    TextAt(p, g.priceColumn, Trunc(yh), LookupString("IDS_UNIT_PRICE"));
+    HLine(p, g.left, g.right, Trunc(yh + J));
 
     float sum = 0;
     double y = yh + 2 * J;
     for (const InvoiceOrder& order : data.orders) {
-        TextAt(p, left, Trunc(y), QString::number(order.jobNumber));
+        TextAt(p, g.left, Trunc(y), QString::number(order.jobNumber));
         QString description;
         float price = 0;
         if (InvoiceKindPrice(order.kind, pr, &description, &price)) {
@@ -210,15 +236,21 @@ void DrawInvoice(QPainter& p, const InvoiceData& data, int document, int W, int 
             if (!order.payCode.isEmpty()) price = 0;
             sum += price;
             const float shown = receipt ? price * pr.paymentFactor : price;
-            TextAt(p, descColumn, Trunc(y), description);
-            TextAt(p, priceColumn, Trunc(y), Amount(shown, 2));
+            TextAt(p, g.descColumn, Trunc(y), description);
+            TextAt(p, g.priceColumn, Trunc(y), Amount(shown, 2));
         }
         y += J;
     }
+    return sum;
+}
 
-    // Sums.
-    const int ys = H - H / 3;
-    HLine(p, left, right, ys);
+// The VAT and the sub-total at the right, the payment code at the left; answers the baseline
+// row of the sub-total.
+double DrawSums(QPainter& p, const InvoicePage& g, const InvoiceData& data, bool receipt, float sum) {
+    const service::ServicePrices& pr = data.prices;
+    const int decimals = std::clamp(pr.currencyDecimals, 0, 6);
+    const int ys = g.H - g.H / 3;
+    HLine(p, g.left, g.right, ys);
     const float vatPercent = pr.vatPercent;
     QString vatLine, subTotal;
     if (receipt) {
@@ -235,36 +267,61 @@ void DrawInvoice(QPainter& p, const InvoiceData& data, int document, int W, int 
         subTotal = QStringLiteral("%1: %2 %3")
                        .arg(LookupString("IDS_SUB_TOTAL"), Amount(sum, decimals), pr.currency);
     }
-    y = ys + J;
-    TextAt(p, alignEdge - TextWidth(p, vatLine), Trunc(y), vatLine);
-    y += J;
-    p.setFont(boldFont);
-    TextAt(p, left, Trunc(y), QStringLiteral("%1: %2").arg(LookupString("IDS_PAYMENT_CODE"), data.reference));
-    TextAt(p, alignEdge - TextWidth(p, subTotal), Trunc(y), subTotal);
+    double y = ys + g.J;
+    TextAt(p, g.alignEdge - TextWidth(p, vatLine), Trunc(y), vatLine);
+    y += g.J;
+    p.setFont(g.boldFont);
+    TextAt(p, g.left, Trunc(y),
+           QStringLiteral("%1: %2").arg(LookupString("IDS_PAYMENT_CODE"), data.reference));
+    TextAt(p, g.alignEdge - TextWidth(p, subTotal), Trunc(y), subTotal);
+    return y;
+}
 
-    // The note, one piece per line; a last empty piece is not drawn.
-    p.setFont(bodyFont);
-    y += 3 * J;
+// The note, one piece per line from three lines below `y`; a last empty piece is not drawn.
+void DrawNote(QPainter& p, const InvoicePage& g, double y) {
+    p.setFont(g.bodyFont);
+    y += 3 * g.J;
     const QStringList note = LookupString("IDS_INVOICE_NOTE").split(QLatin1Char('\n'));
     for (int i = 0; i < note.size(); ++i) {
         if (i == note.size() - 1 && note[i].isEmpty()) break;
-        TextAt(p, left, Trunc(y), note[i]);
-        y += J;
+        TextAt(p, g.left, Trunc(y), note[i]);
+        y += g.J;
     }
+}
 
-    // Footer: the service firm.
-    const int yf = H - H / 10;
-    HLine(p, left, right, yf);
+// The service firm: its address, its contacts and its ids.
+void DrawFooter(QPainter& p, const InvoicePage& g) {
+    const double J = g.J;
+    const int yf = g.H - g.H / 10;
+    HLine(p, g.left, g.right, yf);
     const InvoiceFirm& f = ServiceFirm();
     const char* const address[] = {f.name, f.street, f.postalTown, f.country};
     for (int i = 0; i < 4; ++i)
-        TextAt(p, left, Trunc(yf + (i + 1) * J), QString::fromUtf8(address[i]));
+        TextAt(p, g.left, Trunc(yf + (i + 1) * J), QString::fromUtf8(address[i]));
     const QString contact[] = {QStringLiteral("Customer Service ") + QString::fromUtf8(f.phone),
                                QString::fromUtf8(f.email), QString::fromUtf8(f.web)};
     for (int i = 0; i < 3; ++i)
-        TextAt(p, W / 2 - 6 * m, Trunc(yf + (i + 1) * J), contact[i]);
-    TextAt(p, priceColumn, Trunc(yf + 2 * J), QString::fromUtf8(f.businessId));
-    TextAt(p, priceColumn, Trunc(yf + 3 * J), QStringLiteral("Vat ID: ") + QString::fromUtf8(f.vatId));
+        TextAt(p, g.W / 2 - 6 * g.m, Trunc(yf + (i + 1) * J), contact[i]);
+    TextAt(p, g.priceColumn, Trunc(yf + 2 * J), QString::fromUtf8(f.businessId));
+    TextAt(p, g.priceColumn, Trunc(yf + 3 * J), QStringLiteral("Vat ID: ") + QString::fromUtf8(f.vatId));
+}
+
+} // namespace
+
+void DrawInvoice(QPainter& p, const InvoiceData& data, int document, int W, int H) {
+    const bool receipt = document == kDocumentReceipt;
+    p.save();
+    const InvoicePage g = MeasurePage(p, W, H);
+    p.setBackgroundMode(Qt::TransparentMode);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(Qt::black, 0));
+    DrawFrame(p, g);
+    DrawTitleAndLogo(p, g, receipt);
+    DrawInformationBox(p, g, data, receipt);
+    const float sum = DrawOrderTable(p, g, data, receipt);
+    const double y = DrawSums(p, g, data, receipt, sum);
+    DrawNote(p, g, y);
+    DrawFooter(p, g);
     p.restore();
 }
 

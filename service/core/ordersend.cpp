@@ -38,6 +38,102 @@ bool SaveRecords(const std::vector<ImageStatusRecord>& records) {
     return SaveOrderRecords(ProgramPath(QStringLiteral("wdata.dat")), records);
 }
 
+// Whether every text of the order fits the wire. Said before anything goes out, so the
+// connection stays for the corrected order.
+bool OrderTextsFit(const OrderSendInput& order) {
+    for (const QString* text :
+         {&order.street, &order.postalCode, &order.city, &order.email, &order.country}) {
+        if (!FitsWideString(*text)) {
+            ProgramMessageBox(LookupString("IDS_TEXT_TOO_LONG"), MB_ICONEXCLAMATION);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The list holds what the file holds now, so flags written meanwhile are kept. A record
+// file that is there but cannot be read would be replaced by this order alone, and an
+// order the program forgets is still paid for: false (and told) then, and nothing is sent.
+bool ReadRecordsBeforeSend(std::vector<ImageStatusRecord>& records) {
+    const QString recordsPath = ProgramPath(QStringLiteral("wdata.dat"));
+    QString readError;
+    if (ReadOrderRecordsFile(recordsPath, records, &readError) != OrderRecordsRead::Unreadable) return true;
+    QString text =
+        LookupString("IDS_RECORDS_UNREADABLE") + QLatin1Char('\n') + QDir::toNativeSeparators(recordsPath);
+    if (!readError.isEmpty()) text += QLatin1Char('\n') + readError;
+    ProgramMessageBox(text, MB_ICONEXCLAMATION);
+    return false;
+}
+
+// Command 3 with the order's fields and the photograph, and the server's job number and date.
+// Anything but Sent has been told (a cancel needs no word) and has removed the upload file.
+OrderSendStatus TransmitOrder(CServerClient& client, const OrderSendInput& order, int32_t shopId,
+                              const QString& upload, int32_t& job, QByteArray& date) {
+    if (!client.SendCommand(CMD_SEND_ORDER)) {
+        QFile::remove(upload);
+        ProgramMessageBox(client.FailureText(), MB_ICONEXCLAMATION);
+        return OrderSendStatus::NoConnection;
+    }
+    for (const QString* text : {&order.street, &order.postalCode, &order.city, &order.email, &order.country})
+        client.SendWideString(*text);
+    client.SendWideString(QStringLiteral("jpg"));
+    client.SendInt(shopId);
+    client.SendInt(HousingFlag(order.productCode));
+    client.SendInt(order.productCode);
+    if (!client.Failed() && client.SendOrderFile(upload) == 0) {
+        job = client.ReceiveInt();
+        date = client.ReceiveString();
+    }
+    if (client.Cancelled()) {
+        // The user's own choice: no message, and the order can be sent again.
+        QFile::remove(upload);
+        return OrderSendStatus::Cancelled;
+    }
+    if (client.Failed() || job <= 0) {
+        // A reply that cannot be trusted leaves the connection in an unknown state; the next
+        // request makes a new one.
+        if (!client.Failed()) client.DropConnection();
+        QFile::remove(upload);
+        ShowSendError(&client);
+        return OrderSendStatus::SendError;
+    }
+    return OrderSendStatus::Sent;
+}
+
+// The record of an order the server took, not yet received.
+ImageStatusRecord SentOrderRecord(const OrderSendInput& order, int32_t job, const QString& upload,
+                                  const QByteArray& date, bool paidByCode) {
+    ImageStatusRecord record;
+    record.jobNumber = job;
+    record.path = upload.toStdU16String();
+    record.street = order.street.toStdU16String();
+    record.postalCode = order.postalCode.toStdU16String();
+    record.city = order.city.toStdU16String();
+    record.country = order.country.toStdU16String();
+    record.productCode = order.productCode;
+    record.paid = paidByCode ? 1 : 0;
+    record.received = 0;
+    record.dateStatus = ParseServerOrderDate(Windows1252ToUnicode(date), record.orderDate);
+    record.imageId = -1;
+    record.projectId = -1;
+    return record;
+}
+
+// Redeems the accepted pay code of the order just recorded (the last record) and reports it
+// paid. Checked but not redeemed: the order is not paid, its record says so again, and false
+// tells page 6 to charge it.
+bool RedeemPayCode(CServerClient& client, const QString& payCode, int32_t job,
+                   std::vector<ImageStatusRecord>& records, const OrderSendHooks& hooks) {
+    if (client.CheckPayCode(1, payCode) == 0) {
+        if (hooks.orderPaid) hooks.orderPaid(job, kPaidByPayCode);
+        return true;
+    }
+    records.back().paid = 0;
+    SaveRecords(records);
+    ProgramMessageBox(PayCodeRefusedText(), MB_ICONEXCLAMATION);
+    return false;
+}
+
 } // namespace
 
 QString MakePaymentReference(int32_t job) {
@@ -163,25 +259,11 @@ OrderSendResult SendOrderToService(CServerClient& client, const OrderSendInput& 
                                    int32_t shopId, QString& paymentReference,
                                    std::vector<ImageStatusRecord>& records, const OrderSendHooks& hooks) {
     OrderSendResult result;
-    for (const QString* text :
-         {&order.street, &order.postalCode, &order.city, &order.email, &order.country}) {
-        if (!FitsWideString(*text)) {
-            // Said before anything goes out, so the connection stays for the corrected order.
-            ProgramMessageBox(LookupString("IDS_TEXT_TOO_LONG"), MB_ICONEXCLAMATION);
-            result.status = OrderSendStatus::TooLong;
-            return result;
-        }
+    if (!OrderTextsFit(order)) {
+        result.status = OrderSendStatus::TooLong;
+        return result;
     }
-    // The list holds what the file holds now, so flags written meanwhile are kept. A record
-    // file that is there but cannot be read would be replaced by this order alone, and an
-    // order the program forgets is still paid for: nothing is sent then.
-    const QString recordsPath = ProgramPath(QStringLiteral("wdata.dat"));
-    QString readError;
-    if (ReadOrderRecordsFile(recordsPath, records, &readError) == OrderRecordsRead::Unreadable) {
-        QString text = LookupString("IDS_RECORDS_UNREADABLE") + QLatin1Char('\n') +
-                       QDir::toNativeSeparators(recordsPath);
-        if (!readError.isEmpty()) text += QLatin1Char('\n') + readError;
-        ProgramMessageBox(text, MB_ICONEXCLAMATION);
+    if (!ReadRecordsBeforeSend(records)) {
         result.status = OrderSendStatus::RecordsUnreadable;
         return result;
     }
@@ -190,59 +272,15 @@ OrderSendResult SendOrderToService(CServerClient& client, const OrderSendInput& 
         ShowSendError();
         return result;
     }
-
-    if (!client.SendCommand(CMD_SEND_ORDER)) {
-        QFile::remove(upload);
-        ProgramMessageBox(client.FailureText(), MB_ICONEXCLAMATION);
-        result.status = OrderSendStatus::NoConnection;
-        return result;
-    }
-    for (const QString* text : {&order.street, &order.postalCode, &order.city, &order.email, &order.country})
-        client.SendWideString(*text);
-    client.SendWideString(QStringLiteral("jpg"));
-    client.SendInt(shopId);
-    client.SendInt(HousingFlag(order.productCode));
-    client.SendInt(order.productCode);
     int32_t job = -1;
     QByteArray date;
-    if (!client.Failed() && client.SendOrderFile(upload) == 0) {
-        job = client.ReceiveInt();
-        date = client.ReceiveString();
-    }
-    if (client.Cancelled()) {
-        // The user's own choice: no message, and the order can be sent again.
-        QFile::remove(upload);
-        result.status = OrderSendStatus::Cancelled;
-        return result;
-    }
-    if (client.Failed() || job <= 0) {
-        // A reply that cannot be trusted leaves the connection in an unknown state; the next
-        // request makes a new one.
-        if (!client.Failed()) client.DropConnection();
-        QFile::remove(upload);
-        ShowSendError(&client);
-        return result;
-    }
-    result.status = OrderSendStatus::Sent;
+    result.status = TransmitOrder(client, order, shopId, upload, job, date);
+    if (result.status != OrderSendStatus::Sent) return result;
     result.job = job;
 
-    ImageStatusRecord record;
-    record.jobNumber = job;
-    record.path = upload.toStdU16String();
-    record.street = order.street.toStdU16String();
-    record.postalCode = order.postalCode.toStdU16String();
-    record.city = order.city.toStdU16String();
-    record.country = order.country.toStdU16String();
-    record.productCode = order.productCode;
     // Paid by code only when there is a code to redeem.
     const bool paidByCode = order.payCodeAccepted && !order.payCode.isEmpty();
-    record.paid = paidByCode ? 1 : 0;
-    record.received = 0;
-    record.dateStatus = ParseServerOrderDate(Windows1252ToUnicode(date), record.orderDate);
-    record.imageId = -1;
-    record.projectId = -1;
-    records.push_back(record);
-
+    records.push_back(SentOrderRecord(order, job, upload, date, paidByCode));
     ShowNotice(QStringLiteral("%1\n%2: %3.")
                    .arg(LookupString("IDS_FILE_SEND"), LookupString("IDS_JOB_NUMBER"))
                    .arg(job),
@@ -252,17 +290,7 @@ OrderSendResult SendOrderToService(CServerClient& client, const OrderSendInput& 
     // The first order of the run that got a job number gives the reference for all of them.
     if (paymentReference.isEmpty()) paymentReference = MakePaymentReference(job);
 
-    if (paidByCode) {
-        if (client.CheckPayCode(1, order.payCode) == 0) {
-            if (hooks.orderPaid) hooks.orderPaid(job, kPaidByPayCode);
-        } else {
-            // Checked but not redeemed: the order is not paid, and page 6 is to charge it.
-            result.payCodeRefused = true;
-            records.back().paid = 0;
-            SaveRecords(records);
-            ProgramMessageBox(PayCodeRefusedText(), MB_ICONEXCLAMATION);
-        }
-    }
+    if (paidByCode) result.payCodeRefused = !RedeemPayCode(client, order.payCode, job, records, hooks);
 
     client.SendPaymentReference(job, paymentReference);
 

@@ -6,6 +6,8 @@
 // longer than the wire allows or a reply naming another job is a protocol failure: the
 // connection closes, the operation answers its failure, and the user is told its cause once
 // unless the operation has its own message. The next request connects again by itself.
+//
+// The update check and the update sets it fetches are in serverclient_updates.cpp.
 #include "platform/textencoding.h"
 #include "service/core/progress.h"
 #include "service/core/protocol.h"

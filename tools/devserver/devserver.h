@@ -5,6 +5,7 @@
 // fields. Its wire reading and writing are its own (only the constants of
 // protocol.h are shared), so a framing fault of the client cannot hide behind
 // the same code on both sides. Runs on a thread of its own, in-process in tests.
+#include <QFileInfo>
 #include <QString>
 #include <atomic>
 #include <condition_variable>
@@ -135,6 +136,38 @@ private:
     // 0 timed out, -1 stopped or failed.
     int WaitFor(int fd, short events, int timeoutMs);
     void HandleConnection(int fd);
+
+    // One handler per command of the protocol (commands.cpp), found by HandleConnection in a
+    // table: each reads its request's fields, logs them and sends its reply.
+    using Handler = void (DevServer::*)(Conn& c, int32_t cmd);
+    // Null for a command the protocol does not have.
+    static Handler HandlerFor(int32_t cmd);
+    // The versions of the program, the colour database and the help.
+    void OnCheckVersions(Conn& c, int32_t cmd);
+    // The program set, or kNone when there is none.
+    void OnProgramUpdate(Conn& c, int32_t cmd);
+    // The database set or the help set.
+    void OnDataSetUpdate(Conn& c, int32_t cmd);
+    // An order's fields and photograph, answered with its job number and date.
+    void OnSendOrder(Conn& c, int32_t cmd);
+    // A finished photograph and its mask (made at the first fetch), or kNone while not ready.
+    void OnFetchImage(Conn& c, int32_t cmd);
+    void OnGetSample(Conn& c, int32_t cmd);
+    void OnGetSampleThumb(Conn& c, int32_t cmd);
+    // A pay code checked, or redeemed (used up): 0 when known, 1 when not.
+    void OnPayCode(Conn& c, int32_t cmd);
+    void OnGetPrices(Conn& c, int32_t cmd);
+    // The commands without a reply, recorded in the state folder.
+    void OnImageReceived(Conn& c, int32_t cmd);
+    void OnOrderPaid(Conn& c, int32_t cmd);
+    void OnChangeOrderType(Conn& c, int32_t cmd);
+    void OnPaymentReference(Conn& c, int32_t cmd);
+    void OnSystemInfo(Conn& c, int32_t cmd);
+    // The files of an update set's folder under `updatesDir` ("Program", "Database", "Help").
+    QFileInfoList SetFiles(const QString& set) const;
+    // An update set: its total size, each file's size, name and bytes, then kNone; the set
+    // faults change, leave out or rename a file on the way.
+    void SendSet(Conn& c, int32_t cmd, QFileInfoList list);
     void AddLog(const std::string& line);
     // Logs and keeps the line in the state folder (payments, receipts, order changes).
     void Record(const std::string& line);
