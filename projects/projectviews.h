@@ -102,7 +102,6 @@ public:
 
     int32_t PlanId() const { return m_planId; }
     int PageIndex() const { return m_pageIndex; }
-    int32_t SelectedImageId() const { return m_selectedImageId; }
     QString PlanName() const { return m_planName; }
     QString Info() const { return m_info; }
     CViewCtrl* Strip() const { return m_strip; }

@@ -214,14 +214,11 @@ public:
     // version the colour database declares, the one this copy was built as and the one of the
     // signed manifest installed last.
     int32_t ProgramVersionFloor() const;
-    // The version the server announced for the program in the running check.
-    int32_t AnnouncedProgramVersion() const { return m_announcedProgram; }
 
     CTcpSocket& Socket() { return m_socket; }
     CProgressController& Progress() { return m_progress; }
     const QString& Host() const { return m_host; }
     int Port() const { return m_port; }
-    QObject* Owner() const { return m_owner; }
 
     // Marks every order record of the job as received; false when the record file could not be
     // read or rewritten (it then has shown its own message).
