@@ -1,9 +1,9 @@
 #include "app/aboutdlg.h"
 
-#include "platform/stringtable.h"
 #include "app/maindlg_controls.h"
 #include "platform/fonts.h"
 #include "platform/resources.h"
+#include "platform/stringtable.h"
 #include "platform/widgets/dlgtemplate.h"
 
 #include <QLabel>

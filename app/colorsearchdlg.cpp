@@ -1,7 +1,7 @@
 #include "app/colorsearchdlg.h"
 
-#include "platform/stringtable.h"
 #include "platform/fonts.h"
+#include "platform/stringtable.h"
 #include "platform/widgets/dlgtemplate.h"
 #include "ui/imagebutton.h"
 

@@ -1,9 +1,9 @@
 #include "app/mainapp.h"
 
-#include "platform/stringtable.h"
 #include "app/maindlg.h"
 #include "platform/settings.h"
 #include "platform/singleinstance.h"
+#include "platform/stringtable.h"
 #include "ui/reportwindows.h"
 
 #include <QApplication>

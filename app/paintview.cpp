@@ -54,12 +54,15 @@ int CPaintView::SaveImage(const QString& path, QString* error) {
     return SaveAsJpeg(image, path + QStringLiteral(".jpg"), 85, error);
 }
 
-int CPaintView::ReadTiffMask(Dib& container, const QString& path) { return ::ReadTiffMask(container, path); }
+int CPaintView::ReadTiffMask(Dib& container, const QString& path) {
+    return ::ReadTiffMask(container, path);
+}
 
 void CPaintView::ScanMaskParts() {
     const std::vector<int32_t> keys = m_core.ScanMaskKeys();
     std::unordered_set<int32_t> present;
-    for (const CMaskPart& part : m_maskParts) present.insert(part.maskColor);
+    for (const CMaskPart& part : m_maskParts)
+        present.insert(part.maskColor);
     m_maskParts.reserve(m_maskParts.size() + keys.size());
     for (int32_t key : keys)
         if (present.insert(key).second) m_maskParts.emplace_back(key, 0);
@@ -72,7 +75,9 @@ CMaskPart& CPaintView::FindOrAddMaskPart(int32_t key, int32_t addedByEditor) {
     return m_maskParts.back();
 }
 
-int32_t CPaintView::GetMaskKeyAt() const { return m_core.GetMaskKeyAt(m_clickPoint.x(), m_clickPoint.y()); }
+int32_t CPaintView::GetMaskKeyAt() const {
+    return m_core.GetMaskKeyAt(m_clickPoint.x(), m_clickPoint.y());
+}
 
 void CPaintView::SetCurrentPart(int32_t key, int32_t color) {
     m_core.partKey = key;

@@ -2,11 +2,11 @@
 // against parsing the same files with pugixml alone, measured in the same run.
 //
 // The shipped files are found above the executable (data/DataBase), or in $PINTAVO_DATA.
-#include "bench/ratioreporter.h"
 #include "app/core/colordatabase.h"
-#include "platform/xmlutil.h"
+#include "bench/ratioreporter.h"
 #include "platform/report.h"
 #include "platform/settings.h"
+#include "platform/xmlutil.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -20,7 +20,8 @@
 namespace {
 
 constexpr int W = 400, H = 300;
-const ColorRef kColour = MakeRgb(0x36, 0x9A, 0xA8), kMiddle = MakeRgb(0xF2, 0xC1, 0x4E), kEnd = MakeRgb(0x1F, 0x3E, 0x5C);
+const ColorRef kColour = MakeRgb(0x36, 0x9A, 0xA8), kMiddle = MakeRgb(0xF2, 0xC1, 0x4E),
+               kEnd = MakeRgb(0x1F, 0x3E, 0x5C);
 
 QImage& Target() {
     static QImage img(W + 40, H + 40, QImage::Format_RGB32);
@@ -91,12 +92,17 @@ void SoftShadow(benchmark::State& state, int blur) {
     QPainter p(&Target());
     const QImage shape = Shape();
     for (auto _ : state) {
-        fx.DrawBitmap(p, 0, 0, W, H, shape, false, 0, DE_SOFTSHADOW, true, 6, 6, blur, blur, MakeRgb(96, 96, 96));
+        fx.DrawBitmap(p, 0, 0, W, H, shape, false, 0, DE_SOFTSHADOW, true, 6, 6, blur, blur,
+                      MakeRgb(96, 96, 96));
         benchmark::ClobberMemory();
     }
 }
-void BM_SoftShadowBlur5(benchmark::State& state) { SoftShadow(state, 5); }
-void BM_SoftShadowBlur31(benchmark::State& state) { SoftShadow(state, 31); }
+void BM_SoftShadowBlur5(benchmark::State& state) {
+    SoftShadow(state, 5);
+}
+void BM_SoftShadowBlur31(benchmark::State& state) {
+    SoftShadow(state, 31);
+}
 
 // A box filter that sums the whole window at every pixel.
 void BM_NaiveBoxBlur31(benchmark::State& state) {

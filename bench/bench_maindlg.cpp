@@ -3,13 +3,13 @@
 // of its screen area), a drag of ten positions delivered in one turn of the
 // event loop (coalesced into one repaint), and, as references in the same run,
 // the same step with a repaint of the whole view and memcpy of the photograph.
-#include "bench/ratioreporter.h"
-#include "platform/stringtable.h"
 #include "app/maindlg.h"
 #include "app/maindlg_controls.h"
 #include "app/paintview.h"
+#include "bench/ratioreporter.h"
 #include "platform/report.h"
 #include "platform/settings.h"
+#include "platform/stringtable.h"
 #include "platform/widgets/dlgtemplate.h"
 
 #include <QApplication>

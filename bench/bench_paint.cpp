@@ -4,9 +4,9 @@
 // written, and (b) memcpy of the part's bytes; loading is measured beside
 // decoding the same JPEG and TIFF with libjpeg and libtiff alone. The ratios are
 // printed at the end.
-#include "bench/ratioreporter.h"
 #include "app/core/maskio.h"
 #include "app/core/paintcore.h"
+#include "bench/ratioreporter.h"
 #include "platform/jpeg.h"
 #include "tests/appcore/test_paint_reference.h"
 
@@ -77,7 +77,8 @@ struct Scene {
         core.SetShiftKeyProbe([] { return false; });
         Dib texture(kTextureSize, kTextureSize);
         for (int y = 0; y < kTextureSize; ++y)
-            for (int x = 0; x < kTextureSize; ++x) texture.Row(y)[3 * x] = uint8_t(80 + (x * 7 + y * 13) % 170);
+            for (int x = 0; x < kTextureSize; ++x)
+                texture.Row(y)[3 * x] = uint8_t(80 + (x * 7 + y * 13) % 170);
         core.SetTexture(texture);
         core.patternIndex = 99;
 
@@ -197,7 +198,8 @@ void BM_DecodersAlone(benchmark::State& state) {
         jpeg_error_mgr err;
         cinfo.err = jpeg_std_error(&err);
         jpeg_create_decompress(&cinfo);
-        jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()), (unsigned long)data.size());
+        jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()),
+                     (unsigned long)data.size());
         jpeg_read_header(&cinfo, TRUE);
         cinfo.out_color_space = JCS_EXT_BGR;
         jpeg_start_decompress(&cinfo);
@@ -215,7 +217,8 @@ void BM_DecodersAlone(benchmark::State& state) {
         TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
         TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
         maskPixels.resize(size_t(w) * 3 * h);
-        for (uint32_t y = 0; y < h; ++y) TIFFReadScanline(tif, maskPixels.data() + size_t(w) * 3 * y, y, 0);
+        for (uint32_t y = 0; y < h; ++y)
+            TIFFReadScanline(tif, maskPixels.data() + size_t(w) * 3 * y, y, 0);
         TIFFClose(tif);
         benchmark::DoNotOptimize(pixels.data());
         benchmark::DoNotOptimize(maskPixels.data());
@@ -241,14 +244,16 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     TheScene();
     std::printf("Photograph %d x %d, wall part %lld pixels (%.1f %%)\n", kWidth, kHeight,
-                (long long)TheScene().partPixels, 100.0 * double(TheScene().partPixels) / (double(kWidth) * kHeight));
+                (long long)TheScene().partPixels,
+                100.0 * double(TheScene().partPixels) / (double(kWidth) * kHeight));
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto t = [&](const char* name) { return reporter.Seconds(name); };
     const double copy = t("BM_MemcpyOfPart");
     auto line = [&](const char* label, const char* fast, const char* reference) {
         if (t(fast) <= 0 || t(reference) <= 0 || copy <= 0) return;
-        std::printf("%s: %.1fx faster than reference, %.2fx memcpy\n", label, t(reference) / t(fast), t(fast) / copy);
+        std::printf("%s: %.1fx faster than reference, %.2fx memcpy\n", label, t(reference) / t(fast),
+                    t(fast) / copy);
     };
     std::printf("\n");
     line("PaintPartColor", "BM_PaintPartColor", "BM_PaintPartColorReference");

@@ -34,7 +34,8 @@ size_t LibjpegAtHalf(const QByteArray& jpeg) {
     jpeg_error_mgr err;
     cinfo.err = jpeg_std_error(&err);
     jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(jpeg.constData()), (unsigned long)jpeg.size());
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(jpeg.constData()),
+                 (unsigned long)jpeg.size());
     jpeg_read_header(&cinfo, TRUE);
     cinfo.out_color_space = JCS_EXT_BGR;
     cinfo.scale_num = 1;
@@ -63,15 +64,23 @@ void BM_OpenForOrder(benchmark::State& state) {
     for (auto _ : state)
         if (!OpenForOrder()) state.SkipWithError("the photograph did not open at half size");
 }
-BENCHMARK(BM_OpenForOrder)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime()->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_OpenForOrder)
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LibjpegAtHalf(benchmark::State& state) {
     for (auto _ : state)
         LibjpegAtHalf(g_jpeg);
 }
-BENCHMARK(BM_LibjpegAtHalf)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime()->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_LibjpegAtHalf)
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 template <class F> long PeakGrowthMiB(F run) {
     ResetPeakMemory();
@@ -100,17 +109,19 @@ int main(int argc, char** argv) {
     auto t = [&](const std::string& name) { return reporter.Seconds(name + "_median"); };
     std::printf("\n");
     if (t("BM_OpenForOrder") > 0 && t("BM_LibjpegAtHalf") > 0)
-        std::printf("Opening for an order (file read, decoded at 1/2 into the viewer): %.2fx libjpeg decoding "
-                    "the bytes at 1/2 alone\n",
-                    t("BM_OpenForOrder") / t("BM_LibjpegAtHalf"));
+        std::printf(
+            "Opening for an order (file read, decoded at 1/2 into the viewer): %.2fx libjpeg decoding "
+            "the bytes at 1/2 alone\n",
+            t("BM_OpenForOrder") / t("BM_LibjpegAtHalf"));
     // Warm-up first, so that code and libraries touched once do not count.
     OpenForOrder();
     const long ours = PeakGrowthMiB([] { OpenForOrder(); });
     const long reference = PeakGrowthMiB([] { LibjpegAtHalf(g_jpeg); });
-    std::printf("Peak memory: opening for an order %ld MiB (the file's %.0f MB and the %d x %d picture's %.0f MB "
-                "included), libjpeg alone %ld MiB\n",
-                ours, g_jpeg.size() / 1e6, kWidth / 2, kHeight / 2, kWidth / 2.0 * kHeight / 2.0 * 3 / 1e6,
-                reference);
+    std::printf(
+        "Peak memory: opening for an order %ld MiB (the file's %.0f MB and the %d x %d picture's %.0f MB "
+        "included), libjpeg alone %ld MiB\n",
+        ours, g_jpeg.size() / 1e6, kWidth / 2, kHeight / 2, kWidth / 2.0 * kHeight / 2.0 * 3 / 1e6,
+        reference);
     benchmark::Shutdown();
     return 0;
 }

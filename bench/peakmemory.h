@@ -13,4 +13,6 @@ inline long PeakMemoryKiB() {
 }
 
 // Sets the peak back to what is resident now.
-inline void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+inline void ResetPeakMemory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}

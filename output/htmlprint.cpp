@@ -72,7 +72,9 @@ const Companion kCompanions[] = {
     {"kestora_logo.jpg", "print4"}, {"kestora_maailmasi.jpg", "print2"}, {"pigmora.jpg", "print3"}};
 
 void SetError(QString* error, const QString& path, const QString& reason) {
-    if (error) *error = QDir::toNativeSeparators(path) + (reason.isEmpty() ? QString() : QStringLiteral("\n") + reason);
+    if (error)
+        *error =
+            QDir::toNativeSeparators(path) + (reason.isEmpty() ? QString() : QStringLiteral("\n") + reason);
 }
 
 } // namespace
@@ -110,9 +112,10 @@ QByteArray HtmlPrintPage(const QString& softwareName, const QString& pictureName
     }
     const PrintTableLayout table = LayoutPageImageTable(PrintTableHeader(), rows);
     const PrintTableRowLines& header = table.header;
-    QString text = head.arg(HtmlEscape(softwareName), HtmlEscape(pictureName), QString::number(pictureSize.width()),
-                            QString::number(pictureSize.height()), CellHtml(header, 0), CellHtml(header, 1),
-                            CellHtml(header, 2), CellHtml(header, 3), CellHtml(header, 4));
+    QString text =
+        head.arg(HtmlEscape(softwareName), HtmlEscape(pictureName), QString::number(pictureSize.width()),
+                 QString::number(pictureSize.height()), CellHtml(header, 0), CellHtml(header, 1),
+                 CellHtml(header, 2), CellHtml(header, 3), CellHtml(header, 4));
     for (size_t i = 0; i < shown.size() && i < table.rows.size(); ++i) {
         const CPlanColorItem& r = *shown[i];
         const QString bg = QStringLiteral("#%1%2%3")
@@ -271,9 +274,8 @@ ExportConflicts CheckExportTargets(const QStringList& targets, const QStringList
         }
         const QString c = QFileInfo(t).canonicalFilePath();
         if (c.isEmpty()) continue; // not there: nothing is replaced
-        const bool own = kept.contains(c) || std::any_of(folders.cbegin(), folders.cend(), [&c](const QString& f) {
-                             return c.startsWith(f);
-                         });
+        const bool own = kept.contains(c) || std::any_of(folders.cbegin(), folders.cend(),
+                                                         [&c](const QString& f) { return c.startsWith(f); });
         (own ? result.refused : result.existing) << t;
     }
     return result;

@@ -1,9 +1,9 @@
 #include "output/shopinfodlg.h"
 
-#include "platform/stringtable.h"
 #include "platform/fonts.h"
 #include "platform/report.h"
 #include "platform/settings.h"
+#include "platform/stringtable.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/dlgtemplate.h"
 #include "platform/widgets/zoomviewer.h"

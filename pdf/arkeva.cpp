@@ -157,7 +157,8 @@ void ARKEVA_WriteToFile(const char16_t* path) {
     std::string reason;
     bool opened = false;
     if (!ArkevaWriteWholeFile(file, bytes, reason, opened))
-        Report(ArkevaErrorText(opened ? HPDF_FILE_IO_ERROR : HPDF_FILE_OPEN_ERROR) + "\n" + file + "\n" + reason);
+        Report(ArkevaErrorText(opened ? HPDF_FILE_IO_ERROR : HPDF_FILE_OPEN_ERROR) + "\n" + file + "\n" +
+               reason);
 }
 
 void ARKEVA_SetLineWidth(double width) {

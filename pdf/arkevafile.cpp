@@ -41,7 +41,8 @@ std::string TemporaryName(const std::string& path) {
 
 } // namespace
 
-bool ArkevaWriteWholeFile(const std::string& path, const std::string& bytes, std::string& reason, bool& opened) {
+bool ArkevaWriteWholeFile(const std::string& path, const std::string& bytes, std::string& reason,
+                          bool& opened) {
     opened = false;
     std::string temporary;
     int fd = -1;

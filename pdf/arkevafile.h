@@ -8,4 +8,5 @@
 // Writes `bytes` as the file `path` (UTF-8). On failure nothing at `path` has changed and
 // `reason` holds the system's word for the cause; `opened` tells whether the new file could
 // be made at all (a missing folder, no right to write there) or failed while written.
-bool ArkevaWriteWholeFile(const std::string& path, const std::string& bytes, std::string& reason, bool& opened);
+bool ArkevaWriteWholeFile(const std::string& path, const std::string& bytes, std::string& reason,
+                          bool& opened);

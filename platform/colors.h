@@ -10,9 +10,15 @@ constexpr ColorRef kNoColor = -1;
 constexpr ColorRef MakeRgb(int r, int g, int b) {
     return ColorRef((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
-constexpr int GetRValue(ColorRef c) { return c & 0xFF; }
-constexpr int GetGValue(ColorRef c) { return (c >> 8) & 0xFF; }
-constexpr int GetBValue(ColorRef c) { return (c >> 16) & 0xFF; }
+constexpr int GetRValue(ColorRef c) {
+    return c & 0xFF;
+}
+constexpr int GetGValue(ColorRef c) {
+    return (c >> 8) & 0xFF;
+}
+constexpr int GetBValue(ColorRef c) {
+    return (c >> 16) & 0xFF;
+}
 
 inline QColor ToQColor(ColorRef c) {
     if (c == kNoColor) return QColor();

@@ -12,7 +12,8 @@ QString ResolveFace(const QString& face) {
     if (f.compare(QLatin1String("Verdana"), Qt::CaseInsensitive) == 0) return QStringLiteral("DejaVu Sans");
     if (f.compare(QLatin1String("Times New Roman"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("Liberation Serif");
-    if (f.compare(QLatin1String("Courier New"), Qt::CaseInsensitive) == 0) return QStringLiteral("Liberation Mono");
+    if (f.compare(QLatin1String("Courier New"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Liberation Mono");
     if (f.isEmpty() || f.compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) == 0 ||
         f.compare(QLatin1String("MS Shell Dlg"), Qt::CaseInsensitive) == 0 ||
         f.compare(QLatin1String("Tahoma"), Qt::CaseInsensitive) == 0)

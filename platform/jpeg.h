@@ -43,10 +43,9 @@ struct JpegResult {
 // blocks, of all components together, than the entropy-coded data can describe (a bit
 // per 8 x 8 block, arithmetic-coded data too), or more passes over blocks in all scans
 // than kBlockPassesPerJpegByte for each byte of it (Damaged); and, for files of several
-// scans, coefficients beyond kMaxJpegCoefficientBytes. The scans and passes are held to the same limits while the
-// file decodes. Data that ends early is decoded as far as it goes and the rest left
-// grey (`truncated`), without decoding the rows it lacks; data that ends within the
-// first row of blocks is Damaged.
+// scans, coefficients beyond kMaxJpegCoefficientBytes. The scans and passes are held to the same limits while
+// the file decodes. Data that ends early is decoded as far as it goes and the rest left grey (`truncated`),
+// without decoding the rows it lacks; data that ends within the first row of blocks is Damaged.
 JpegResult DecodeJpeg(const QByteArray& data, Dib& out, JpegScaling scaling = JpegScaling::FitUnderLimit);
 JpegResult DecodeJpegFile(const QString& path, Dib& out, JpegScaling scaling = JpegScaling::FitUnderLimit);
 // Encodes at quality 0..100. Fails on an empty picture.

@@ -39,7 +39,7 @@ enum AppMessage : int {
     WM_SEND_WIZARD_OPENED = 0x4FE,
     WM_FETCH_IMAGE = 0x501,
     WM_DATABASE_UPDATED = 0x50E,
-    WM_HTMLBOX_LINK = 0x8064, // link message of the HTML message box
+    WM_HTMLBOX_LINK = 0x8064,     // link message of the HTML message box
     WM_REFRESH_PROGRESS = 0xC000, // "KelbRefreshProgress": redraw request to the progress dialog
 };
 

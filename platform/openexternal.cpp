@@ -25,10 +25,12 @@ bool OpenExternal(const QUrl& url, bool allowFile) {
 bool OpenExternal(const QString& address, bool allowFile) {
     const QString a = address.trimmed();
     // A plain path to one of our own files is opened as a file address.
-    if (allowFile && !a.contains(QLatin1String("://")) && !a.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive) &&
-        QFileInfo(a).isAbsolute())
+    if (allowFile && !a.contains(QLatin1String("://")) &&
+        !a.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive) && QFileInfo(a).isAbsolute())
         return OpenExternal(QUrl::fromLocalFile(a), true);
     return OpenExternal(QUrl(a, QUrl::StrictMode), allowFile);
 }
 
-void SetOpenExternalHandler(OpenExternalHandler handler) { g_handler = std::move(handler); }
+void SetOpenExternalHandler(OpenExternalHandler handler) {
+    g_handler = std::move(handler);
+}

@@ -32,7 +32,8 @@ int UnattendedAnswer(unsigned flags) {
         return IDNO;
     case MB_ABORTRETRYIGNORE:
         return IDABORT;
-    default: return IDOK;
+    default:
+        return IDOK;
     }
 }
 

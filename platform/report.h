@@ -11,15 +11,36 @@
 
 // Button and icon flags and the answers, with their usual values.
 enum : unsigned {
-    MB_OK = 0x00, MB_OKCANCEL = 0x01, MB_ABORTRETRYIGNORE = 0x02, MB_YESNOCANCEL = 0x03, MB_YESNO = 0x04,
-    MB_RETRYCANCEL = 0x05, MB_CANCELTRYCONTINUE = 0x06, MB_TYPEMASK = 0x0F,
-    MB_ICONERROR = 0x10, MB_ICONSTOP = 0x10, MB_ICONHAND = 0x10, MB_ICONQUESTION = 0x20,
-    MB_ICONEXCLAMATION = 0x30, MB_ICONWARNING = 0x30, MB_ICONINFORMATION = 0x40, MB_ICONASTERISK = 0x40,
-    MB_ICONMASK = 0xF0, MB_DEFBUTTON2 = 0x100, MB_DEFBUTTON3 = 0x200,
+    MB_OK = 0x00,
+    MB_OKCANCEL = 0x01,
+    MB_ABORTRETRYIGNORE = 0x02,
+    MB_YESNOCANCEL = 0x03,
+    MB_YESNO = 0x04,
+    MB_RETRYCANCEL = 0x05,
+    MB_CANCELTRYCONTINUE = 0x06,
+    MB_TYPEMASK = 0x0F,
+    MB_ICONERROR = 0x10,
+    MB_ICONSTOP = 0x10,
+    MB_ICONHAND = 0x10,
+    MB_ICONQUESTION = 0x20,
+    MB_ICONEXCLAMATION = 0x30,
+    MB_ICONWARNING = 0x30,
+    MB_ICONINFORMATION = 0x40,
+    MB_ICONASTERISK = 0x40,
+    MB_ICONMASK = 0xF0,
+    MB_DEFBUTTON2 = 0x100,
+    MB_DEFBUTTON3 = 0x200,
 };
 enum : int {
-    IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7,
-    IDTRYAGAIN = 10, IDCONTINUE = 11,
+    IDOK = 1,
+    IDCANCEL = 2,
+    IDABORT = 3,
+    IDRETRY = 4,
+    IDIGNORE = 5,
+    IDYES = 6,
+    IDNO = 7,
+    IDTRYAGAIN = 10,
+    IDCONTINUE = 11,
 };
 
 // A null caption means "no caption given": the box takes the active window's title.
@@ -27,7 +48,9 @@ using MessageBoxHandler = std::function<int(const QString& text, const QString* 
 using NoticeHandler = std::function<void(const QString& text, ColorRef background)>;
 
 int ProgramMessageBox(const QString& text, const QString* caption, unsigned flags);
-inline int ProgramMessageBox(const QString& text, unsigned flags) { return ProgramMessageBox(text, nullptr, flags); }
+inline int ProgramMessageBox(const QString& text, unsigned flags) {
+    return ProgramMessageBox(text, nullptr, flags);
+}
 void ShowNotice(const QString& text, ColorRef background = 0xD1D1D1);
 
 // Installs the windows that show boxes and notices; returns the handler it replaced.

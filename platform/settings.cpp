@@ -46,12 +46,17 @@ bool Stored(QSettings& s) {
 
 void SetProgramFolder(const QString& folder) {
     g_programFolder = folder;
-    while (g_programFolder.size() > 1 && g_programFolder.endsWith('/')) g_programFolder.chop(1);
+    while (g_programFolder.size() > 1 && g_programFolder.endsWith('/'))
+        g_programFolder.chop(1);
 }
 
-QString GetProgramFolder() { return g_programFolder; }
+QString GetProgramFolder() {
+    return g_programFolder;
+}
 
-QString ProgramPath(const QString& relative) { return g_programFolder + QLatin1Char('/') + relative; }
+QString ProgramPath(const QString& relative) {
+    return g_programFolder + QLatin1Char('/') + relative;
+}
 
 int GetSettingInt(const QString& name, int defaultValue) {
     auto s = OpenSettings();

@@ -26,7 +26,9 @@ int SelectedLanguageSetting();
 void LoadStringTable();
 // The key's text, or the key itself when the table has none.
 QString LookupString(const QString& key);
-inline QString LookupString(const char* key) { return LookupString(QString::fromLatin1(key)); }
+inline QString LookupString(const char* key) {
+    return LookupString(QString::fromLatin1(key));
+}
 // Number of entries (for tests and diagnostics).
 int StringTableSize();
 // Replaces the table by the given entries (for tests).

@@ -35,13 +35,17 @@ enum class XmlRead {
 // into `error` for Part and None.
 XmlRead LoadXmlFileKeepingPart(const QString& path, pugi::xml_document& doc, QString* error = nullptr);
 
-inline QString Utf8(const char* s) { return QString::fromUtf8(s ? s : ""); }
+inline QString Utf8(const char* s) {
+    return QString::fromUtf8(s ? s : "");
+}
 // The value of a named attribute; empty when missing.
 QString GetAttributeValue(const pugi::xml_node& node, const char* name);
 // The node's text as the DOM reports it: the text of all descendants, trimmed.
 QString NodeText(const pugi::xml_node& node);
 // The node name.
-inline QString NodeName(const pugi::xml_node& node) { return Utf8(node.name()); }
+inline QString NodeName(const pugi::xml_node& node) {
+    return Utf8(node.name());
+}
 // Escapes &, < and > for text written into an XML file.
 QString XmlEscape(const QString& text);
 // A text of several lines with every line break (LF, CR LF or a lone CR) as CR LF, the

@@ -40,7 +40,9 @@ void CDibBuffer::Destroy() {
     m_sectionMade = false;
 }
 
-uint8_t* CDibBuffer::GetBits() { return m_bits.empty() ? nullptr : m_bits.data(); }
+uint8_t* CDibBuffer::GetBits() {
+    return m_bits.empty() ? nullptr : m_bits.data();
+}
 
 uint32_t CDibBuffer::PaletteEntry(int index) const {
     if (index < 0 || index >= int(m_palette.size())) return 0;
@@ -50,12 +52,14 @@ uint32_t CDibBuffer::PaletteEntry(int index) const {
 void CDibBuffer::SetPaletteEntry(int index, int red, int green, int blue) {
     const int i = index & 0xFF;
     if (i >= int(m_palette.size())) return;
-    m_palette[size_t(i)] = (uint32_t(red & 0xFF) << 16) | (uint32_t(green & 0xFF) << 8) | uint32_t(blue & 0xFF);
+    m_palette[size_t(i)] =
+        (uint32_t(red & 0xFF) << 16) | (uint32_t(green & 0xFF) << 8) | uint32_t(blue & 0xFF);
 }
 
 void CDibBuffer::BlendPalette(ColorRef color, unsigned percent) {
     if (percent > 100) percent = 100;
-    const unsigned r = unsigned(GetRValue(color)), g = unsigned(GetGValue(color)), b = unsigned(GetBValue(color));
+    const unsigned r = unsigned(GetRValue(color)), g = unsigned(GetGValue(color)),
+                   b = unsigned(GetBValue(color));
     for (uint32_t& e : m_palette) {
         const unsigned er = (e >> 16) & 0xFF, eg = (e >> 8) & 0xFF, eb = e & 0xFF;
         const unsigned nr = (er * (100 - percent) + r * percent) / 100;
@@ -84,19 +88,24 @@ QImage CDibBuffer::ToImage() {
     QImage image(m_width, m_height, QImage::Format_RGB32);
     if (image.isNull()) return image;
     const std::vector<uint32_t>& pal = m_sectionPalette;
-    auto entry = [&pal](unsigned i) -> uint32_t { return i < pal.size() ? (0xFF000000u | pal[i]) : 0xFF000000u; };
+    auto entry = [&pal](unsigned i) -> uint32_t {
+        return i < pal.size() ? (0xFF000000u | pal[i]) : 0xFF000000u;
+    };
     for (int y = 0; y < m_height; ++y) {
         const uint8_t* src = m_bits.data() + int64_t(m_height - 1 - y) * m_stride;
         auto* dst = reinterpret_cast<uint32_t*>(image.scanLine(y));
         switch (m_bitCount) {
         case 1:
-            for (int x = 0; x < m_width; ++x) dst[x] = entry((src[x >> 3] >> (7 - (x & 7))) & 1);
+            for (int x = 0; x < m_width; ++x)
+                dst[x] = entry((src[x >> 3] >> (7 - (x & 7))) & 1);
             break;
         case 4:
-            for (int x = 0; x < m_width; ++x) dst[x] = entry((x & 1) ? (src[x >> 1] & 0x0F) : (src[x >> 1] >> 4));
+            for (int x = 0; x < m_width; ++x)
+                dst[x] = entry((x & 1) ? (src[x >> 1] & 0x0F) : (src[x >> 1] >> 4));
             break;
         case 8:
-            for (int x = 0; x < m_width; ++x) dst[x] = entry(src[x]);
+            for (int x = 0; x < m_width; ++x)
+                dst[x] = entry(src[x]);
             break;
         case 24:
             for (int x = 0; x < m_width; ++x)

@@ -14,7 +14,9 @@ uint32_t ToRgbWord(ColorRef c) {
     return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | uint32_t(GetBValue(c));
 }
 
-bool TooLarge(int64_t w, int64_t h) { return w * h > CDibBuffer::kMaxPixels; }
+bool TooLarge(int64_t w, int64_t h) {
+    return w * h > CDibBuffer::kMaxPixels;
+}
 
 // The part of `r` (logical coordinates) that can reach the painter's device.
 QRect VisibleRect(const QPainter& painter, const QRect& r) {
@@ -24,7 +26,8 @@ QRect VisibleRect(const QPainter& painter, const QRect& r) {
         if (t.type() <= QTransform::TxScale) {
             bool invertible = false;
             const QTransform inv = t.inverted(&invertible);
-            if (invertible) vis &= inv.mapRect(QRect(0, 0, device->width(), device->height())).adjusted(-1, -1, 1, 1);
+            if (invertible)
+                vis &= inv.mapRect(QRect(0, 0, device->width(), device->height())).adjusted(-1, -1, 1, 1);
         }
     }
     if (painter.hasClipping()) vis &= painter.clipBoundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
@@ -32,20 +35,28 @@ QRect VisibleRect(const QPainter& painter, const QRect& r) {
 }
 
 // The cubic profile of the bump effects: (u^3 / 128) / 128, truncating.
-int Cubic(int u) { return (u * u * u / 128) / 128; }
+int Cubic(int u) {
+    return (u * u * u / 128) / 128;
+}
 
 Qt::PenStyle PenFor(int borderType) {
     switch (borderType) {
-    case BORDER_DASHED: return Qt::DashLine;
-    case BORDER_DOTTED: return Qt::DotLine;
-    case BORDER_DASHDOT: return Qt::DashDotLine;
-    case BORDER_DASHDOTDOT: return Qt::DashDotDotLine;
-    default: return Qt::SolidLine;
+    case BORDER_DASHED:
+        return Qt::DashLine;
+    case BORDER_DOTTED:
+        return Qt::DotLine;
+    case BORDER_DASHDOT:
+        return Qt::DashDotLine;
+    case BORDER_DASHDOTDOT:
+        return Qt::DashDotDotLine;
+    default:
+        return Qt::SolidLine;
     }
 }
 
 // One segment of a border or line, `width` thick and centred on it, end point excluded.
-void Stroke(QPainter& painter, int x1, int y1, int x2, int y2, const QColor& colour, int borderType, int width) {
+void Stroke(QPainter& painter, int x1, int y1, int x2, int y2, const QColor& colour, int borderType,
+            int width) {
     if (x1 == x2 && y1 == y2) return;
     const Qt::PenStyle style = PenFor(borderType);
     const int before = width / 2;
@@ -76,9 +87,13 @@ void Stroke(QPainter& painter, int x1, int y1, int x2, int y2, const QColor& col
 CDrawEffects::CDrawEffects() = default;
 CDrawEffects::~CDrawEffects() = default;
 
-void CDrawEffects::SeedNoise(uint32_t seed) { m_seed = seed; }
+void CDrawEffects::SeedNoise(uint32_t seed) {
+    m_seed = seed;
+}
 
-void CDrawEffects::SetRandomSource(RandomSource source) { m_random = std::move(source); }
+void CDrawEffects::SetRandomSource(RandomSource source) {
+    m_random = std::move(source);
+}
 
 int CDrawEffects::Rand() {
     if (m_random) return std::clamp(m_random(), 0, 32767);
@@ -95,7 +110,9 @@ uint32_t CDrawEffects::Grey(uint32_t p) {
     return (p & 0xFF000000u) | (y << 16) | (y << 8) | y;
 }
 
-uint32_t CDrawEffects::Invert(uint32_t p) { return p ^ 0x00FFFFFFu; }
+uint32_t CDrawEffects::Invert(uint32_t p) {
+    return p ^ 0x00FFFFFFu;
+}
 
 uint32_t CDrawEffects::Darken(uint32_t p, double factor) {
     if (!(factor >= 0.0 && factor < 1.0)) return p;
@@ -121,7 +138,8 @@ uint32_t CDrawEffects::Mix(uint32_t a, double fa, uint32_t b, double fb) {
 
 // ---- gradients and effects ----
 
-void CDrawEffects::FillGradient(QPainter& painter, const QRect& rect, ColorRef from, ColorRef to, bool horizontal) {
+void CDrawEffects::FillGradient(QPainter& painter, const QRect& rect, ColorRef from, ColorRef to,
+                                bool horizontal) {
     if (rect.width() <= 0 || rect.height() <= 0) return;
     const int64_t start = horizontal ? rect.x() : rect.y();
     const int64_t extent = horizontal ? rect.width() : rect.height();
@@ -131,7 +149,8 @@ void CDrawEffects::FillGradient(QPainter& painter, const QRect& rect, ColorRef f
         const int64_t a = start + (i * extent) / 64;
         const int64_t b = start + ((i + 1) * extent) / 64;
         if (b - a <= 0) continue;
-        const QColor c((fr * 64 + i * (tr - fr)) / 64, (fg * 64 + i * (tg - fg)) / 64, (fb * 64 + i * (tb - fb)) / 64);
+        const QColor c((fr * 64 + i * (tr - fr)) / 64, (fg * 64 + i * (tg - fg)) / 64,
+                       (fb * 64 + i * (tb - fb)) / 64);
         if (horizontal)
             painter.fillRect(QRect(int(a), rect.y(), int(b - a), rect.height()), c);
         else
@@ -139,15 +158,19 @@ void CDrawEffects::FillGradient(QPainter& painter, const QRect& rect, ColorRef f
     }
 }
 
-void CDrawEffects::FillEffect(QPainter& painter, int effect, const QRect& rect, ColorRef colour, ColorRef middle,
-                              ColorRef end, int noise, int blendPercent) {
+void CDrawEffects::FillEffect(QPainter& painter, int effect, const QRect& rect, ColorRef colour,
+                              ColorRef middle, ColorRef end, int noise, int blendPercent) {
     if (effect == EFFECT_TRANSPARENT) return;
     if (rect.width() <= 0 || rect.height() <= 0) return;
     const int w = rect.width(), h = rect.height();
     const int midX = rect.x() + w / 2, midY = rect.y() + h / 2;
     switch (effect) {
-    case EFFECT_HGRADIENT: FillGradient(painter, rect, colour, end, true); return;
-    case EFFECT_VGRADIENT: FillGradient(painter, rect, colour, end, false); return;
+    case EFFECT_HGRADIENT:
+        FillGradient(painter, rect, colour, end, true);
+        return;
+    case EFFECT_VGRADIENT:
+        FillGradient(painter, rect, colour, end, false);
+        return;
     case EFFECT_HCGRADIENT:
         FillGradient(painter, QRect(rect.x(), rect.y(), w / 2, h), colour, end, true);
         FillGradient(painter, QRect(midX, rect.y(), w - w / 2, h), end, colour, true);
@@ -174,8 +197,8 @@ void CDrawEffects::FillEffect(QPainter& painter, int effect, const QRect& rect, 
     painter.fillRect(rect, ToQColor(colour & 0xFFFFFF));
 }
 
-void CDrawEffects::FillTextured(QPainter& painter, int effect, const QRect& rect, ColorRef colour, ColorRef middle,
-                                ColorRef end, int noise, int blendPercent) {
+void CDrawEffects::FillTextured(QPainter& painter, int effect, const QRect& rect, ColorRef colour,
+                                ColorRef middle, ColorRef end, int noise, int blendPercent) {
     // Only the part that can show is computed, with the whole rectangle's geometry,
     // so a huge rectangle costs what the window shows.
     const QRect vis = VisibleRect(painter, rect);
@@ -206,7 +229,8 @@ void CDrawEffects::FillTextured(QPainter& painter, int effect, const QRect& rect
         for (int y = 0; y < vh; ++y) {
             uint8_t* row = m_buffer.Row(vh - 1 - y);
             const int64_t R = H - 1 - (oy + y);
-            for (int x = 0; x < vw; ++x) fn(row[x], int64_t(ox) + x, R);
+            for (int x = 0; x < vw; ++x)
+                fn(row[x], int64_t(ox) + x, R);
         }
     };
     auto bumpU = [&](int64_t R) { return int(255 * R / H - 127); };
@@ -228,10 +252,14 @@ void CDrawEffects::FillTextured(QPainter& painter, int effect, const QRect& rect
         each([&](uint8_t& p, int64_t X, int64_t) { p = uint8_t((255 - 2 * F) * (W - X) / W + F + n()); });
         break;
     case EFFECT_HBUMP:
-        each([&](uint8_t& p, int64_t, int64_t R) { p = uint8_t(Cubic(bumpU(R)) * (128 - F) / 128 + 128 + n()); });
+        each([&](uint8_t& p, int64_t, int64_t R) {
+            p = uint8_t(Cubic(bumpU(R)) * (128 - F) / 128 + 128 + n());
+        });
         break;
     case EFFECT_VBUMP:
-        each([&](uint8_t& p, int64_t X, int64_t) { p = uint8_t(Cubic(bumpV(X)) * (128 - F) / 128 + 128 + n()); });
+        each([&](uint8_t& p, int64_t X, int64_t) {
+            p = uint8_t(Cubic(bumpV(X)) * (128 - F) / 128 + 128 + n());
+        });
         break;
     case EFFECT_SOFTBUMP:
         each([&](uint8_t& p, int64_t X, int64_t R) {
@@ -242,7 +270,9 @@ void CDrawEffects::FillTextured(QPainter& painter, int effect, const QRect& rect
         });
         break;
     case EFFECT_HARDBUMP: {
-        each([&](uint8_t& p, int64_t, int64_t R) { p = uint8_t((2 * Cubic(bumpU(R)) * (64 - F)) / 128 + 128 + n()); });
+        each([&](uint8_t& p, int64_t, int64_t R) {
+            p = uint8_t((2 * Cubic(bumpU(R)) * (64 - F)) / 128 + 128 + n());
+        });
         const int64_t K = std::min<int64_t>(W / 6, 16);
         const int64_t Kd = std::max<int64_t>(K, 1);
         const int64_t Q = std::max<int64_t>(H * H / 4, 1);
@@ -280,7 +310,9 @@ void CDrawEffects::FillTextured(QPainter& painter, int effect, const QRect& rect
             }
         }
         const int64_t S = (215 - 2 * F) / 2;
-        each([&](uint8_t& p, int64_t X, int64_t R) { p = uint8_t(p + S * (W - X) / W + S * R / H + Rand() / D); });
+        each([&](uint8_t& p, int64_t X, int64_t R) {
+            p = uint8_t(p + S * (W - X) / W + S * R / H + Rand() / D);
+        });
         break;
     }
     default:
@@ -331,8 +363,8 @@ void CDrawEffects::DrawBorder(QPainter& painter, const QRect& rect, ColorRef top
     }
 }
 
-void CDrawEffects::DrawLine(QPainter& painter, int x1, int y1, int x2, int y2, ColorRef colour, int borderType,
-                            int width) {
+void CDrawEffects::DrawLine(QPainter& painter, int x1, int y1, int x2, int y2, ColorRef colour,
+                            int borderType, int width) {
     if (borderType == BORDER_NONE || width <= 0) return;
     const QColor c = ToQColor(colour & 0xFFFFFF);
     Stroke(painter, x1, y1, x2, y2, c, borderType, width);
@@ -369,9 +401,13 @@ void CDrawEffects::TileBitmap(QPainter& painter, int x, int y, int width, int he
 
 // ---- bitmaps, icons, shadows ----
 
-QSize CDrawEffects::GetBitmapSize(const QImage& bitmap) { return bitmap.isNull() ? QSize(0, 0) : bitmap.size(); }
+QSize CDrawEffects::GetBitmapSize(const QImage& bitmap) {
+    return bitmap.isNull() ? QSize(0, 0) : bitmap.size();
+}
 
-QSize CDrawEffects::GetIconSize(const QImage& icon) { return icon.isNull() ? QSize(0, 0) : icon.size(); }
+QSize CDrawEffects::GetIconSize(const QImage& icon) {
+    return icon.isNull() ? QSize(0, 0) : icon.size();
+}
 
 QImage CDrawEffects::ResizeIcon(const QImage& icon, int width, int height) {
     if (icon.isNull() || width <= 0 || height <= 0 || TooLarge(width, height)) return QImage();
@@ -573,8 +609,9 @@ void CDrawEffects::DrawBitmap(QPainter& painter, int x, int y, int width, int he
                 blurWidth, blurHeight, colour);
 }
 
-void CDrawEffects::DrawIcon(QPainter& painter, int x, int y, int width, int height, const QImage& icon, int flags,
-                            bool shadow, int shadowDx, int shadowDy, int blurWidth, int blurHeight, ColorRef colour) {
+void CDrawEffects::DrawIcon(QPainter& painter, int x, int y, int width, int height, const QImage& icon,
+                            int flags, bool shadow, int shadowDx, int shadowDy, int blurWidth, int blurHeight,
+                            ColorRef colour) {
     if (icon.isNull()) return;
     m_alphaSeen = 0;
     if (width <= 0 || height <= 0 || TooLarge(width, height)) return;
@@ -591,9 +628,9 @@ void CDrawEffects::DrawIcon(QPainter& painter, int x, int y, int width, int heig
 }
 
 void CDrawEffects::DrawStripCell(QPainter& painter, int x, int y, int width, int height, const QImage& strip,
-                                 int index, int cellWidth, int cellHeight, bool useMaskColor, ColorRef maskColor,
-                                 int flags, bool shadow, int shadowDx, int shadowDy, int blurWidth, int blurHeight,
-                                 ColorRef colour) {
+                                 int index, int cellWidth, int cellHeight, bool useMaskColor,
+                                 ColorRef maskColor, int flags, bool shadow, int shadowDx, int shadowDy,
+                                 int blurWidth, int blurHeight, ColorRef colour) {
     if (strip.isNull() || index < 0 || cellWidth <= 0 || cellHeight <= 0) return;
     const int64_t perRow = strip.width() / cellWidth;
     const int64_t rows = strip.height() / cellHeight;

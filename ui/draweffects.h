@@ -84,17 +84,18 @@ public:
     // `noise` (low byte) is the grain amount of the textured fills, `blendPercent`
     // (low byte, above 100 counts as 100) moves their whole palette to `colour`.
     // Textured fills are computed only for the part of `rect` that can show.
-    void FillEffect(QPainter& painter, int effect, const QRect& rect, ColorRef colour, ColorRef middle, ColorRef end,
-                    int noise, int blendPercent);
+    void FillEffect(QPainter& painter, int effect, const QRect& rect, ColorRef colour, ColorRef middle,
+                    ColorRef end, int noise, int blendPercent);
     // 64 bands from `from` towards `to` (the last band holds 63/64 of the way).
     void FillGradient(QPainter& painter, const QRect& rect, ColorRef from, ColorRef to, bool horizontal);
 
     // Outline on `rect` inset by width / 2: left and top edges in `topLeft`,
     // right and bottom in `bottomRight`. Type 6 adds a second outline 2 x width further in.
-    void DrawBorder(QPainter& painter, const QRect& rect, ColorRef topLeft, ColorRef bottomRight, int borderType,
-                    int width);
+    void DrawBorder(QPainter& painter, const QRect& rect, ColorRef topLeft, ColorRef bottomRight,
+                    int borderType, int width);
     // One line (the end point excluded); type 6 adds a second one 2 x width below / right.
-    void DrawLine(QPainter& painter, int x1, int y1, int x2, int y2, ColorRef colour, int borderType, int width);
+    void DrawLine(QPainter& painter, int x1, int y1, int x2, int y2, ColorRef colour, int borderType,
+                  int width);
 
     // Repeats the tile at (sourceX, sourceY) of `source` over the area, cutting
     // the last column and row.
@@ -106,17 +107,18 @@ public:
     // or blurred (0x200) in `colour`'s darkness; with neither flag the picture
     // itself goes to the shadow position. The picture is stretched by nearest
     // pixels, and only the part the painter can show is computed.
-    void DrawBitmap(QPainter& painter, int x, int y, int width, int height, const QImage& bitmap, bool useMaskColor,
-                    ColorRef maskColor, int flags, bool shadow, int shadowDx, int shadowDy, int blurWidth,
-                    int blurHeight, ColorRef colour);
+    void DrawBitmap(QPainter& painter, int x, int y, int width, int height, const QImage& bitmap,
+                    bool useMaskColor, ColorRef maskColor, int flags, bool shadow, int shadowDx, int shadowDy,
+                    int blurWidth, int blurHeight, ColorRef colour);
     // The same for an icon; one of a different size is resized first.
-    void DrawIcon(QPainter& painter, int x, int y, int width, int height, const QImage& icon, int flags, bool shadow,
-                  int shadowDx, int shadowDy, int blurWidth, int blurHeight, ColorRef colour);
+    void DrawIcon(QPainter& painter, int x, int y, int width, int height, const QImage& icon, int flags,
+                  bool shadow, int shadowDx, int shadowDy, int blurWidth, int blurHeight, ColorRef colour);
     // Cell `index` of a strip of cellWidth x cellHeight cells, counted row by row;
     // nothing for a negative index or one beyond the cells.
     void DrawStripCell(QPainter& painter, int x, int y, int width, int height, const QImage& strip, int index,
-                       int cellWidth, int cellHeight, bool useMaskColor, ColorRef maskColor, int flags, bool shadow,
-                       int shadowDx, int shadowDy, int blurWidth, int blurHeight, ColorRef colour);
+                       int cellWidth, int cellHeight, bool useMaskColor, ColorRef maskColor, int flags,
+                       bool shadow, int shadowDx, int shadowDy, int blurWidth, int blurHeight,
+                       ColorRef colour);
 
     // (0, 0) for a null picture.
     static QSize GetBitmapSize(const QImage& bitmap);
@@ -134,7 +136,8 @@ public:
     // The effect bitmap: `source` as 0xAARRGGBB words with the flags applied,
     // mask-coloured pixels 0 (then inverted with 0x8000). Sets the alpha-seen
     // flag when the source has a pixel that is not fully opaque.
-    QImage MakeEffectImage(const QImage& source, bool useMaskColor, ColorRef maskColor, int flags, ColorRef colour);
+    QImage MakeEffectImage(const QImage& source, bool useMaskColor, ColorRef maskColor, int flags,
+                           ColorRef colour);
     bool AlphaSeen() const { return m_alphaSeen != 0; }
 
     // The effect buffer of the last textured fill (for tests and the markup's own use).

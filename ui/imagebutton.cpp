@@ -5,8 +5,8 @@
 
 #include <QDialog>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -22,8 +22,10 @@ COwnerDrawButton::COwnerDrawButton(QWidget* parent, int templateType) : QAbstrac
 
 void COwnerDrawButton::SetButtonStyle(int style, bool redraw) {
     const int type = style & BS_TYPEMASK;
-    if (type == BS_PUSHBUTTON) m_default = false;
-    else if (type == BS_DEFPUSHBUTTON) m_default = true;
+    if (type == BS_PUSHBUTTON)
+        m_default = false;
+    else if (type == BS_DEFPUSHBUTTON)
+        m_default = true;
     if (redraw) update();
 }
 
@@ -82,7 +84,8 @@ QImage Embossed(const QImage& src) {
         for (int x = 0; x < src.width(); ++x) {
             const uint32_t p = in[x];
             if ((p >> 24) < 0x80) continue;
-            const int lum = (int((p >> 16) & 0xFF) * 299 + int((p >> 8) & 0xFF) * 587 + int(p & 0xFF) * 114) / 1000;
+            const int lum =
+                (int((p >> 16) & 0xFF) * 299 + int((p >> 8) & 0xFF) * 587 + int(p & 0xFF) * 114) / 1000;
             // Only the darker half of the picture stands out, as the embossed look does.
             if (lum < 192) sh[x] = 0xFF000000u;
         }
@@ -116,13 +119,15 @@ CImageButton::~CImageButton() = default;
 bool CImageButton::SetIcons(int normalId, ColorRef normalMask, int hoverId, ColorRef hoverMask, int pressedId,
                             ColorRef pressedMask, int disabledId, ColorRef disabledMask) {
     return SetImages(LoadResourceBitmap(normalId), normalMask, LoadResourceBitmap(hoverId), hoverMask,
-                     LoadResourceBitmap(pressedId), pressedMask, LoadResourceBitmap(disabledId), disabledMask);
+                     LoadResourceBitmap(pressedId), pressedMask, LoadResourceBitmap(disabledId),
+                     disabledMask);
 }
 
-bool CImageButton::SetImages(const QImage& normal, ColorRef normalMask, const QImage& hover, ColorRef hoverMask,
-                             const QImage& pressed, ColorRef pressedMask, const QImage& disabled,
-                             ColorRef disabledMask) {
-    for (QImage& i : m_images) i = QImage();
+bool CImageButton::SetImages(const QImage& normal, ColorRef normalMask, const QImage& hover,
+                             ColorRef hoverMask, const QImage& pressed, ColorRef pressedMask,
+                             const QImage& disabled, ColorRef disabledMask) {
+    for (QImage& i : m_images)
+        i = QImage();
     m_imagesReady = false;
     m_imageWidth = normal.isNull() ? 0 : normal.width();
     m_imageHeight = normal.isNull() ? 0 : normal.height();
@@ -168,7 +173,8 @@ void CImageButton::ApplyTip() {
     // Long tips wrap at about 300 pixels.
     const QFontMetrics fm(font());
     if (fm.horizontalAdvance(m_tipText) > 300)
-        setToolTip(QStringLiteral("<p style='white-space:pre-wrap; width:300px'>%1</p>").arg(m_tipText.toHtmlEscaped()));
+        setToolTip(QStringLiteral("<p style='white-space:pre-wrap; width:300px'>%1</p>")
+                       .arg(m_tipText.toHtmlEscaped()));
     else
         setToolTip(m_tipText);
 }
@@ -212,11 +218,15 @@ void CImageButton::SetCheck(bool on, bool repaint) {
     if (repaint) update();
 }
 
-int CImageButton::GetCheck() const { return IsRadioType() ? (m_checked ? 1 : 0) : 0; }
+int CImageButton::GetCheck() const {
+    return IsRadioType() ? (m_checked ? 1 : 0) : 0;
+}
 
 void CImageButton::SetCheckValue(int value) {
-    if (value == 1) SetCheck(true, false);
-    else if (value == 0) SetCheck(false, false);
+    if (value == 1)
+        SetCheck(true, false);
+    else if (value == 0)
+        SetCheck(false, false);
     update();
 }
 
@@ -248,10 +258,18 @@ int CImageButton::CurrentState() const {
 void CImageButton::DrawBackground(QPainter& painter, const QRect& rect) {
     ColorRef c;
     switch (m_lastState) {
-    case STATE_NORMAL: c = m_colors[SLOT_NORMAL_BK]; break;
-    case STATE_HOVER: c = m_colors[SLOT_HOVER_BK]; break;
-    case STATE_PRESSED: c = m_colors[SLOT_PRESSED_BK]; break;
-    default: c = GetSysColor(COLOR_BTNFACE); break;
+    case STATE_NORMAL:
+        c = m_colors[SLOT_NORMAL_BK];
+        break;
+    case STATE_HOVER:
+        c = m_colors[SLOT_HOVER_BK];
+        break;
+    case STATE_PRESSED:
+        c = m_colors[SLOT_PRESSED_BK];
+        break;
+    default:
+        c = GetSysColor(COLOR_BTNFACE);
+        break;
     }
     painter.fillRect(rect, ToQColor(c));
 }
@@ -277,8 +295,12 @@ void CImageButton::paintEvent(QPaintEvent*) {
         const int l = item.left(), t = item.top();
         const int r = l + item.width(), b = t + item.height();
         const int w = m_imageWidth, h = m_imageHeight;
-        int x = (m_imageAlign & ALIGN_HCENTER) ? (r - w - l) / 2 : (m_imageAlign & ALIGN_RIGHT) ? r - w - 3 : 3;
-        int y = (m_imageAlign & ALIGN_VCENTER) ? (b - h - t) / 2 : (m_imageAlign & ALIGN_BOTTOM) ? b - h - 3 : 3;
+        int x = (m_imageAlign & ALIGN_HCENTER) ? (r - w - l) / 2
+                : (m_imageAlign & ALIGN_RIGHT) ? r - w - 3
+                                               : 3;
+        int y = (m_imageAlign & ALIGN_VCENTER)  ? (b - h - t) / 2
+                : (m_imageAlign & ALIGN_BOTTOM) ? b - h - 3
+                                                : 3;
         if (m_pressedLook) {
             ++x;
             ++y;
@@ -363,8 +385,8 @@ void CImageButton::nextCheckState() {
 
 // ---- set-up ----
 
-void SetUpImageButton(CImageButton* button, int normalId, int pressedId, int disabledId, const QString& tipText,
-                      const QString& caption, int textFormat, int flagsOr) {
+void SetUpImageButton(CImageButton* button, int normalId, int pressedId, int disabledId,
+                      const QString& tipText, const QString& caption, int textFormat, int flagsOr) {
     if (!button) return;
     constexpr ColorRef kMagenta = 0xFF00FF;
     constexpr ColorRef kGrey = 0xD1D1D1;
@@ -385,9 +407,14 @@ void SetUpImageButton(CImageButton* button, int normalId, int pressedId, int dis
 QWidget* MakeImageButton(const DlgItemTemplate& row, QWidget* parent) {
     int type = BS_PUSHBUTTON;
     switch (row.cls) {
-    case CtlClass::DefPushButton: type = BS_DEFPUSHBUTTON; break;
-    case CtlClass::RadioButton: type = BS_AUTORADIOBUTTON; break;
-    default: break;
+    case CtlClass::DefPushButton:
+        type = BS_DEFPUSHBUTTON;
+        break;
+    case CtlClass::RadioButton:
+        type = BS_AUTORADIOBUTTON;
+        break;
+    default:
+        break;
     }
     auto* b = new CImageButton(parent, type);
     if (row.textKey) b->setText(QString::fromUtf8(row.textKey));

@@ -25,7 +25,9 @@ public:
     bool IsDefault() const { return m_default; }
     int TemplateType() const { return m_templateType; }
     // BS_RADIOBUTTON and BS_AUTORADIOBUTTON.
-    bool IsRadioType() const { return m_templateType == BS_RADIOBUTTON || m_templateType == BS_AUTORADIOBUTTON; }
+    bool IsRadioType() const {
+        return m_templateType == BS_RADIOBUTTON || m_templateType == BS_AUTORADIOBUTTON;
+    }
     // A request for BS_PUSHBUTTON or BS_DEFPUSHBUTTON sets the default state; the
     // button stays owner-drawn.
     void SetButtonStyle(int style, bool redraw = true);
@@ -53,7 +55,12 @@ public:
     enum : int { ALIGN_HCENTER = 0x1, ALIGN_RIGHT = 0x2, ALIGN_VCENTER = 0x4, ALIGN_BOTTOM = 0x8 };
     // Colour slots.
     enum : int {
-        SLOT_NORMAL_BK = 0, SLOT_NORMAL_TEXT, SLOT_HOVER_BK, SLOT_HOVER_TEXT, SLOT_PRESSED_BK, SLOT_PRESSED_TEXT
+        SLOT_NORMAL_BK = 0,
+        SLOT_NORMAL_TEXT,
+        SLOT_HOVER_BK,
+        SLOT_HOVER_TEXT,
+        SLOT_PRESSED_BK,
+        SLOT_PRESSED_TEXT
     };
     // State indices of a drawing.
     enum : int { STATE_NORMAL = 0, STATE_HOVER = 1, STATE_PRESSED = 2, STATE_DISABLED = 3 };
@@ -68,7 +75,8 @@ public:
                   ColorRef pressedMask, int disabledId, ColorRef disabledMask);
     // The same from pictures already in memory (null = none).
     bool SetImages(const QImage& normal, ColorRef normalMask, const QImage& hover, ColorRef hoverMask,
-                   const QImage& pressed, ColorRef pressedMask, const QImage& disabled, ColorRef disabledMask);
+                   const QImage& pressed, ColorRef pressedMask, const QImage& disabled,
+                   ColorRef disabledMask);
     // Nothing for an empty text; otherwise sets the tip and shows (true) or hides it.
     void SetTipText(const QString& text, bool activate);
     QString TipText() const { return m_tipText; }
@@ -145,8 +153,8 @@ private:
 // content), grey 0xD1D1D1 background in every state. Pass 0 for no pressed or
 // disabled bitmap, empty texts for none, -1 for no text format.
 void SetUpImageButton(CImageButton* button, int normalId, int pressedId = 0, int disabledId = 0,
-                      const QString& tipText = QString(), const QString& caption = QString(), int textFormat = -1,
-                      int flagsOr = 9);
+                      const QString& tipText = QString(), const QString& caption = QString(),
+                      int textFormat = -1, int flagsOr = 9);
 
 // A factory for BuildDialogItems: makes a CImageButton of the row's type
 // (push, default push, or radio for RadioButton rows) with the row's text key as caption.

@@ -3,9 +3,9 @@
 #include "platform/report.h"
 #include "ui/dibbuffer.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
-#include <QBuffer>
 #include <new>
 
 CMemoryDC::CMemoryDC(int width, int height, ColorRef fill) {
@@ -72,4 +72,3 @@ bool CPanoramaBitmap::Load(const QString& path) {
     m_height = m_image.height();
     return true;
 }
-

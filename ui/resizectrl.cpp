@@ -29,7 +29,9 @@ bool ApplyResizeShare(int delta, int share, int& remainder, int& value, bool isS
 
 CResizeCtrl::CResizeCtrl() = default;
 
-CResizeCtrl::~CResizeCtrl() { Enable(false); }
+CResizeCtrl::~CResizeCtrl() {
+    Enable(false);
+}
 
 bool CResizeCtrl::Create(QWidget* window, bool enable, int partition) {
     if (!window || m_created || partition < 1) return false;
@@ -64,7 +66,8 @@ bool CResizeCtrl::Enable(bool on) {
 }
 
 bool CResizeCtrl::Add(int controlId, int leftShare, int topShare, int widthShare, int heightShare) {
-    return Add(m_window ? DlgItem(m_window, controlId) : nullptr, leftShare, topShare, widthShare, heightShare);
+    return Add(m_window ? DlgItem(m_window, controlId) : nullptr, leftShare, topShare, widthShare,
+               heightShare);
 }
 
 bool CResizeCtrl::Add(QWidget* control, int leftShare, int topShare, int widthShare, int heightShare) {
@@ -104,8 +107,8 @@ void CResizeCtrl::Layout(int width, int height) {
         if (!c) continue;
         // Edges in the window's coordinates, even for a control inside a frame.
         QWidget* parent = c->parentWidget();
-        const QPoint origin = (parent && m_window && parent != m_window) ? parent->mapTo(m_window, QPoint(0, 0))
-                                                                         : QPoint(0, 0);
+        const QPoint origin =
+            (parent && m_window && parent != m_window) ? parent->mapTo(m_window, QPoint(0, 0)) : QPoint(0, 0);
         int l = c->x() + origin.x(), t = c->y() + origin.y(), w = c->width(), h = c->height();
         bool changed = false;
         changed |= ApplyResizeShare(dx, item.leftShare, item.leftRemainder, l, false, m_partition);

@@ -22,13 +22,13 @@ namespace update {
 std::optional<std::string> NormalizeZipEntryName(std::string_view stored);
 
 struct ExtractReport {
-    std::vector<std::string> written;      // entries written, as relative paths
+    std::vector<std::string> written;       // entries written, as relative paths
     std::vector<ManifestFile> writtenFiles; // the same, with the size and hash written (hashWritten)
-    std::vector<std::string> refused;      // entries refused or skipped (stored names)
-    bool nameRefused = false;              // an entry was refused for its name (not only skipped)
-    std::vector<std::string> madeFolders;  // folders the entries made, as relative paths, in order
-    std::vector<std::string> failed;       // entries that could not be written whole
-    std::vector<std::string> keptArchives; // archives left in place because of a failure
+    std::vector<std::string> refused;       // entries refused or skipped (stored names)
+    bool nameRefused = false;               // an entry was refused for its name (not only skipped)
+    std::vector<std::string> madeFolders;   // folders the entries made, as relative paths, in order
+    std::vector<std::string> failed;        // entries that could not be written whole
+    std::vector<std::string> keptArchives;  // archives left in place because of a failure
     std::vector<std::string> deletedArchives;
 };
 

@@ -1,20 +1,24 @@
 #include "app/core/fileservices.h"
 
-#include "platform/stringtable.h"
 #include "platform/atomicfile.h"
 #include "platform/files.h"
 #include "platform/jpeg.h"
 #include "platform/openexternal.h"
 #include "platform/report.h"
 #include "platform/settings.h"
+#include "platform/stringtable.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-QString DataBaseFolder() { return ResolvePathCase(ProgramPath(QStringLiteral("DataBase"))); }
+QString DataBaseFolder() {
+    return ResolvePathCase(ProgramPath(QStringLiteral("DataBase")));
+}
 
-QString DataBasePath(const QString& name) { return DataBaseFolder() + QLatin1Char('/') + name; }
+QString DataBasePath(const QString& name) {
+    return DataBaseFolder() + QLatin1Char('/') + name;
+}
 
 bool DeleteFolderTree(QString& folder) {
     if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))) folder.chop(1);

@@ -32,8 +32,8 @@ bool LooksLikeTiff(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return false;
     const QByteArray head = f.read(4);
-    return head == QByteArray("II*\0", 4) || head == QByteArray("MM\0*", 4) || head == QByteArray("II+\0", 4) ||
-           head == QByteArray("MM\0+", 4);
+    return head == QByteArray("II*\0", 4) || head == QByteArray("MM\0*", 4) ||
+           head == QByteArray("II+\0", 4) || head == QByteArray("MM\0+", 4);
 }
 
 TiffPtr OpenTiff(const QString& path, const char* mode) {
@@ -144,26 +144,29 @@ int ReadTiffMask(Dib& out, const QString& path, const QSize& photograph) {
     TiffPtr tif = OpenTiff(path, "r");
     if (!tif) return 0;
     uint32_t width = 0, height = 0;
-    if (!TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height))
+    if (!TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width) ||
+        !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height))
         return 0;
     if (width == 0 || height == 0 || uint64_t(width) * height > uint64_t(kMaxPicturePixels)) return 0;
     // A mask of another size is of no use, and some codings (fax) unpack a few
     // bytes into a whole picture: its size is compared before anything is decoded.
-    if (!photograph.isEmpty() && (int64_t(width) != photograph.width() || int64_t(height) != photograph.height()))
+    if (!photograph.isEmpty() &&
+        (int64_t(width) != photograph.width() || int64_t(height) != photograph.height()))
         return 0;
     if (!TiffDataFitsFile(tif.get(), QFileInfo(path).size())) return 0;
     Dib picture;
     if (!picture.Create(int(width), int(height))) return 0;
 
-    uint16_t bits = 0, samples = 0, photometric = 0, planar = PLANARCONFIG_CONTIG, orientation = ORIENTATION_TOPLEFT;
+    uint16_t bits = 0, samples = 0, photometric = 0, planar = PLANARCONFIG_CONTIG,
+             orientation = ORIENTATION_TOPLEFT;
     TIFFGetFieldDefaulted(tif.get(), TIFFTAG_BITSPERSAMPLE, &bits);
     TIFFGetFieldDefaulted(tif.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
     TIFFGetFieldDefaulted(tif.get(), TIFFTAG_PLANARCONFIG, &planar);
     TIFFGetFieldDefaulted(tif.get(), TIFFTAG_ORIENTATION, &orientation);
     const bool hasPhotometric = TIFFGetField(tif.get(), TIFFTAG_PHOTOMETRIC, &photometric);
     const bool plain = hasPhotometric && photometric == PHOTOMETRIC_RGB && bits == 8 && samples == 3 &&
-                       planar == PLANARCONFIG_CONTIG && orientation == ORIENTATION_TOPLEFT && !TIFFIsTiled(tif.get()) &&
-                       TIFFScanlineSize64(tif.get()) == uint64_t(width) * 3;
+                       planar == PLANARCONFIG_CONTIG && orientation == ORIENTATION_TOPLEFT &&
+                       !TIFFIsTiled(tif.get()) && TIFFScanlineSize64(tif.get()) == uint64_t(width) * 3;
     const bool ok = plain ? ReadPlainRgb(tif.get(), picture, int(height))
                           : ReadThroughRgba(tif.get(), picture, int(width), int(height));
     if (!ok) return 0;

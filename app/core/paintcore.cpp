@@ -1,11 +1,11 @@
 #include "app/core/paintcore.h"
 
 #include "app/core/maskio.h"
-#include "platform/jpeg.h"
-#include "platform/stringtable.h"
 #include "platform/files.h"
+#include "platform/jpeg.h"
 #include "platform/report.h"
 #include "platform/settings.h"
+#include "platform/stringtable.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,8 +14,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <malloc.h>
+#include <memory>
 #include <unordered_map>
 
 // The painting formulas must give the same bytes everywhere: no reassociation or
@@ -40,14 +40,14 @@ struct Corner {
 };
 // The paint-mixing cube: corners 0..7 as numbered by the tetrahedra below.
 const Corner kCorners[8] = {
-    {{0.f, 0.f, 0.f}, {1.f, 1.f, 1.f}},         // white
-    {{1.f, 0.f, 0.f}, {1.f, 0.f, 0.f}},         // red
-    {{1.f, 0.f, 1.f}, {0.5f, 0.f, 0.5f}},       // purple
-    {{0.f, 0.f, 1.f}, {0.163f, 0.373f, 0.6f}},  // blue
-    {{0.f, 1.f, 0.f}, {1.f, 1.f, 0.f}},         // yellow
-    {{1.f, 1.f, 0.f}, {1.f, 0.5f, 0.f}},        // orange
-    {{0.f, 1.f, 1.f}, {0.f, 0.66f, 0.2f}},      // green
-    {{1.f, 1.f, 1.f}, {0.2f, 0.094f, 0.f}},     // black
+    {{0.f, 0.f, 0.f}, {1.f, 1.f, 1.f}},        // white
+    {{1.f, 0.f, 0.f}, {1.f, 0.f, 0.f}},        // red
+    {{1.f, 0.f, 1.f}, {0.5f, 0.f, 0.5f}},      // purple
+    {{0.f, 0.f, 1.f}, {0.163f, 0.373f, 0.6f}}, // blue
+    {{0.f, 1.f, 0.f}, {1.f, 1.f, 0.f}},        // yellow
+    {{1.f, 1.f, 0.f}, {1.f, 0.5f, 0.f}},       // orange
+    {{0.f, 1.f, 1.f}, {0.f, 0.66f, 0.2f}},     // green
+    {{1.f, 1.f, 1.f}, {0.2f, 0.094f, 0.f}},    // black
 };
 const int kTetrahedra[9][4] = {
     {5, 2, 0, 1}, {7, 5, 4, 6}, {7, 5, 2, 1}, {3, 5, 2, 0}, {3, 0, 4, 6},
@@ -55,7 +55,8 @@ const int kTetrahedra[9][4] = {
 };
 
 float Det3(const float a[3][3]) {
-    return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+    return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+           a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
            a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
 }
 
@@ -75,8 +76,12 @@ float Det4(const float m[4][4]) {
     return result;
 }
 
-inline float Lerp(float t, float a, float b) { return a + (b - a) * t; }
-inline bool InUnit(float v) { return v >= 0.f && v <= 1.f; }
+inline float Lerp(float t, float a, float b) {
+    return a + (b - a) * t;
+}
+inline bool InUnit(float v) {
+    return v >= 0.f && v <= 1.f;
+}
 } // namespace
 
 int32_t RgbToRyb(float r, float g, float b, float& ryR, float& ryY, float& ryB) {
@@ -85,7 +90,8 @@ int32_t RgbToRyb(float r, float g, float b, float& ryR, float& ryY, float& ryB) 
     for (const auto& tet : kTetrahedra) {
         float m[4][4];
         for (int k = 0; k < 4; ++k) {
-            for (int c = 0; c < 3; ++c) m[c][k] = kCorners[tet[k]].rgb[c];
+            for (int c = 0; c < 3; ++c)
+                m[c][k] = kCorners[tet[k]].rgb[c];
             m[3][k] = 1.f;
         }
         const float d = std::fabs(Det4(m));
@@ -93,7 +99,8 @@ int32_t RgbToRyb(float r, float g, float b, float& ryR, float& ryY, float& ryB) 
         for (int k = 0; k < 4; ++k) {
             float mk[4][4];
             std::memcpy(mk, m, sizeof m);
-            for (int c = 0; c < 3; ++c) mk[c][k] = point[c];
+            for (int c = 0; c < 3; ++c)
+                mk[c][k] = point[c];
             mk[3][k] = 1.f;
             dk[k] = std::fabs(Det4(mk));
         }
@@ -147,12 +154,16 @@ int32_t RybToRgb(float ryR, float ryY, float ryB, float& r, float& g, float& b) 
 
 int32_t PatternRepresentativeColor(int32_t base, int32_t top) {
     float a[3], b[3];
-    if (RgbToRyb(GetRValue(base) / 255.0f, GetGValue(base) / 255.0f, GetBValue(base) / 255.0f, a[0], a[1], a[2]) &&
-        RgbToRyb(GetRValue(top) / 255.0f, GetGValue(top) / 255.0f, GetBValue(top) / 255.0f, b[0], b[1], b[2])) {
+    if (RgbToRyb(GetRValue(base) / 255.0f, GetGValue(base) / 255.0f, GetBValue(base) / 255.0f, a[0], a[1],
+                 a[2]) &&
+        RgbToRyb(GetRValue(top) / 255.0f, GetGValue(top) / 255.0f, GetBValue(top) / 255.0f, b[0], b[1],
+                 b[2])) {
         float rgb[3];
-        if (RybToRgb((a[0] + b[0]) * 0.5f, (a[1] + b[1]) * 0.5f, (a[2] + b[2]) * 0.5f, rgb[0], rgb[1], rgb[2])) {
+        if (RybToRgb((a[0] + b[0]) * 0.5f, (a[1] + b[1]) * 0.5f, (a[2] + b[2]) * 0.5f, rgb[0], rgb[1],
+                     rgb[2])) {
             int ch[3];
-            for (int c = 0; c < 3; ++c) ch[c] = std::clamp(int(rgb[c] * 255), 0, 255);
+            for (int c = 0; c < 3; ++c)
+                ch[c] = std::clamp(int(rgb[c] * 255), 0, 255);
             return MakeRgb(ch[0], ch[1], ch[2]);
         }
     }
@@ -174,7 +185,9 @@ void CPartIndex::Clear() {
 }
 
 namespace {
-inline uint32_t HashKey(int32_t key) { return uint32_t(key) * 2654435761u; }
+inline uint32_t HashKey(int32_t key) {
+    return uint32_t(key) * 2654435761u;
+}
 } // namespace
 
 int CPartIndex::Find(int32_t key) const {
@@ -195,7 +208,9 @@ CPartIndex::Span CPartIndex::Runs(int keyIndex) const {
     return span;
 }
 
-CPartIndex::Span CPartIndex::RunsOfKey(int32_t key) const { return Runs(Find(key)); }
+CPartIndex::Span CPartIndex::RunsOfKey(int32_t key) const {
+    return Runs(Find(key));
+}
 
 void CPartIndex::Build(const Dib& mask) {
     Clear();
@@ -230,7 +245,8 @@ void CPartIndex::Build(const Dib& mask) {
                 if (h8 != head || t4 != tail) break;
                 x += 4;
             }
-            while (x < w && p[3 * x] == b0 && p[3 * x + 1] == b1 && p[3 * x + 2] == b2) ++x;
+            while (x < w && p[3 * x] == b0 && p[3 * x + 1] == b1 && p[3 * x + 2] == b2)
+                ++x;
             const int32_t key = (int32_t(b0) << 16) | (int32_t(b1) << 8) | int32_t(b2);
             if (key != lastKey) {
                 auto [it, added] = lookup.try_emplace(key, int32_t(m_keys.size()));
@@ -251,19 +267,23 @@ void CPartIndex::Build(const Dib& mask) {
         ++m_offsets[runKey[i] + 1];
         m_pixels[runKey[i]] += runs[i].x1 - runs[i].x0;
     }
-    for (size_t k = 0; k < keyCount; ++k) m_offsets[k + 1] += m_offsets[k];
+    for (size_t k = 0; k < keyCount; ++k)
+        m_offsets[k + 1] += m_offsets[k];
     m_runs.resize(runs.size());
     std::vector<int64_t> fill(m_offsets.begin(), m_offsets.end() - 1);
-    for (size_t i = 0; i < runs.size(); ++i) m_runs[fill[runKey[i]]++] = runs[i];
+    for (size_t i = 0; i < runs.size(); ++i)
+        m_runs[fill[runKey[i]]++] = runs[i];
 
     size_t slotCount = 16;
-    while (slotCount < keyCount * 2) slotCount *= 2;
+    while (slotCount < keyCount * 2)
+        slotCount *= 2;
     m_slotKey.assign(slotCount, -1);
     m_slotIndex.assign(slotCount, -1);
     const uint32_t slotMask = uint32_t(slotCount - 1);
     for (size_t k = 0; k < keyCount; ++k) {
         uint32_t s = HashKey(m_keys[k]) & slotMask;
-        while (m_slotKey[s] >= 0) s = (s + 1) & slotMask;
+        while (m_slotKey[s] >= 0)
+            s = (s + 1) & slotMask;
         m_slotKey[s] = m_keys[k];
         m_slotIndex[s] = int32_t(k);
     }
@@ -372,7 +392,8 @@ bool CPaintCore::SetPictures(Dib photograph, Dib mask) {
 }
 
 bool CPaintCore::SaveEditMask(const QString& path) {
-    if (m_editMask.IsEmpty() || m_editMask.Width() != m_width || m_editMask.Height() != m_height) return false;
+    if (m_editMask.IsEmpty() || m_editMask.Width() != m_width || m_editMask.Height() != m_height)
+        return false;
     if (!WriteTiffMask(m_editMask, path)) return false;
     m_mask = m_editMask;
     return BuildIndex();
@@ -430,7 +451,8 @@ namespace {
 struct Thirds {
     uint8_t value[766];
     Thirds() {
-        for (int s = 0; s < 766; ++s) value[s] = uint8_t(s / 3);
+        for (int s = 0; s < 766; ++s)
+            value[s] = uint8_t(s / 3);
     }
 };
 const Thirds kThirds;
@@ -460,8 +482,7 @@ inline void Put(uint8_t* dst, uint32_t bgr) {
 
 // Writes the run's pixels from `value(src)`; all but the last with one 4-byte store
 // whose spare byte the next pixel overwrites.
-template <typename Value>
-inline void WriteRun(uint8_t* dst, const uint8_t* src, int n, Value value) {
+template <typename Value> inline void WriteRun(uint8_t* dst, const uint8_t* src, int n, Value value) {
     for (; n > 1; --n, src += 3, dst += 3) {
         const uint32_t v = value(src);
         std::memcpy(dst, &v, 4);
@@ -482,8 +503,10 @@ void CPaintCore::SetPartColor(int32_t key, int32_t color) {
 void CPaintCore::SetBrightness(int32_t offset, bool repaint, int32_t paintMode) {
     brightness = offset;
     if (!repaint) return;
-    if (paintMode == 2) PaintPartPattern();
-    else PaintPartColor();
+    if (paintMode == 2)
+        PaintPartPattern();
+    else
+        PaintPartColor();
 }
 
 void CPaintCore::PaintPartColor() {
@@ -502,7 +525,8 @@ void CPaintCore::PaintPartColor() {
     BuildLevelTable(PartMean(keyIndex), brightness, levels);
     // The pixel's bytes follow from B + G + R alone.
     uint32_t bySum[766];
-    for (int s = 0; s < 766; ++s) bySum[s] = Darken(paintColor, levels[kThirds.value[s]]);
+    for (int s = 0; s < 766; ++s)
+        bySum[s] = Darken(paintColor, levels[kThirds.value[s]]);
     // One thread: the pass is bound by memory, and more threads only fought over it.
     for (const CPartIndex::Run* run = span.begin; run != span.end; ++run) {
         const uint8_t* src = m_unpainted.Row(run->row) + 3 * run->x0;
@@ -579,8 +603,8 @@ void CPaintCore::PaintPartPattern() {
         for (const CPartIndex::Run* run = span.begin; run != span.end; ++run) {
             const uint32_t* tex = texRow.data() + (run->row % kTextureSize) * kTextureSize;
             int tx = run->x0 % kTextureSize;
-            WriteRun(m_image.Row(run->row) + 3 * run->x0, m_unpainted.Row(run->row) + 3 * run->x0, run->x1 - run->x0,
-                     [&](const uint8_t* p) {
+            WriteRun(m_image.Row(run->row) + 3 * run->x0, m_unpainted.Row(run->row) + 3 * run->x0,
+                     run->x1 - run->x0, [&](const uint8_t* p) {
                          const uint32_t v = lookup[tex[tx] + kThirds.value[p[0] + p[1] + p[2]]];
                          if (++tx == kTextureSize) tx = 0;
                          return v;
@@ -595,12 +619,12 @@ namespace {
 // Every share of the 3 x 3 sum but the left neighbour's, for bytes i0..i1 of a row
 // whose neighbours all exist. Nothing here depends on another byte's result, so
 // the compiler may do it sixteen bytes at a time (integers only: exact either way).
-[[gnu::optimize("tree-vectorize", "vect-cost-model=dynamic")]] void SmoothStatic(
-    const uint8_t* __restrict below, const uint8_t* __restrict row, const uint8_t* __restrict above,
-    uint16_t* __restrict out, int i0, int i1) {
+[[gnu::optimize("tree-vectorize", "vect-cost-model=dynamic")]] void
+SmoothStatic(const uint8_t* __restrict below, const uint8_t* __restrict row, const uint8_t* __restrict above,
+             uint16_t* __restrict out, int i0, int i1) {
     for (int i = i0; i < i1; ++i)
-        out[i] = uint16_t(below[i - 3] + 2 * below[i] + below[i + 3] + 4 * row[i] + 2 * row[i + 3] + above[i - 3] +
-                          2 * above[i] + above[i + 3]);
+        out[i] = uint16_t(below[i - 3] + 2 * below[i] + below[i + 3] + 4 * row[i] + 2 * row[i + 3] +
+                          above[i - 3] + 2 * above[i] + above[i + 3]);
 }
 
 // Smooths pixels x0..x1 of stored row y in place, left to right. `partial` holds at
@@ -628,7 +652,8 @@ void SmoothSpan(Dib& target, int y, int x0, int x1, uint16_t* partial) {
     };
     int x = x0;
     if (!below || !above) {
-        for (; x < x1; ++x) edgePixel(x);
+        for (; x < x1; ++x)
+            edgePixel(x);
         return;
     }
     if (x == 0) edgePixel(x++);
@@ -650,7 +675,8 @@ void SmoothSpan(Dib& target, int y, int x0, int x1, uint16_t* partial) {
         }
         x = innerEnd;
     }
-    for (; x < x1; ++x) edgePixel(x);
+    for (; x < x1; ++x)
+        edgePixel(x);
 }
 
 } // namespace
@@ -671,8 +697,12 @@ QString CPaintCore::TexturePath(int number) {
 }
 
 namespace {
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+uint32_t Le32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint16_t Le16(const uint8_t* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
 } // namespace
 
 bool CPaintCore::LoadTexture(const QString& path) {

@@ -3,8 +3,6 @@
 #include "app/aboutdlg.h"
 #include "app/maindlg_controls.h"
 #include "app/paintview.h"
-#include "ui/thumbnailtile.h"
-#include "ui/viewctrl.h"
 #include "output/shopinfodlg.h"
 #include "platform/openexternal.h"
 #include "platform/singleinstance.h"
@@ -12,6 +10,8 @@
 #include "ui/colorlistbox.h"
 #include "ui/elidedcombobox.h"
 #include "ui/imagebutton.h"
+#include "ui/thumbnailtile.h"
+#include "ui/viewctrl.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -35,49 +35,17 @@ using namespace fixture;
 
 namespace {
 // Every control that some view mode shows, and the menu commands that some mode enables.
-const int kModeControls[] = {IDC_BRIGHTNESS,
-                             IDC_DARK_PICTURE,
-                             IDC_LIGHT_PICTURE,
-                             IDC_RIGHT_PANEL,
-                             IDC_PALETTE_LABEL,
-                             IDC_RESTORE_PHOTO,
-                             IDC_UNDO,
-                             IDC_SAVE_PLAN,
-                             IDC_SEARCH,
-                             IDC_PAINT_VIEW,
-                             IDC_COLOR_LIST,
-                             IDC_PALETTE_LIST,
-                             IDC_PART_LIST,
-                             IDC_CAPTION_PART,
-                             IDC_CAPTION_COLOR,
-                             IDC_CAPTION_CARD,
-                             IDC_COMBINATIONS,
-                             IDC_COLOR_MAPS,
-                             IDC_COLOR_WASH,
-                             IDC_SAMPLE_STRIP,
-                             IDC_OWN_STRIP,
-                             IDC_CATEGORY_LIST,
-                             IDC_PRINT_VIEW,
-                             IDC_PRINT_FRAME,
-                             IDC_PRINT_SAVE,
-                             IDC_PRINT_PRINT,
-                             IDC_LAYOUT_IMAGE,
-                             IDC_LAYOUT_AFTER,
-                             IDC_LAYOUT_BEFORE,
-                             IDC_ELEMENTS,
-                             IDC_OWN_PICTURE,
-                             IDC_CAPTION_PROVIDER,
-                             IDC_CAPTION_CONTACT,
-                             IDC_LEFT_PANEL,
-                             IDC_BROWSE_SAMPLES,
-                             IDC_BROWSE_OWN,
-                             IDC_BASE_RADIO,
-                             IDC_TOP_RADIO,
-                             IDC_PATTERN_LIST,
-                             IDC_PATTERN_PICTURE,
-                             IDC_BASE_SWATCH,
-                             IDC_TOP_SWATCH,
-                             IDC_HELP_VIEW};
+const int kModeControls[] = {IDC_BRIGHTNESS,      IDC_DARK_PICTURE,  IDC_LIGHT_PICTURE,  IDC_RIGHT_PANEL,
+                             IDC_PALETTE_LABEL,   IDC_RESTORE_PHOTO, IDC_UNDO,           IDC_SAVE_PLAN,
+                             IDC_SEARCH,          IDC_PAINT_VIEW,    IDC_COLOR_LIST,     IDC_PALETTE_LIST,
+                             IDC_PART_LIST,       IDC_CAPTION_PART,  IDC_CAPTION_COLOR,  IDC_CAPTION_CARD,
+                             IDC_COMBINATIONS,    IDC_COLOR_MAPS,    IDC_COLOR_WASH,     IDC_SAMPLE_STRIP,
+                             IDC_OWN_STRIP,       IDC_CATEGORY_LIST, IDC_PRINT_VIEW,     IDC_PRINT_FRAME,
+                             IDC_PRINT_SAVE,      IDC_PRINT_PRINT,   IDC_LAYOUT_IMAGE,   IDC_LAYOUT_AFTER,
+                             IDC_LAYOUT_BEFORE,   IDC_ELEMENTS,      IDC_OWN_PICTURE,    IDC_CAPTION_PROVIDER,
+                             IDC_CAPTION_CONTACT, IDC_LEFT_PANEL,    IDC_BROWSE_SAMPLES, IDC_BROWSE_OWN,
+                             IDC_BASE_RADIO,      IDC_TOP_RADIO,     IDC_PATTERN_LIST,   IDC_PATTERN_PICTURE,
+                             IDC_BASE_SWATCH,     IDC_TOP_SWATCH,    IDC_HELP_VIEW};
 const int kModeMenu[] = {ID_SAVE_PLAN, ID_SAVE_PDF,      ID_SAVE_JPG,     ID_PREVIEW, ID_PRINT,
                          ID_UNDO,      ID_PAINT_PICTURE, ID_COLOR_SEARCH, ID_RENAME,  ID_DELETE};
 
@@ -139,8 +107,8 @@ TEST_F(MainWindowTest, EachViewModeShowsAndEnablesExactlyItsTable) {
          {ID_SAVE_PLAN, ID_UNDO, ID_COLOR_SEARCH, ID_SAVE_PDF, ID_SAVE_JPG, ID_PREVIEW, ID_PRINT},
          false},
         {3,
-         {IDC_PRINT_VIEW, IDC_PRINT_FRAME, IDC_PRINT_SAVE, IDC_PRINT_PRINT, IDC_LAYOUT_IMAGE, IDC_LAYOUT_AFTER,
-          IDC_LAYOUT_BEFORE},
+         {IDC_PRINT_VIEW, IDC_PRINT_FRAME, IDC_PRINT_SAVE, IDC_PRINT_PRINT, IDC_LAYOUT_IMAGE,
+          IDC_LAYOUT_AFTER, IDC_LAYOUT_BEFORE},
          {ID_PAINT_PICTURE, ID_SAVE_PDF, ID_SAVE_JPG},
          false},
         {4, {IDC_HELP_VIEW}, {}, false},

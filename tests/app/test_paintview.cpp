@@ -38,7 +38,8 @@ public:
 Dib Photo(int w, int h) {
     Dib d(w, h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) d.SetPixelAt(x, y, MakeRgb(100 + x % 100, 120, 140 + y % 100));
+        for (int x = 0; x < w; ++x)
+            d.SetPixelAt(x, y, MakeRgb(100 + x % 100, 120, 140 + y % 100));
     return d;
 }
 
@@ -46,7 +47,8 @@ Dib Photo(int w, int h) {
 Dib Mask(int w, int h) {
     Dib d(w, h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) d.SetPixelAt(x, y, x < w / 2 ? kWall : kRoof);
+        for (int x = 0; x < w; ++x)
+            d.SetPixelAt(x, y, x < w / 2 ? kWall : kRoof);
     d.SetPixelAt(0, 0, kWhite);
     d.SetPixelAt(w - 1, h - 1, 0x020101);
     return d;
@@ -75,8 +77,8 @@ struct Fixture {
         QMouseEvent press(QEvent::MouseButtonPress, at, view->viewport()->mapToGlobal(at), button, button,
                           Qt::NoModifier);
         QApplication::sendEvent(view->viewport(), &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, view->viewport()->mapToGlobal(at), button, Qt::NoButton,
-                            Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, view->viewport()->mapToGlobal(at), button,
+                            Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(view->viewport(), &release);
     }
 };
@@ -121,7 +123,7 @@ TEST(PaintView, ClickPicksThePartUnderThePointer) {
 
     struct Case {
         const char* what;
-        QPoint image;   // picture point clicked
+        QPoint image; // picture point clicked
         bool sends;
         int32_t key;
     };
@@ -203,7 +205,8 @@ TEST(PaintView, ZoomMenu) {
     ASSERT_EQ(f.view->LoadImage(path, 1, 1), 1);
     auto actionsOf = [](QMenu* menu) {
         QStringList texts;
-        for (QAction* a : menu->actions()) texts << a->text();
+        for (QAction* a : menu->actions())
+            texts << a->text();
         return texts;
     };
 
@@ -211,8 +214,8 @@ TEST(PaintView, ZoomMenu) {
     EXPECT_EQ(actionsOf(menu.get()), (QStringList{"Zoom", "Size to content"})) << "at 100 % no Zoom 100%";
     QMenu* zoom = menu->actions()[0]->menu();
     ASSERT_TRUE(zoom);
-    EXPECT_EQ(actionsOf(zoom), (QStringList{"10%", "25%", "50%", "100%", "200%", "300%", "400%", "500%", "600%",
-                                            "700%", "800%", "900%", "1000%"}));
+    EXPECT_EQ(actionsOf(zoom), (QStringList{"10%", "25%", "50%", "100%", "200%", "300%", "400%", "500%",
+                                            "600%", "700%", "800%", "900%", "1000%"}));
     EXPECT_TRUE(zoom->actions()[3]->isChecked());
     EXPECT_EQ(zoom->actions()[0]->data().toInt(), 26790);
     EXPECT_EQ(zoom->actions()[12]->data().toInt(), 26802);
@@ -286,7 +289,8 @@ TEST(PaintView, PaintingThroughTheViewAndSaving) {
     ASSERT_TRUE(DecodeJpegFile(f.folder.File(QStringLiteral("out.jpg")), decoded).ok);
     EXPECT_EQ(decoded.Width(), 40);
     ASSERT_EQ(f.view->SaveImage(f.folder.File(QStringLiteral("out.png"))), 1);
-    EXPECT_TRUE(DecodeJpegFile(f.folder.File(QStringLiteral("out.png.jpg")), decoded).ok) << "JPEG with .jpg added";
+    EXPECT_TRUE(DecodeJpegFile(f.folder.File(QStringLiteral("out.png.jpg")), decoded).ok)
+        << "JPEG with .jpg added";
 
     CPaintView empty;
     EXPECT_EQ(empty.SaveImage(f.folder.File(QStringLiteral("none.bmp"))), 0);
@@ -297,7 +301,8 @@ TEST(PaintView, PatternsAndTheShiftKey) {
     // A texture in the program folder: columns alternate white and black.
     Dib texture(100, 100);
     for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 100; ++x) texture.SetPixelAt(x, y, x % 2 ? 0 : 0xFFFFFF);
+        for (int x = 0; x < 100; ++x)
+            texture.SetPixelAt(x, y, x % 2 ? 0 : 0xFFFFFF);
     f.folder.Write(QStringLiteral("Help/kuvio3.bmp"), texture.ToBmp());
     const QString path = f.Add(QStringLiteral("house"), Photo(40, 30), Mask(40, 30));
     ASSERT_EQ(f.view->LoadImage(path, 1, 1), 1);
@@ -324,7 +329,8 @@ TEST(ZoomViewer, SmallZoomsAverageInsteadOfSkippingPixels) {
     // four columns and must show their mean, 64, not whichever column a sample hit.
     Dib stripes(400, 300);
     for (int y = 0; y < 300; ++y)
-        for (int x = 0; x < 400; ++x) stripes.SetPixelAt(x, y, x % 4 == 3 ? 0xFFFFFF : 0);
+        for (int x = 0; x < 400; ++x)
+            stripes.SetPixelAt(x, y, x % 4 == 3 ? 0xFFFFFF : 0);
     ZoomViewer viewer;
     viewer.resize(400, 300);
     viewer.SetImage(stripes);

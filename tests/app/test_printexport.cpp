@@ -378,33 +378,79 @@ TEST_F(PrintExportTest, AnExportNeverReplacesTheProgramsFilesAndAsksOnceForOther
     struct Case {
         const char* what;
         QString answer, filter;
-        int reply;                // the answer to a question
-        const char* box;          // the message's key, null: none
-        QStringList named;        // the files the message names
-        QStringList kept;         // files that keep their bytes
-        QStringList notWritten;   // files that must not appear
-        QStringList written;      // files written
+        int reply;              // the answer to a question
+        const char* box;        // the message's key, null: none
+        QStringList named;      // the files the message names
+        QStringList kept;       // files that keep their bytes
+        QStringList notWritten; // files that must not appear
+        QStringList written;    // files written
     };
     const QString html = QStringLiteral("HTML File, (*.htm)");
     const Case cases[] = {
-        {"the page's picture would replace a sample", samples + QStringLiteral("/Wood_House.htm"), html, IDYES,
-         "IDS_EXPORT_REFUSED", {samples + QStringLiteral("/wood_house.jpg")},
-         {samples + QStringLiteral("/wood_house.jpg")}, {samples + QStringLiteral("/wood_house.htm")}, {}},
-        {"the open photograph", samples + QStringLiteral("/h1.bmp"), QStringLiteral("BMP File (*.bmp)"), IDYES,
-         "IDS_EXPORT_REFUSED", {samples + QStringLiteral("/h1.bmp")}, {}, {}, {}},
-        {"a mask of the program's samples", samples + QStringLiteral("/h2.msk"), QStringLiteral("JPG File, (*.jpg)"),
-         IDYES, nullptr, {}, {samples + QStringLiteral("/h2.msk")}, {}, {samples + QStringLiteral("/h2.msk.jpg")}},
-        {"existing files, No", out + QStringLiteral("/page.htm"), html, IDNO, "IDS_EXPORT_REPLACE",
+        {"the page's picture would replace a sample",
+         samples + QStringLiteral("/Wood_House.htm"),
+         html,
+         IDYES,
+         "IDS_EXPORT_REFUSED",
+         {samples + QStringLiteral("/wood_house.jpg")},
+         {samples + QStringLiteral("/wood_house.jpg")},
+         {samples + QStringLiteral("/wood_house.htm")},
+         {}},
+        {"the open photograph",
+         samples + QStringLiteral("/h1.bmp"),
+         QStringLiteral("BMP File (*.bmp)"),
+         IDYES,
+         "IDS_EXPORT_REFUSED",
+         {samples + QStringLiteral("/h1.bmp")},
+         {},
+         {},
+         {}},
+        {"a mask of the program's samples",
+         samples + QStringLiteral("/h2.msk"),
+         QStringLiteral("JPG File, (*.jpg)"),
+         IDYES,
+         nullptr,
+         {},
+         {samples + QStringLiteral("/h2.msk")},
+         {},
+         {samples + QStringLiteral("/h2.msk.jpg")}},
+        {"existing files, No",
+         out + QStringLiteral("/page.htm"),
+         html,
+         IDNO,
+         "IDS_EXPORT_REPLACE",
          {out + QStringLiteral("/page.htm"), out + QStringLiteral("/kestora_logo.jpg")},
          {out + QStringLiteral("/page.htm"), out + QStringLiteral("/kestora_logo.jpg")},
-         {out + QStringLiteral("/page.jpg")}, {}},
-        {"existing files, Yes", out + QStringLiteral("/page.htm"), html, IDYES, "IDS_EXPORT_REPLACE",
-         {out + QStringLiteral("/page.htm"), out + QStringLiteral("/kestora_logo.jpg")}, {}, {},
-         {out + QStringLiteral("/page.htm"), out + QStringLiteral("/page.jpg"), out + QStringLiteral("/kestora_logo.jpg")}},
-        {"a photograph over an old one, Yes", out + QStringLiteral("/photo.jpg"), QStringLiteral("JPG File, (*.jpg)"),
-         IDYES, "IDS_EXPORT_REPLACE", {out + QStringLiteral("/photo.jpg")}, {}, {}, {out + QStringLiteral("/photo.jpg")}},
-        {"a new file: no question", out + QStringLiteral("/new.pdf"), QStringLiteral("PDF File, (*.pdf)"), IDNO,
-         nullptr, {}, {}, {}, {out + QStringLiteral("/new.pdf")}},
+         {out + QStringLiteral("/page.jpg")},
+         {}},
+        {"existing files, Yes",
+         out + QStringLiteral("/page.htm"),
+         html,
+         IDYES,
+         "IDS_EXPORT_REPLACE",
+         {out + QStringLiteral("/page.htm"), out + QStringLiteral("/kestora_logo.jpg")},
+         {},
+         {},
+         {out + QStringLiteral("/page.htm"), out + QStringLiteral("/page.jpg"),
+          out + QStringLiteral("/kestora_logo.jpg")}},
+        {"a photograph over an old one, Yes",
+         out + QStringLiteral("/photo.jpg"),
+         QStringLiteral("JPG File, (*.jpg)"),
+         IDYES,
+         "IDS_EXPORT_REPLACE",
+         {out + QStringLiteral("/photo.jpg")},
+         {},
+         {},
+         {out + QStringLiteral("/photo.jpg")}},
+        {"a new file: no question",
+         out + QStringLiteral("/new.pdf"),
+         QStringLiteral("PDF File, (*.pdf)"),
+         IDNO,
+         nullptr,
+         {},
+         {},
+         {},
+         {out + QStringLiteral("/new.pdf")}},
     };
     dlg->OnCommand(IDC_PRINT);
     for (const Case& c : cases) {

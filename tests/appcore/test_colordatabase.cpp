@@ -1,8 +1,8 @@
 #include "app/core/colordatabase.h"
-#include "platform/stringtable.h"
 #include "platform/openexternal.h"
 #include "platform/resources.h"
 #include "platform/settings.h"
+#include "platform/stringtable.h"
 #include "tests/common/testutil.h"
 
 #include <QDir>

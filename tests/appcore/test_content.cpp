@@ -4,9 +4,9 @@
 // exactly the English keys; the help pages and logos the program opens exist for
 // every language.
 #include "app/core/maskio.h"
-#include "platform/xmlutil.h"
 #include "platform/dib.h"
 #include "platform/jpeg.h"
+#include "platform/xmlutil.h"
 
 #include <QDir>
 #include <QFile>

@@ -226,7 +226,8 @@ TEST(MaskLimits, RunLengthBmpWhoseRunsCannotPaintItsSizeIsRefused) {
     ScopedProgramFolder folder;
     // 64 bytes, a run of two pixels and the end: Qt made a 10000 x 10000 picture of it
     // (700 MB, seconds), as a mask and as a BMP photograph alike.
-    folder.Write(QStringLiteral("hostile.msk"), MaskOfRegression("mask_bmp", "rle8-claims-10000x10000-in-64-bytes.msk"));
+    folder.Write(QStringLiteral("hostile.msk"),
+                 MaskOfRegression("mask_bmp", "rle8-claims-10000x10000-in-64-bytes.msk"));
     ASSERT_EQ(ReadAll(folder.File(QStringLiteral("hostile.msk"))).size(), 64);
     folder.Write(QStringLiteral("hostile.bmp"), ReadAll(folder.File(QStringLiteral("hostile.msk"))));
     Dib d;
@@ -265,7 +266,8 @@ TEST(MaskLimits, RunLengthBmpWhoseRunsCannotPaintItsSizeIsRefused) {
         EXPECT_TRUE(photo == mask);
     }
     // The same size claimed by runs that paint far less than it.
-    folder.Write(QStringLiteral("sparse.msk"), RleBmp(400, 300, 8, 4, QByteArray("\x04\x01\x00\x00\x00\x01", 6)));
+    folder.Write(QStringLiteral("sparse.msk"),
+                 RleBmp(400, 300, 8, 4, QByteArray("\x04\x01\x00\x00\x00\x01", 6)));
     EXPECT_EQ(ReadBmpMask(d, folder.File(QStringLiteral("sparse.msk"))), 0);
 }
 

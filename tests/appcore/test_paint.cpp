@@ -13,9 +13,12 @@ constexpr int32_t kWall = MakeRgb(255, 0, 0);
 constexpr int32_t kDoor = MakeRgb(0, 0, 255);
 
 // Sets pixel (x, y from the top) of a picture to grey `v`.
-void SetGrey(Dib& d, int x, int y, int v) { d.SetPixelAt(x, y, MakeRgb(v, v, v)); }
+void SetGrey(Dib& d, int x, int y, int v) {
+    d.SetPixelAt(x, y, MakeRgb(v, v, v));
+}
 
-// A photograph of `w` x `h` grey pixels with a mask whose key per pixel comes from `keys` (row-major, top first).
+// A photograph of `w` x `h` grey pixels with a mask whose key per pixel comes from `keys` (row-major, top
+// first).
 CPaintCore MakeCore(int w, int h, const std::vector<int>& greys, const std::vector<int32_t>& keys) {
     Dib photo(w, h), mask(w, h);
     for (int y = 0; y < h; ++y)
@@ -46,7 +49,7 @@ TEST(BrightnessOffset, HandNumbers) {
 TEST(PaintPartColor, HandNumbers) {
     struct Case {
         const char* what;
-        std::vector<int> greys;     // part pixels (2 x 1 picture, both in the part)
+        std::vector<int> greys; // part pixels (2 x 1 picture, both in the part)
         int32_t color;
         int offset;                 // brightness to paint with; kOwn = the colour's own offset
         std::vector<int32_t> first; // expected R, G, B of the first pixel
@@ -64,7 +67,8 @@ TEST(PaintPartColor, HandNumbers) {
         {"a colour on grey 150", {150, 150}, MakeRgb(200, 100, 50), kOwn, {150, 50, 0}, {150, 50, 0}},
         // Mean 150 is not lifted; shading stays: V = 100 -> W = trunc(140 - 0.392) = 139, V = 200 -> 239.
         {"shading kept", {100, 200}, kWhite, kOwn, {139, 139, 139}, {239, 239, 239}},
-        // Mean 50: t = 100 lifts both, V = 130 and 170: W = trunc(170 - 0.509) = 169, trunc(210 - 0.667) = 209.
+        // Mean 50: t = 100 lifts both, V = 130 and 170: W = trunc(170 - 0.509) = 169, trunc(210 - 0.667) =
+        // 209.
         {"dark part lifted", {30, 70}, kWhite, kOwn, {169, 169, 169}, {209, 209, 209}},
         // Offset 130 pushes W past 255: clamped, the colour itself shows.
         {"clamped at 255", {200, 200}, MakeRgb(10, 20, 30), 130, {10, 20, 30}, {10, 20, 30}},
@@ -90,8 +94,8 @@ TEST(PaintPartColor, HandNumbers) {
 
 TEST(PaintPartColor, RestoreIsExactAndRepaintDoesNotAccumulate) {
     CPaintCore core = MakeCore(5, 3, {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150},
-                               {kWall, kWall, kDoor, kWall, kWhite, kDoor, kWall, kWall, kWall, kWhite, kWall, kWall,
-                                kDoor, kDoor, kWall});
+                               {kWall, kWall, kDoor, kWall, kWhite, kDoor, kWall, kWall, kWall, kWhite, kWall,
+                                kWall, kDoor, kDoor, kWall});
     const Dib original = core.Image();
     core.SetPartColor(kWall, MakeRgb(40, 160, 90));
     const Dib once = core.Image();
@@ -168,7 +172,8 @@ namespace {
 Dib StripedTexture() {
     Dib t(kTextureSize, kTextureSize);
     for (int y = 0; y < kTextureSize; ++y)
-        for (int x = 0; x < kTextureSize; ++x) SetGrey(t, x, y, x % 2 ? 0 : 255);
+        for (int x = 0; x < kTextureSize; ++x)
+            SetGrey(t, x, y, x % 2 ? 0 : 255);
     return t;
 }
 } // namespace
@@ -245,7 +250,8 @@ TEST(ColourModel, RepresentativeColours) {
         // R = 1, G = 1 - 0.75 / 2 = 0.625, B = 0.5 / 2 = 0.25: (255, 159, 63).
         {"red with yellow", MakeRgb(255, 0, 0), MakeRgb(255, 255, 0), MakeRgb(255, 159, 63)},
         // Pure blue lies in no tetrahedron; its nearest corner is the cube's blue (0,0,1). The middle
-        // (0.5,0,0.5): R = (0.5815 + 0.75) / 2 = 0.66575, G = 0.6865 / 2 = 0.34325, B = (0.8 + 0.25) / 2 = 0.525.
+        // (0.5,0,0.5): R = (0.5815 + 0.75) / 2 = 0.66575, G = 0.6865 / 2 = 0.34325, B = (0.8 + 0.25) / 2 =
+        // 0.525.
         {"red with blue", MakeRgb(255, 0, 0), MakeRgb(0, 0, 255), MakeRgb(169, 87, 133)},
         // Both black: nearest corner black (1,1,1) twice. In single precision 1 + (0.2f - 1) x 1 is
         // 0.19999999 (0.2f - 1 rounds to -0.80000001), so red is trunc(50.999997) = 50, not 51.
@@ -259,9 +265,10 @@ TEST(ColourModel, RepresentativeColours) {
 }
 
 TEST(ColourModel, CornersGoThereAndBack) {
-    const float rgb[8][3] = {{1, 1, 1}, {1, 0, 0}, {0.5f, 0, 0.5f}, {0.163f, 0.373f, 0.6f},
+    const float rgb[8][3] = {{1, 1, 1}, {1, 0, 0},    {0.5f, 0, 0.5f},  {0.163f, 0.373f, 0.6f},
                              {1, 1, 0}, {1, 0.5f, 0}, {0, 0.66f, 0.2f}, {0.2f, 0.094f, 0}};
-    const float ryb[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}, {0, 1, 0}, {1, 1, 0}, {0, 1, 1}, {1, 1, 1}};
+    const float ryb[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1},
+                             {0, 1, 0}, {1, 1, 0}, {0, 1, 1}, {1, 1, 1}};
     for (int k = 0; k < 8; ++k) {
         SCOPED_TRACE(k);
         float r, g, b;
@@ -316,7 +323,8 @@ TEST(PartIndex, RunsAndFirstOccurrenceOrder) {
 
     CPaintCore core;
     core.SetPictures(Dib(5, 2, 128), mask);
-    EXPECT_EQ(core.ScanMaskKeys(), (std::vector<int32_t>{kDoor, kWall})) << "white and editor colours skipped";
+    EXPECT_EQ(core.ScanMaskKeys(), (std::vector<int32_t>{kDoor, kWall}))
+        << "white and editor colours skipped";
     EXPECT_EQ(core.GetMaskKeyAt(2, 0), editor);
     EXPECT_EQ(core.GetMaskKeyAt(4, 1), kDoor);
     EXPECT_EQ(core.GetMaskKeyAt(5, 1), -1);

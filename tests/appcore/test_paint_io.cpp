@@ -21,7 +21,8 @@ constexpr int32_t kWhite = 0xFFFFFF;
 Dib Photo(int w, int h) {
     Dib d(w, h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) d.SetPixelAt(x, y, MakeRgb(40 + 10 * x, 60 + 20 * y, 90));
+        for (int x = 0; x < w; ++x)
+            d.SetPixelAt(x, y, MakeRgb(40 + 10 * x, 60 + 20 * y, 90));
     return d;
 }
 
@@ -29,7 +30,8 @@ Dib Photo(int w, int h) {
 Dib Mask(int w, int h) {
     Dib d(w, h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) d.SetPixelAt(x, y, x < w / 2 ? kWall : kRoof);
+        for (int x = 0; x < w; ++x)
+            d.SetPixelAt(x, y, x < w / 2 ? kWall : kRoof);
     d.SetPixelAt(0, 0, kWhite);
     return d;
 }
@@ -45,7 +47,10 @@ void WriteJpeg(const ScopedProgramFolder& folder, const QString& name, const Dib
 QByteArray HandTiff(int dataBytes) {
     QByteArray b("II*\0", 4);
     auto u16 = [&b](int v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
-    auto u32 = [&b, &u16](int v) { u16(v & 0xFFFF); u16((v >> 16) & 0xFFFF); };
+    auto u32 = [&b, &u16](int v) {
+        u16(v & 0xFFFF);
+        u16((v >> 16) & 0xFFFF);
+    };
     u32(8);
     const int entries = 9, extra = 8 + 2 + entries * 12 + 4, data = extra + 6;
     u16(entries);
@@ -60,24 +65,27 @@ QByteArray HandTiff(int dataBytes) {
             u32(value);
         }
     };
-    entry(256, 3, 1, 4);      // width
-    entry(257, 3, 1, 2);      // height
-    entry(258, 3, 3, extra);  // bits per sample: 8, 8, 8 after the directory
-    entry(259, 3, 1, 1);      // no compression
-    entry(262, 3, 1, 2);      // RGB
-    entry(273, 4, 1, data);   // strip offset
-    entry(277, 3, 1, 3);      // samples per pixel
-    entry(278, 3, 1, 2);      // rows per strip
-    entry(279, 4, 1, 24);     // strip byte count
+    entry(256, 3, 1, 4);     // width
+    entry(257, 3, 1, 2);     // height
+    entry(258, 3, 3, extra); // bits per sample: 8, 8, 8 after the directory
+    entry(259, 3, 1, 1);     // no compression
+    entry(262, 3, 1, 2);     // RGB
+    entry(273, 4, 1, data);  // strip offset
+    entry(277, 3, 1, 3);     // samples per pixel
+    entry(278, 3, 1, 2);     // rows per strip
+    entry(279, 4, 1, 24);    // strip byte count
     u32(0);
     u16(8);
     u16(8);
     u16(8);
-    for (int i = 0; i < dataBytes; ++i) b.append(char(i * 10));
+    for (int i = 0; i < dataBytes; ++i)
+        b.append(char(i * 10));
     return b;
 }
 
-QString MaskNotice(const QString& maskPath) { return QStringLiteral("IDS_MASK_NOT_FOUND\n") + maskPath; }
+QString MaskNotice(const QString& maskPath) {
+    return QStringLiteral("IDS_MASK_NOT_FOUND\n") + maskPath;
+}
 } // namespace
 
 TEST(MaskIo, TiffRoundTripKeepsEveryKey) {
@@ -287,15 +295,19 @@ TEST(LoadImage, MissingWrongSizedOrDamagedMasksLeaveNoMask) {
         const char* photo;
         const char* notedMask;
     };
-    const Case cases[] = {{"none.jpg", "none.msk"}, {"small.jpg", "small.ms2"}, {"cut.jpg", "cut.ms2"},
-                          {"short.jpg", "short.ms2"}, {"narrow.jpg", "narrow.msk"}};
+    const Case cases[] = {{"none.jpg", "none.msk"},
+                          {"small.jpg", "small.ms2"},
+                          {"cut.jpg", "cut.ms2"},
+                          {"short.jpg", "short.ms2"},
+                          {"narrow.jpg", "narrow.msk"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.photo);
         CPaintCore core;
         ASSERT_EQ(core.LoadImage(folder.File(QStringLiteral("good.jpg")), true), 1);
         ASSERT_FALSE(core.Mask().IsEmpty());
         report.notices.clear();
-        ASSERT_EQ(core.LoadImage(folder.File(QString::fromLatin1(c.photo)), true), 1) << "the photograph still loads";
+        ASSERT_EQ(core.LoadImage(folder.File(QString::fromLatin1(c.photo)), true), 1)
+            << "the photograph still loads";
         EXPECT_TRUE(core.Mask().IsEmpty()) << "never the previous photograph's mask";
         EXPECT_TRUE(core.ScanMaskKeys().empty());
         EXPECT_EQ(core.GetMaskKeyAt(1, 1), 0);
@@ -336,7 +348,8 @@ TEST(LoadImage, PhotographsThatCannotBeUsedSayWhyAndTheRestArePainted) {
     banded.width = 64;
     banded.height = 96;
     const QByteArray whole = MakeJpeg(banded, [](int y, uint8_t* row) {
-        for (int i = 0; i < 64 * 3; ++i) row[i] = uint8_t((y / 8) * 19 + (i * 29) % 13);
+        for (int i = 0; i < 64 * 3; ++i)
+            row[i] = uint8_t((y / 8) * 19 + (i * 29) % 13);
     });
     folder.Write(QStringLiteral("cut.jpg"), whole.left(whole.size() * 2 / 3));
     ASSERT_TRUE(WriteTiffMask(Mask(64, 96), folder.File(QStringLiteral("cut.ms2"))));
@@ -357,10 +370,8 @@ TEST(LoadImage, PhotographsThatCannotBeUsedSayWhyAndTheRestArePainted) {
         const char* notice; // the reason's key, or none
         int width;
     } cases[] = {
-        {"cut.jpg", 1, "IDS_PHOTO_INCOMPLETE", 64},
-        {"cmyk.jpg", 1, nullptr, 16},
-        {"huge.jpg", 0, "IDS_PHOTO_TOO_LARGE", 6},
-        {"broken.jpg", 0, "IDS_PHOTO_DAMAGED", 6},
+        {"cut.jpg", 1, "IDS_PHOTO_INCOMPLETE", 64}, {"cmyk.jpg", 1, nullptr, 16},
+        {"huge.jpg", 0, "IDS_PHOTO_TOO_LARGE", 6},  {"broken.jpg", 0, "IDS_PHOTO_DAMAGED", 6},
         {"broken.bmp", 0, "IDS_PHOTO_DAMAGED", 6},
     };
     for (const Case& c : cases) {
@@ -374,7 +385,8 @@ TEST(LoadImage, PhotographsThatCannotBeUsedSayWhyAndTheRestArePainted) {
         if (!c.notice) {
             EXPECT_TRUE(report.notices.isEmpty()) << report.notices.join(',').toStdString();
         } else {
-            const QString prefix = QString::fromLatin1(c.photo).endsWith(".jpg") ? QStringLiteral("JpgOpen: ") : QString();
+            const QString prefix =
+                QString::fromLatin1(c.photo).endsWith(".jpg") ? QStringLiteral("JpgOpen: ") : QString();
             EXPECT_EQ(report.notices, QStringList{prefix + QString::fromLatin1(c.notice)});
         }
         if (c.loaded) {
@@ -421,7 +433,9 @@ TEST(LoadImage, BmpPhotographsAndLoadingWithoutMask) {
 }
 
 namespace {
-QByteArray TextureBmp(int w, int h, uint8_t value) { return Dib(w, h, value).ToBmp(); }
+QByteArray TextureBmp(int w, int h, uint8_t value) {
+    return Dib(w, h, value).ToBmp();
+}
 } // namespace
 
 TEST(Textures, OnlyHundredByHundredTwentyFourBitBmpsAreTaken) {
@@ -482,7 +496,8 @@ TEST(Textures, ShippedTexturesAreValidAndTileWithoutSeams) {
                 const int right = t.Row(y)[3 * ((x + 1) % kTextureSize)];
                 const int up = t.Row((y + 1) % kTextureSize)[3 * x];
                 const double d = std::abs(right - p[0]) + std::abs(up - p[0]);
-                if (x == kTextureSize - 1 || y == kTextureSize - 1) seam += d;
+                if (x == kTextureSize - 1 || y == kTextureSize - 1)
+                    seam += d;
                 else {
                     inner += d;
                     ++innerCount;

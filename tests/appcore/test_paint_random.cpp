@@ -29,17 +29,22 @@ Scene RandomScene(std::mt19937& rng) {
         for (int x = 0; x < w; ++x) {
             uint8_t* p = s.photo.TopRow(y) + 3 * x;
             for (int c = 0; c < 3; ++c) {
-                int v = style == 0 ? byte(rng) : style == 1 ? base : style == 2 ? byte(rng) / 8 : (x * 7 + y * 5 + c * 40) % 256;
+                int v = style == 0   ? byte(rng)
+                        : style == 1 ? base
+                        : style == 2 ? byte(rng) / 8
+                                     : (x * 7 + y * 5 + c * 40) % 256;
                 p[c] = uint8_t(v);
             }
         }
     const int keyCount = 1 + int(rng() % 4);
     s.keys = {0xFFFFFF};
-    for (int k = 0; k < keyCount; ++k) s.keys.push_back(int32_t(rng() & 0xFFFFFF));
+    for (int k = 0; k < keyCount; ++k)
+        s.keys.push_back(int32_t(rng() & 0xFFFFFF));
     // Blocks with some stray pixels, like the edges of a real mask.
     const int block = 1 + int(rng() % 9);
     std::vector<int32_t> cells(size_t((w / block + 1) * (h / block + 1)));
-    for (auto& c : cells) c = s.keys[rng() % s.keys.size()];
+    for (auto& c : cells)
+        c = s.keys[rng() % s.keys.size()];
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             int32_t key = cells[size_t((y / block) * (w / block + 1) + x / block)];
@@ -59,10 +64,14 @@ Scene RandomScene(std::mt19937& rng) {
 
 int32_t RandomColor(std::mt19937& rng) {
     switch (rng() % 6) {
-    case 0: return -1;
-    case 1: return 0;
-    case 2: return 0xFFFFFF;
-    default: return int32_t(rng() & 0xFFFFFF);
+    case 0:
+        return -1;
+    case 1:
+        return 0;
+    case 2:
+        return 0xFFFFFF;
+    default:
+        return int32_t(rng() & 0xFFFFFF);
     }
 }
 } // namespace
@@ -88,8 +97,8 @@ TEST(PaintRandom, FastPainterMatchesTheReferenceByteForByte) {
             // Mostly keys of the mask, sometimes one that occurs nowhere.
             const int32_t key = rng() % 8 == 0 ? int32_t(rng() & 0xFFFFFF) : s.keys[rng() % s.keys.size()];
             const int op = int(rng() % 4);
-            SCOPED_TRACE(testing::Message() << "round " << round << " step " << step << " op " << op << " key "
-                                            << key);
+            SCOPED_TRACE(testing::Message()
+                         << "round " << round << " step " << step << " op " << op << " key " << key);
             if (op == 0) {
                 const int32_t color = RandomColor(rng);
                 core.SetPartColor(key, color);
@@ -109,8 +118,10 @@ TEST(PaintRandom, FastPainterMatchesTheReferenceByteForByte) {
                 ref.shiftDown = shift;
                 core.SetBrightness(offset, true, mode);
                 ref.brightness = offset;
-                if (mode == 2) ref.PaintPartPattern();
-                else ref.PaintPartColor();
+                if (mode == 2)
+                    ref.PaintPartPattern();
+                else
+                    ref.PaintPartColor();
             }
             ASSERT_EQ(core.paintColor, ref.paintColor);
             ASSERT_EQ(core.brightness, ref.brightness);
@@ -151,7 +162,8 @@ TEST(PaintRandom, LargePartsWithManyRunsGiveTheSameBytes) {
             const bool wall = (x + int(30 * std::sin(y / 20.0))) % 400 < 300 && rng() % 50 != 0;
             mask.SetPixelAt(x, y, wall ? 0x0000FF : (y < h / 3 ? 0x00FF00 : 0xFFFFFF));
         }
-    for (int i = 0; i < kTextureSize * kTextureSize; ++i) texture.Bits()[3 * i] = uint8_t(40 + rng() % 200);
+    for (int i = 0; i < kTextureSize * kTextureSize; ++i)
+        texture.Bits()[3 * i] = uint8_t(40 + rng() % 200);
     CPaintCore core;
     ASSERT_TRUE(core.SetPictures(photo, mask));
     ASSERT_TRUE(core.SetTexture(texture));
@@ -169,7 +181,8 @@ TEST(PaintRandom, LargePartsWithManyRunsGiveTheSameBytes) {
     ref.brightness = 90;
     ref.PaintPartColor();
     ASSERT_TRUE(core.Image() == ref.image);
-    ASSERT_EQ(core.SetPartPattern(0x0000FF, 0x204060, 0xE0F0FF, 99), ref.SetPartPattern(0x0000FF, 0x204060, 0xE0F0FF));
+    ASSERT_EQ(core.SetPartPattern(0x0000FF, 0x204060, 0xE0F0FF, 99),
+              ref.SetPartPattern(0x0000FF, 0x204060, 0xE0F0FF));
     ASSERT_TRUE(core.Image() == ref.image);
     core.SetPartColor(0x0000FF, -1);
     ref.SetPartColor(0x0000FF, -1);

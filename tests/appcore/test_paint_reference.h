@@ -34,7 +34,8 @@ struct ReferencePainter {
         for (int y = 0; y < height(); ++y) {
             for (int x = 0; x < width(); ++x, i += 3)
                 if (KeyAt(mk + i) == partKey)
-                    for (int c = 0; c < 3; ++c) img[i + c] = un[i + c];
+                    for (int c = 0; c < 3; ++c)
+                        img[i + c] = un[i + c];
             i += rowPadding();
         }
     }
@@ -105,8 +106,8 @@ struct ReferencePainter {
     void PaintPartPattern() {
         const int b1 = (baseColor >> 16) & 0xFF, g1 = (baseColor >> 8) & 0xFF, r1 = baseColor & 0xFF;
         const int b2 = (topColor >> 16) & 0xFF, g2 = (topColor >> 8) & 0xFF, r2 = topColor & 0xFF;
-        const double e = (std::abs(b1 - b2) / 255.0 + std::abs(g1 - g2) / 255.0 + std::abs(r1 - r2) / 255.0) * 100 *
-                             (1.0 / 3) +
+        const double e = (std::abs(b1 - b2) / 255.0 + std::abs(g1 - g2) / 255.0 + std::abs(r1 - r2) / 255.0) *
+                             100 * (1.0 / 3) +
                          10;
         if (paintColor == -1) {
             Restore();
@@ -152,7 +153,8 @@ struct ReferencePainter {
                         for (int dx = -1; dx <= 1; ++dx) {
                             const int nx = x + dx, ny = y + dy;
                             int v = bits[i + c];
-                            if (nx >= 0 && nx < w && ny >= 0 && ny < hgt) v = bits[size_t(ny) * stride + nx * 3 + c];
+                            if (nx >= 0 && nx < w && ny >= 0 && ny < hgt)
+                                v = bits[size_t(ny) * stride + nx * 3 + c];
                             sum += kWeight[dy + 1][dx + 1] * v;
                         }
                     bits[i + c] = uint8_t(sum / 16);

@@ -1,11 +1,11 @@
 #include "app/core/fileservices.h"
-#include "platform/files.h"
-#include "platform/stringtable.h"
 #include "app/core/unicodefile.h"
-#include "platform/textencoding.h"
-#include "platform/xmlutil.h"
+#include "platform/files.h"
 #include "platform/jpeg.h"
 #include "platform/settings.h"
+#include "platform/stringtable.h"
+#include "platform/textencoding.h"
+#include "platform/xmlutil.h"
 #include "tests/common/testutil.h"
 
 #include <QDir>
@@ -21,11 +21,12 @@ QByteArray LangFile(const char* body) {
 
 TEST(StringTable, LoadsTheSelectedLanguageAndLaterTextsWin) {
     ScopedProgramFolder folder;
-    folder.Write("DataBase/lang_fin.xml",
-                 LangFile("<translations><IDS_OK>OK</IDS_OK><IDS_YES>Kyllä</IDS_YES>"
-                          "<!-- comment --><IDS_EMPTY></IDS_EMPTY><IDS_AMP> A &amp; B </IDS_AMP></translations>"
-                          "<other><IDS_NO>ignored</IDS_NO></other>"
-                          "<translations><IDS_YES>Joo</IDS_YES></translations>"));
+    folder.Write(
+        "DataBase/lang_fin.xml",
+        LangFile("<translations><IDS_OK>OK</IDS_OK><IDS_YES>Kyllä</IDS_YES>"
+                 "<!-- comment --><IDS_EMPTY></IDS_EMPTY><IDS_AMP> A &amp; B </IDS_AMP></translations>"
+                 "<other><IDS_NO>ignored</IDS_NO></other>"
+                 "<translations><IDS_YES>Joo</IDS_YES></translations>"));
     folder.Write("DataBase/lang_eng.xml", LangFile("<translations><IDS_YES>Yes</IDS_YES></translations>"));
     WriteSettingInt("SelectedLanguage", 11);
     ReportRecorder rec;
@@ -110,9 +111,10 @@ TEST(StringTable, LanguageTable) {
     struct Case {
         int value;
         const char* code;
-    } cases[] = {{4, "chi"}, {9, "eng"}, {7, "eng"}, {0, "eng"}, {10, "esp"}, {11, "fin"}, {14, "hu"},
-                 {21, "pl"}, {25, "rus"}, {29, "swe"}, {37, "ee"}, {38, "lv"}, {39, "lt"}};
-    for (const Case& c : cases) EXPECT_STREQ(LanguageForSetting(c.value).code, c.code) << c.value;
+    } cases[] = {{4, "chi"}, {9, "eng"},  {7, "eng"},  {0, "eng"}, {10, "esp"}, {11, "fin"}, {14, "hu"},
+                 {21, "pl"}, {25, "rus"}, {29, "swe"}, {37, "ee"}, {38, "lv"},  {39, "lt"}};
+    for (const Case& c : cases)
+        EXPECT_STREQ(LanguageForSetting(c.value).code, c.code) << c.value;
     EXPECT_EQ(Languages().size(), 11u);
     ASSERT_NE(LanguageForCommand(1305), nullptr);
     EXPECT_EQ(LanguageForCommand(1305)->settingValue, 10);
@@ -124,7 +126,9 @@ TEST(FileServices, PointInPolygon) {
     const PolyPoint tri[] = {{0, 0}, {10, 0}, {0, 10}};
     const PolyPoint square[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
     // Products of these coordinates overflow 32 bits.
-    const PolyPoint huge[] = {{-2000000000, -2000000000}, {2000000000, -2000000000}, {2000000000, 2000000000},
+    const PolyPoint huge[] = {{-2000000000, -2000000000},
+                              {2000000000, -2000000000},
+                              {2000000000, 2000000000},
                               {-2000000000, 2000000000}};
     // Past the left edge of the picture: compared as unsigned, the left corners would
     // count as far right and no point would be inside.
@@ -135,16 +139,28 @@ TEST(FileServices, PointInPolygon) {
         int x, y;
         bool inside;
     } cases[] = {
-        {tri, 3, 2, 2, true},     {tri, 3, 8, 8, false},     {tri, 3, -1, 2, false},
-        {square, 4, 5, 5, true},  {square, 4, 11, 5, false}, {square, 4, 5, -3, false},
-        {tri, 2, 1, 0, false},    {tri, 0, 1, 1, false},
+        {tri, 3, 2, 2, true},
+        {tri, 3, 8, 8, false},
+        {tri, 3, -1, 2, false},
+        {square, 4, 5, 5, true},
+        {square, 4, 11, 5, false},
+        {square, 4, 5, -3, false},
+        {tri, 2, 1, 0, false},
+        {tri, 0, 1, 1, false},
         // Points on edges: the left and top edges count as outside, the right and bottom as inside.
-        {square, 4, 0, 5, false}, {square, 4, 5, 0, true},   {square, 4, 10, 5, true}, {square, 4, 5, 10, false},
-        {huge, 4, 1999999999, 1999999999, true}, {huge, 4, -1999999999, 5, true},
+        {square, 4, 0, 5, false},
+        {square, 4, 5, 0, true},
+        {square, 4, 10, 5, true},
+        {square, 4, 5, 10, false},
+        {huge, 4, 1999999999, 1999999999, true},
+        {huge, 4, -1999999999, 5, true},
         {huge, 4, 2100000000, 0, false},
-        {pastLeft, 4, 2, 5, true}, {pastLeft, 4, 0, 5, true}, {pastLeft, 4, 11, 5, false},
+        {pastLeft, 4, 2, 5, true},
+        {pastLeft, 4, 0, 5, true},
+        {pastLeft, 4, 11, 5, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(PointInPolygon(c.x, c.y, c.count, c.poly), c.inside) << c.x << "," << c.y;
+    for (const Case& c : cases)
+        EXPECT_EQ(PointInPolygon(c.x, c.y, c.count, c.poly), c.inside) << c.x << "," << c.y;
 }
 
 TEST(FileServices, DeleteFolderTreeDropsTrailingSlash) {
@@ -174,7 +190,8 @@ TEST(FileServices, JpgOpenReportsWarningsAndErrors) {
     SetStringForTesting("IDS_PHOTO_INCOMPLETE", "Incomplete");
     SetStringForTesting("IDS_PHOTO_DAMAGED", "Damaged");
     Dib src(40, 128);
-    for (size_t i = 0; i < src.ByteSize(); ++i) src.Bits()[i] = uint8_t((i * 7919) % 251);
+    for (size_t i = 0; i < src.ByteSize(); ++i)
+        src.Bits()[i] = uint8_t((i * 7919) % 251);
     QByteArray jpg;
     ASSERT_TRUE(EncodeJpeg(src, 90, jpg).ok);
     folder.Write("good.jpg", jpg);
@@ -187,7 +204,7 @@ TEST(FileServices, JpgOpenReportsWarningsAndErrors) {
     struct Case {
         const char* file;
         int result;
-        int width; // of what comes out, 0 for nothing
+        int width;      // of what comes out, 0 for nothing
         QString notice; // how the one notice starts (all of it but a decoder's warning); empty for none
     } cases[] = {
         {"good.jpg", 1, 40, QString()},
@@ -248,7 +265,8 @@ TEST(UnicodeFile, WritesBomAndConvertedTextInOrder) {
         f.WriteString(QString::fromUtf8("\tä\r\n"));
         ASSERT_TRUE(f.Close());
     }
-    EXPECT_EQ(ReadAll(path), QByteArray("\xEF\xBB\xBF" "abc\t\xC3\xA4\r\n"));
+    EXPECT_EQ(ReadAll(path), QByteArray("\xEF\xBB\xBF"
+                                        "abc\t\xC3\xA4\r\n"));
     {
         CUnicodeStdioFile f; // default code page: characters it lacks become '#'
         ASSERT_TRUE(f.Open(path));

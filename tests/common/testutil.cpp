@@ -24,7 +24,9 @@ ScopedProgramFolder::ScopedProgramFolder() {
     SetProgramFolder(m_dir.path());
 }
 
-ScopedProgramFolder::~ScopedProgramFolder() { SetProgramFolder(m_previous); }
+ScopedProgramFolder::~ScopedProgramFolder() {
+    SetProgramFolder(m_previous);
+}
 
 void ScopedProgramFolder::Write(const QString& relative, const QByteArray& bytes) const {
     WriteAll(File(relative), bytes);
@@ -141,9 +143,11 @@ QString RunTestInChild(const QString& test, const QList<QPair<QString, QString>>
     for (const auto& [name, value] : env)
         all.insert(name, value);
     child.setProcessEnvironment(all);
-    child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
-                {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + test});
-    exitCode = child.waitForFinished(120000) && child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+    child.start(
+        QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+        {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + test});
+    exitCode =
+        child.waitForFinished(120000) && child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
     return QString::fromUtf8(child.readAllStandardOutput());
 }
 

@@ -122,8 +122,8 @@ TEST(Substitutes, EveryOutputShowsTheCardsTextOrTheFirstCards) {
     ClearStringTable();
     struct Case {
         const char* what;
-        const char* card;   // the colour's card name
-        bool partHasCards;  // the part offers cards 9 and 7
+        const char* card;  // the colour's card name
+        bool partHasCards; // the part offers cards 9 and 7
         const char* shown;
     } cases[] = {
         {"the part's second card", "Modern", true, "Subs seven"},
@@ -133,8 +133,9 @@ TEST(Substitutes, EveryOutputShowsTheCardsTextOrTheFirstCards) {
     };
     // Card numbers of this language; the combination card has one the part never offers.
     const auto cardNumber = [](const QString& name) {
-        return name == QLatin1String("Classic") ? 9 : name == QLatin1String("Modern") ? 7
-               : name == QLatin1String("Calm")  ? 40
+        return name == QLatin1String("Classic")  ? 9
+               : name == QLatin1String("Modern") ? 7
+               : name == QLatin1String("Calm")   ? 40
                                                  : 0;
     };
     for (const Case& c : cases) {
@@ -153,10 +154,11 @@ TEST(Substitutes, EveryOutputShowsTheCardsTextOrTheFirstCards) {
         const std::vector<PrintTableRow> rows = PrintTableRows({part}, cardNumber);
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_TRUE(rows[0].text.endsWith(QStringLiteral("\t\t") + shown)) << rows[0].text.toStdString();
-        const QByteArray html = HtmlPrintPage(QStringLiteral("P"), QStringLiteral("p.jpg"), {700, 525}, {part},
-                                              cardNumber);
+        const QByteArray html =
+            HtmlPrintPage(QStringLiteral("P"), QStringLiteral("p.jpg"), {700, 525}, {part}, cardNumber);
         EXPECT_TRUE(html.contains(Utf16Page(QStringLiteral("<td>%1</td></tr>").arg(shown)).mid(2)));
-        const CPlanData plan = MakePlan({}, QStringLiteral("Plan"), QStringLiteral("/p/h.jpg"), {part}, cardNumber);
+        const CPlanData plan =
+            MakePlan({}, QStringLiteral("Plan"), QStringLiteral("/p/h.jpg"), {part}, cardNumber);
         ASSERT_EQ(plan.colors.size(), 1u);
         EXPECT_TRUE(PlansXmlBytes({plan}).contains(
             QStringLiteral("<substitutes>%1</substitutes>").arg(shown).toUtf8()));
@@ -238,16 +240,11 @@ TEST(SaveDispatch, NamesAndExtensions) {
         const char* result;
     };
     const Case cases[] = {
-        {"/a.b/photo", ".jpg", "/a.b/photo.jpg"},
-        {"/a/Talo v1.2", ".pdf", "/a/Talo v1.2.pdf"},
-        {"/a/Talo v1.2", ".jpg", "/a/Talo v1.2.jpg"},
-        {"/a/photo.bmp", ".jpg", "/a/photo.bmp.jpg"},
-        {"/a/Photo.JPG", ".jpg", "/a/Photo.JPG"},
-        {"/a/page.html", ".htm", "/a/page.html"},
-        {"/a/page.HTM", ".htm", "/a/page.HTM"},
-        {"/a/page.html", ".pdf", "/a/page.html.pdf"},
-        {"/a/.pdf", ".pdf", "/a/.pdf.pdf"},
-        {"/a/report.pdf.d/x", ".pdf", "/a/report.pdf.d/x.pdf"},
+        {"/a.b/photo", ".jpg", "/a.b/photo.jpg"},     {"/a/Talo v1.2", ".pdf", "/a/Talo v1.2.pdf"},
+        {"/a/Talo v1.2", ".jpg", "/a/Talo v1.2.jpg"}, {"/a/photo.bmp", ".jpg", "/a/photo.bmp.jpg"},
+        {"/a/Photo.JPG", ".jpg", "/a/Photo.JPG"},     {"/a/page.html", ".htm", "/a/page.html"},
+        {"/a/page.HTM", ".htm", "/a/page.HTM"},       {"/a/page.html", ".pdf", "/a/page.html.pdf"},
+        {"/a/.pdf", ".pdf", "/a/.pdf.pdf"},           {"/a/report.pdf.d/x", ".pdf", "/a/report.pdf.d/x.pdf"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(WithTypeExtension(QString::fromUtf8(c.path), QString::fromLatin1(c.extension)),
@@ -267,28 +264,31 @@ TEST(ExportTargets, TheFilesAnExportWritesAndWhichOfThemMustStay) {
     const QString outside = folder.File(QStringLiteral("Home"));
     QDir().mkpath(outside);
     // The targets: an HTML page brings its picture and the companions whose sources are there.
-    EXPECT_EQ(ExportTargetFiles(SaveKind::Html, outside + QStringLiteral("/house.htm"), QStringLiteral("eng")),
-              (QStringList{outside + QStringLiteral("/house.htm"), outside + QStringLiteral("/house.jpg"),
-                           outside + QStringLiteral("/pigmora.jpg")}));
+    EXPECT_EQ(
+        ExportTargetFiles(SaveKind::Html, outside + QStringLiteral("/house.htm"), QStringLiteral("eng")),
+        (QStringList{outside + QStringLiteral("/house.htm"), outside + QStringLiteral("/house.jpg"),
+                     outside + QStringLiteral("/pigmora.jpg")}));
     EXPECT_EQ(ExportTargetFiles(SaveKind::Pdf, outside + QStringLiteral("/a.pdf"), QStringLiteral("eng")),
               QStringList{outside + QStringLiteral("/a.pdf")});
     // A page named like a companion lists that file once.
-    EXPECT_EQ(ExportTargetFiles(SaveKind::Html, outside + QStringLiteral("/pigmora.htm"), QStringLiteral("eng")),
-              (QStringList{outside + QStringLiteral("/pigmora.htm"), outside + QStringLiteral("/pigmora.jpg")}));
+    EXPECT_EQ(
+        ExportTargetFiles(SaveKind::Html, outside + QStringLiteral("/pigmora.htm"), QStringLiteral("eng")),
+        (QStringList{outside + QStringLiteral("/pigmora.htm"), outside + QStringLiteral("/pigmora.jpg")}));
 
     // The open photograph lies outside the program's folders; its mask beside it.
-    for (const char* f : {"Home/own.jpg", "Home/own.ms2", "Home/other.jpg", "Samples/s.jpg", "Help/print3_eng.jpg"})
+    for (const char* f :
+         {"Home/own.jpg", "Home/own.ms2", "Home/other.jpg", "Samples/s.jpg", "Help/print3_eng.jpg"})
         folder.Write(QString::fromLatin1(f), "x");
     ASSERT_TRUE(QFile::link(outside, folder.File(QStringLiteral("Link"))));
     const QStringList keep{outside + QStringLiteral("/own.jpg"), outside + QStringLiteral("/own.ms2"),
                            outside + QStringLiteral("/own.msk")};
     const QStringList targets{
-        folder.File(QStringLiteral("Link/own.jpg")),   // the photograph by another spelling
-        outside + QStringLiteral("/own.ms2"),          // its mask
-        outside + QStringLiteral("/other.jpg"),        // the user's own file
-        folder.File(QStringLiteral("Samples/s.jpg")),  // a sample
+        folder.File(QStringLiteral("Link/own.jpg")),  // the photograph by another spelling
+        outside + QStringLiteral("/own.ms2"),         // its mask
+        outside + QStringLiteral("/other.jpg"),       // the user's own file
+        folder.File(QStringLiteral("Samples/s.jpg")), // a sample
         folder.File(QStringLiteral("Help/../Help/print3_eng.jpg")),
-        outside + QStringLiteral("/new.jpg"),          // not there: nothing is replaced
+        outside + QStringLiteral("/new.jpg"), // not there: nothing is replaced
         // The system reads these names up to the NUL: the photograph, the user's file, a new one.
         outside + QStringLiteral("/own.jpg") + QChar(0) + QStringLiteral(".jpg"),
         outside + QStringLiteral("/other.jpg") + QChar(0),

@@ -9,6 +9,7 @@
 #include "platform/widgets/dialogs.h"
 #include "tests/common/testutil.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -18,7 +19,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QDir>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -458,7 +458,8 @@ TEST_F(Invoice, DISABLED_ChildSavesOnAFullDisk) {
 TEST_F(Invoice, AFullDiskKeepsTheOldFileAndSaysSo) {
     const QByteArray old = "the file that was there before";
     QTemporaryDir out;
-    for (auto [name, output] : {std::pair{"receipt.pdf", int(kOutputPdf)}, std::pair{"receipt.jpg", int(kOutputJpg)}}) {
+    for (auto [name, output] :
+         {std::pair{"receipt.pdf", int(kOutputPdf)}, std::pair{"receipt.jpg", int(kOutputJpg)}}) {
         SCOPED_TRACE(name);
         const QString target = out.filePath(QString::fromLatin1(name));
         Dialogs().saveFile = [&](QWidget*, const QString&, const QString&, const QString&) { return target; };
@@ -469,15 +470,18 @@ TEST_F(Invoice, AFullDiskKeepsTheOldFileAndSaysSo) {
             SCOPED_TRACE(limit);
             WriteAll(target, old);
             int exitCode = -1;
-            const QString said = RunTestInChild(QStringLiteral("Invoice.DISABLED_ChildSavesOnAFullDisk"),
-                                                {{QStringLiteral("PINTAVO_INVOICE_TARGET"), target},
-                                                 {QStringLiteral("PINTAVO_INVOICE_OUTPUT"), QString::number(output)},
-                                                 {QStringLiteral("PINTAVO_INVOICE_LIMIT"), QString::number(limit)}},
-                                                exitCode);
+            const QString said =
+                RunTestInChild(QStringLiteral("Invoice.DISABLED_ChildSavesOnAFullDisk"),
+                               {{QStringLiteral("PINTAVO_INVOICE_TARGET"), target},
+                                {QStringLiteral("PINTAVO_INVOICE_OUTPUT"), QString::number(output)},
+                                {QStringLiteral("PINTAVO_INVOICE_LIMIT"), QString::number(limit)}},
+                               exitCode);
             ASSERT_EQ(exitCode, 0) << said.toStdString();
             EXPECT_EQ(ReadAll(target), old);
-            EXPECT_TRUE(said.contains(QStringLiteral("ANSWER 0"))) << said.toStdString(); // not taken as saved
-            EXPECT_TRUE(said.contains(QStringLiteral("BOX ") + LookupString("IDS_SAVE_ERROR"))) << said.toStdString();
+            EXPECT_TRUE(said.contains(QStringLiteral("ANSWER 0")))
+                << said.toStdString(); // not taken as saved
+            EXPECT_TRUE(said.contains(QStringLiteral("BOX ") + LookupString("IDS_SAVE_ERROR")))
+                << said.toStdString();
             for (const QString& f : QDir(out.path()).entryList(QDir::Files | QDir::Hidden))
                 EXPECT_FALSE(f.startsWith(QLatin1Char('.'))) << f.toStdString();
         }

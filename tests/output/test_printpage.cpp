@@ -209,9 +209,10 @@ protected:
     void SetUp() override {
         // The table's header as the English language file has it: one line.
         ClearStringTable();
-        for (auto [key, text] : {std::pair{"IDS_PART", "Part"}, std::pair{"IDS_COLOR_CODE", "Colour code"},
-                                 std::pair{"IDS_COLOR_GROUP", "Colour card"}, std::pair{"IDS_COLOR", "Colour"},
-                                 std::pair{"IDS_SUBSTITUTES", "Substitutes"}})
+        for (auto [key, text] :
+             {std::pair{"IDS_PART", "Part"}, std::pair{"IDS_COLOR_CODE", "Colour code"},
+              std::pair{"IDS_COLOR_GROUP", "Colour card"}, std::pair{"IDS_COLOR", "Colour"},
+              std::pair{"IDS_SUBSTITUTES", "Substitutes"}})
             SetStringForTesting(QString::fromLatin1(key), QString::fromLatin1(text));
     }
     PrintPageData Data() {
@@ -337,9 +338,9 @@ TEST(PrintTable, LongCellsWrapInsideTheirColumns) {
     EXPECT_TRUE(inkIn(100, 196, 5, 5 + lineHeight));
     EXPECT_TRUE(inkIn(100, 196, 5 + lineHeight, 5 + 2 * lineHeight));
     EXPECT_FALSE(inkIn(196, 200, 0, 80));
-    EXPECT_TRUE(inkIn(200, 260, 5, 5 + lineHeight));                // the card
-    EXPECT_FALSE(inkIn(200, 300, 5 + lineHeight, 80));              // on one line
-    EXPECT_FALSE(inkIn(300, 400, 0, 80));                           // the empty swatch column
+    EXPECT_TRUE(inkIn(200, 260, 5, 5 + lineHeight));   // the card
+    EXPECT_FALSE(inkIn(200, 300, 5 + lineHeight, 80)); // on one line
+    EXPECT_FALSE(inkIn(300, 400, 0, 80));              // the empty swatch column
     EXPECT_TRUE(inkIn(400, 500, 5, 5 + lineHeight));
 }
 
@@ -478,7 +479,8 @@ std::vector<ShippedNames> ShippedDatabaseNames(const QFontMetrics& fm) {
             for (pugi::xml_node card : firm.child("palettes").children()) {
                 cards << QString::fromUtf8(card.attribute("name").value());
                 pugi::xml_document palette;
-                if (!LoadXmlFile(data.filePath(QString::fromUtf8(card.child_value("colors"))), palette)) continue;
+                if (!LoadXmlFile(data.filePath(QString::fromUtf8(card.child_value("colors"))), palette))
+                    continue;
                 for (pugi::xml_node c : palette.document_element().children("c"))
                     colours << QString::fromUtf8(c.child_value()).trimmed();
             }
@@ -828,7 +830,8 @@ TEST_F(PrintPageDraw, ARowOfSeveralLinesPushesTheNextRowDown) {
     QImage page(kPageImageWidth, kPageImageHeight, QImage::Format_RGB32);
     page.fill(Qt::white);
     QPainter p(&page);
-    const PrintPageLayout L = DrawPrintPage(p, page.width(), page.height(), d, PrintUnits::Screen(page.width()), nullptr);
+    const PrintPageLayout L =
+        DrawPrintPage(p, page.width(), page.height(), d, PrintUnits::Screen(page.width()), nullptr);
     p.end();
     ASSERT_EQ(L.table.rows.size(), 2u);
     ASSERT_GE(L.table.rows[0].lines, 2);

@@ -1,8 +1,8 @@
 // The shop information dialog: values from the settings, the required fields,
 // the hidden chain value, the logo choice and its preview.
-#include "platform/stringtable.h"
 #include "output/shopinfodlg.h"
 #include "platform/settings.h"
+#include "platform/stringtable.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/dlgtemplate.h"
 #include "platform/widgets/zoomviewer.h"
@@ -162,8 +162,9 @@ TEST_F(ShopInfo, LongLabelsShowWholeBesideTheirEdits) {
         ASSERT_TRUE(l);
         const QRect box = l->contentsRect();
         const QFontMetrics fm(l->font());
-        const QRect need = l->wordWrap() ? fm.boundingRect(box, Qt::TextWordWrap, l->text())
-                                         : QRect(box.topLeft(), QSize(fm.horizontalAdvance(l->text()), fm.height()));
+        const QRect need = l->wordWrap()
+                               ? fm.boundingRect(box, Qt::TextWordWrap, l->text())
+                               : QRect(box.topLeft(), QSize(fm.horizontalAdvance(l->text()), fm.height()));
         EXPECT_LE(need.width(), box.width()) << id;
         EXPECT_LE(need.height(), box.height()) << id;
     }

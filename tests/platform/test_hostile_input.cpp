@@ -105,8 +105,8 @@ TEST(JpegLimits, HeaderClaimingMoreThanTheFileHoldsIsRefusedBeforeDecoding) {
 TEST(JpegLimits, ArithmeticCodedFileCannotClaimMoreThanItsBytesCanDescribe) {
     // Headers and the end marker, 96 bytes: arithmetic coding makes a whole
     // picture of nothing, and it once decoded to 10000 x 10000 (300 MB).
-    const QByteArray hostile =
-        ReadAll(QStringLiteral(PINTAVO_SOURCE_DIR "/fuzz/regressions/jpeg/arith-coded-claims-10000x10000-in-96-bytes.jpg"));
+    const QByteArray hostile = ReadAll(QStringLiteral(
+        PINTAVO_SOURCE_DIR "/fuzz/regressions/jpeg/arith-coded-claims-10000x10000-in-96-bytes.jpg"));
     ASSERT_EQ(hostile.size(), 96);
     Dib out;
     JpegResult r;

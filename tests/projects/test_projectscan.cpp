@@ -132,7 +132,8 @@ TEST(ScannedPicture, EveryDepthIsSavedAs24BitJpeg) {
     }
     auto eightBitAt = [](int x, int y) {
         const bool upper = y < 16; // y counts from the top
-        return x < 50 ? (upper ? qRgb(0, 255, 0) : qRgb(255, 0, 0)) : (upper ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+        return x < 50 ? (upper ? qRgb(0, 255, 0) : qRgb(255, 0, 0))
+                      : (upper ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
     };
     // 32 pixels a row, the left 16 of one colour and the right 16 of another.
     auto rows = [](std::initializer_list<std::pair<int, QByteArray>> parts) {
@@ -196,7 +197,8 @@ TEST(ScannedPicture, EveryDepthIsSavedAs24BitJpeg) {
                 if (!flat) continue;
                 ++compared;
                 if (!near(image.pixel(x, y), want)) {
-                    if (++wrong <= 3) ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << image.pixel(x, y);
+                    if (++wrong <= 3)
+                        ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << image.pixel(x, y);
                 }
             }
         EXPECT_EQ(wrong, 0);

@@ -1,23 +1,24 @@
 // The project views offscreen: filling the pages from data runs no edit handlers, the
 // strips of the details and plan pages, plan commands through the pages, the substitutes
 // dialog, and the print-out to PDF through the print seam.
-#include "platform/widgets/dialogs.h"
-#include "platform/widgets/dlgtemplate.h"
-#include "ui/thumbnailtile.h"
-#include "ui/viewctrl.h"
-#include "projects/projectprint.h"
-#include "projects/projectviews.h"
-#include "projects/substitutesdlg.h"
 #include "platform/jpeg.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/dlgtemplate.h"
 #include "platform/xmlutil.h"
+#include "projects/projectprint.h"
+#include "projects/projectviews.h"
+#include "projects/substitutesdlg.h"
 #include "tests/common/testutil.h"
 #include "tests/common/textfit.h"
 #include "ui/colorlabel.h"
 #include "ui/imagebutton.h"
 #include "ui/tabcontainer.h"
+#include "ui/thumbnailtile.h"
+#include "ui/viewctrl.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QFile>
 #include <QHeaderView>
@@ -29,7 +30,6 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QApplication>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -164,7 +164,7 @@ TEST_F(Views, StripsShowTheProjectImages) {
     tiles[0]->grab();
     tiles[1]->grab();
     EXPECT_GT(GetBValue(tiles[0]->Picture().PixelAt(4, 4)), 200); // Img_1.tbn
-    EXPECT_FALSE(tiles[1]->HasPicture());                          // no thumbnail yet
+    EXPECT_FALSE(tiles[1]->HasPicture());                         // no thumbnail yet
 
     // The plan page: received images only, painted thumbnail first, the plain one otherwise.
     CProjPlanView* page = view.PlanPage(1);
@@ -563,10 +563,14 @@ TEST(ProjectViewOwner, EveryWayOfSelectingARowShowsItsProject) {
         {"Up", [&] { QTest::keyClick(list, Qt::Key_Up); }, 1, {101}},
         {"Up again", [&] { QTest::keyClick(list, Qt::Key_Up); }, 0, {100}},
         {"End", [&] { QTest::keyClick(list, Qt::Key_End); }, 2, {102}},
-        {"a click on another row", [&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(1)); },
-         1, {101}},
-        {"a click on the selected row", [&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(1)); },
-         1, {101}},
+        {"a click on another row",
+         [&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(1)); },
+         1,
+         {101}},
+        {"a click on the selected row",
+         [&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(1)); },
+         1,
+         {101}},
         {"Home", [&] { QTest::keyClick(list, Qt::Key_Home); }, 0, {100}},
     };
     for (const Step& s : steps) {

@@ -325,7 +325,8 @@ TEST_F(SendSheetTest, APhotographThatCannotBeUsedIsRefusedWithItsReasonAndSendin
     banded.width = 64;
     banded.height = 96;
     const QByteArray whole = MakeJpeg(banded, [](int y, uint8_t* row) {
-        for (int i = 0; i < 64 * 3; ++i) row[i] = uint8_t((y / 8) * 19 + (i * 29) % 13);
+        for (int i = 0; i < 64 * 3; ++i)
+            row[i] = uint8_t((y / 8) * 19 + (i * 29) % 13);
     });
     WriteAll(files.filePath(QStringLiteral("cut.jpg")), whole.left(whole.size() * 2 / 3));
     JpegSpec cmyk;

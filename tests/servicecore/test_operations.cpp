@@ -209,7 +209,8 @@ TEST_F(Operations, FinishedPhotographThatCostsMoreThanItsBytesGetsNoThumbnail) {
     // 96 bytes that an arithmetic-coded header says are 10000 x 10000: the reply is
     // taken, but the thumbnail is not made at the price of a 300 MB picture.
     const std::string photo =
-        ReadAll(QStringLiteral(PINTAVO_SOURCE_DIR "/fuzz/regressions/jpeg/arith-coded-claims-10000x10000-in-96-bytes.jpg"))
+        ReadAll(QStringLiteral(PINTAVO_SOURCE_DIR
+                               "/fuzz/regressions/jpeg/arith-coded-claims-10000x10000-in-96-bytes.jpg"))
             .toStdString();
     ASSERT_EQ(photo.size(), 96u);
     ScriptedPeer peer([&](ScriptedPeer& p) {

@@ -13,7 +13,9 @@ QImage Canvas(int w, int h, QColor fill = Qt::white) {
     return img;
 }
 
-ColorRef At(const QImage& img, int x, int y) { return FromQColor(img.pixelColor(x, y)); }
+ColorRef At(const QImage& img, int x, int y) {
+    return FromQColor(img.pixelColor(x, y));
+}
 
 // A generator that always answers the same number: no grain at all.
 CDrawEffects::RandomSource Constant(int v) {
@@ -27,7 +29,8 @@ CDrawEffects::RandomSource Constant(int v) {
 TEST(DibBuffer, StrideFollowsBitCountAndRowsArePaddedToFourBytes) {
     struct Case {
         int width, bits, stride;
-    } cases[] = {{3, 8, 4}, {4, 8, 4}, {5, 8, 8}, {5, 1, 4}, {33, 1, 8}, {1, 4, 4}, {9, 4, 8}, {3, 24, 12}, {3, 32, 12}};
+    } cases[] = {{3, 8, 4}, {4, 8, 4}, {5, 8, 8},   {5, 1, 4},  {33, 1, 8},
+                 {1, 4, 4}, {9, 4, 8}, {3, 24, 12}, {3, 32, 12}};
     for (const Case& c : cases) {
         CDibBuffer b;
         ASSERT_TRUE(b.Create(c.width, 2, c.bits)) << c.width << "x" << c.bits;
@@ -64,7 +67,8 @@ TEST(DibBuffer, SetPixelCountsRowsFromTheTopAndIgnoresOutsiders) {
     EXPECT_EQ(b.Row(0)[2], 9);
     int nonZero = 0;
     for (int r = 0; r < 4; ++r)
-        for (int x = 0; x < 3; ++x) nonZero += b.Row(r)[x] != 0;
+        for (int x = 0; x < 3; ++x)
+            nonZero += b.Row(r)[x] != 0;
     EXPECT_EQ(nonZero, 2);
 
     CDibBuffer rgb; // no colour table: SetPixel does nothing
@@ -82,7 +86,8 @@ TEST(DibBuffer, PaletteEntriesAndBlend) {
     b.BlendPalette(MakeRgb(200, 100, 0), 50);
     EXPECT_EQ(b.PaletteEntry(0), (150u << 16) | (50u << 8) | 100u);
     b.BlendPalette(MakeRgb(1, 2, 3), 150); // above 100 counts as 100
-    for (int i = 0; i < 256; ++i) ASSERT_EQ(b.PaletteEntry(i), 0x010203u) << i;
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ(b.PaletteEntry(i), 0x010203u) << i;
 
     CDibBuffer mono;
     ASSERT_TRUE(mono.Create(4, 1, 1));
@@ -165,7 +170,7 @@ TEST(DrawEffects, EffectImageAppliesFlagsInOrderAndMasks) {
         {0, 0x808080},
         {DE_DARKEN, 0x606060},
         {DE_LIGHTEN, 0xA0A0A0},
-        {DE_FLATCOLOR, 0x0000FF},            // colour below is red 0x0000FF as ColorRef... blue byte order
+        {DE_FLATCOLOR, 0x0000FF}, // colour below is red 0x0000FF as ColorRef... blue byte order
         {DE_FLATCOLOR | DE_INVERT, 0xFFFF00},
         {DE_GREY | DE_DARKEN, 0x5F5F5F}, // grey of 128 truncates to 127 first
     };
@@ -186,9 +191,9 @@ TEST(DrawEffects, GradientBandsFollowTheirNumbers) {
         int width, x;
         int red;
     } cases[] = {
-        {64, 0, 0}, {64, 1, 1}, {64, 63, 63}, // one pixel per band
-        {128, 5, 2},                           // two pixels per band
-        {10, 0, 6}, {10, 9, 63},               // narrow: empty bands skipped, the last one drawn wins
+        {64, 0, 0},  {64, 1, 1},  {64, 63, 63}, // one pixel per band
+        {128, 5, 2},                            // two pixels per band
+        {10, 0, 6},  {10, 9, 63},               // narrow: empty bands skipped, the last one drawn wins
     };
     for (const Case& c : cases) {
         QImage img = Canvas(c.width, 3);
@@ -214,10 +219,10 @@ TEST(DrawEffects, SplitGradientsMeetAtTheMiddle) {
     QPainter p(&img);
     fx.FillEffect(p, EFFECT_HCGRADIENT, QRect(0, 0, 129, 2), c, mid, end, 0, 0);
     p.end();
-    EXPECT_EQ(At(img, 0, 0), c);                          // left edge: the colour
-    EXPECT_EQ(At(img, 63, 0), MakeRgb(196, 0, 0));        // 63/64 of the way: 200 * 63 / 64
-    EXPECT_EQ(At(img, 64, 0), end);                       // the right half starts with the end colour itself
-    EXPECT_EQ(At(img, 128, 0), MakeRgb(3, 0, 0));         // and runs back towards the colour
+    EXPECT_EQ(At(img, 0, 0), c);                   // left edge: the colour
+    EXPECT_EQ(At(img, 63, 0), MakeRgb(196, 0, 0)); // 63/64 of the way: 200 * 63 / 64
+    EXPECT_EQ(At(img, 64, 0), end);                // the right half starts with the end colour itself
+    EXPECT_EQ(At(img, 128, 0), MakeRgb(3, 0, 0));  // and runs back towards the colour
 
     QImage v = Canvas(2, 128, Qt::blue);
     QPainter pv(&v);
@@ -247,10 +252,12 @@ TEST(DrawEffects, ShadeWithoutNoiseRunsFromEndColourAtTheBottomToColourAtTheTop)
     QPainter p(&img);
     fx.FillEffect(p, EFFECT_HSHADE, QRect(0, 0, 4, 256), colour, mid, end, 0, 0);
     p.end();
-    EXPECT_EQ(At(img, 2, 255), end);                 // bottom row: value 0, the end colour
-    EXPECT_EQ(At(img, 2, 127), MakeRgb(0, 253, 1));  // 255 * 128 / 256 = 127: entry 127, a step short of the middle
-    EXPECT_EQ(At(img, 2, 0), MakeRgb(253, 1, 0));    // entry 254 = (mid * 1 + colour * 127) / 128
-    for (int x = 0; x < 4; ++x) EXPECT_EQ(At(img, x, 10), At(img, 0, 10)); // smooth along the row
+    EXPECT_EQ(At(img, 2, 255), end); // bottom row: value 0, the end colour
+    EXPECT_EQ(At(img, 2, 127),
+              MakeRgb(0, 253, 1)); // 255 * 128 / 256 = 127: entry 127, a step short of the middle
+    EXPECT_EQ(At(img, 2, 0), MakeRgb(253, 1, 0)); // entry 254 = (mid * 1 + colour * 127) / 128
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(At(img, x, 10), At(img, 0, 10)); // smooth along the row
 }
 
 TEST(DrawEffects, BlendAbove100GivesThePlainColour) {
@@ -259,11 +266,12 @@ TEST(DrawEffects, BlendAbove100GivesThePlainColour) {
     for (int effect = EFFECT_NOISE; effect <= EFFECT_METAL; ++effect) {
         QImage img = Canvas(30, 20);
         QPainter p(&img);
-        fx.FillEffect(p, effect, QRect(0, 0, 30, 20), MakeRgb(10, 20, 30), MakeRgb(200, 0, 0), MakeRgb(0, 200, 0),
-                      40, 150);
+        fx.FillEffect(p, effect, QRect(0, 0, 30, 20), MakeRgb(10, 20, 30), MakeRgb(200, 0, 0),
+                      MakeRgb(0, 200, 0), 40, 150);
         p.end();
         for (int y = 0; y < 20; y += 3)
-            for (int x = 0; x < 30; x += 3) ASSERT_EQ(At(img, x, y), MakeRgb(10, 20, 30)) << effect;
+            for (int x = 0; x < 30; x += 3)
+                ASSERT_EQ(At(img, x, y), MakeRgb(10, 20, 30)) << effect;
     }
 }
 
@@ -296,8 +304,8 @@ TEST(DrawEffects, TexturedFillOfAPartlyVisibleRectangleKeepsTheWholeGeometry) {
         fx.SetRandomSource(Constant(0));
         QImage whole = Canvas(200, 10);
         QPainter pw(&whole);
-        fx.FillEffect(pw, effect, QRect(0, 0, 200, 10), MakeRgb(250, 0, 0), MakeRgb(0, 250, 0), MakeRgb(0, 0, 250), 0,
-                      0);
+        fx.FillEffect(pw, effect, QRect(0, 0, 200, 10), MakeRgb(250, 0, 0), MakeRgb(0, 250, 0),
+                      MakeRgb(0, 0, 250), 0, 0);
         pw.end();
         QImage half = Canvas(100, 10);
         QPainter ph(&half);
@@ -305,7 +313,8 @@ TEST(DrawEffects, TexturedFillOfAPartlyVisibleRectangleKeepsTheWholeGeometry) {
                       MakeRgb(0, 0, 250), 0, 0);
         ph.end();
         for (int y = 0; y < 10; y += 3)
-            for (int x = 0; x < 100; x += 7) ASSERT_EQ(At(half, x, y), At(whole, x + 100, y)) << effect << " " << x;
+            for (int x = 0; x < 100; x += 7)
+                ASSERT_EQ(At(half, x, y), At(whole, x + 100, y)) << effect << " " << x;
     }
 }
 
@@ -315,15 +324,16 @@ TEST(DrawEffects, NoiseDependsOnTheSeedOnly) {
         fx.SeedNoise(seed);
         QImage img = Canvas(40, 40);
         QPainter p(&img);
-        fx.FillEffect(p, EFFECT_NOISE, QRect(0, 0, 40, 40), MakeRgb(255, 255, 255), MakeRgb(128, 128, 128), 0, 60,
-                      0);
+        fx.FillEffect(p, EFFECT_NOISE, QRect(0, 0, 40, 40), MakeRgb(255, 255, 255), MakeRgb(128, 128, 128), 0,
+                      60, 0);
         return img;
     };
     EXPECT_EQ(render(3), render(3));
     EXPECT_NE(render(3), render(4));
     const QImage img = render(3);
     int distinct = 0;
-    for (int x = 1; x < 40; ++x) distinct += img.pixel(x, 5) != img.pixel(x - 1, 5);
+    for (int x = 1; x < 40; ++x)
+        distinct += img.pixel(x, 5) != img.pixel(x - 1, 5);
     EXPECT_GT(distinct, 20); // grain, not a flat fill
 }
 
@@ -336,8 +346,8 @@ TEST(DrawEffects, DegenerateAndHugeSizesDrawWithoutFault) {
                 fx.SeedNoise(1);
                 QImage img = Canvas(64, 48);
                 QPainter p(&img);
-                fx.FillEffect(p, effect, QRect(0, 0, w, h), MakeRgb(90, 90, 90), MakeRgb(1, 2, 3), MakeRgb(4, 5, 6),
-                              255, 0);
+                fx.FillEffect(p, effect, QRect(0, 0, w, h), MakeRgb(90, 90, 90), MakeRgb(1, 2, 3),
+                              MakeRgb(4, 5, 6), 255, 0);
                 fx.FillEffect(p, effect, QRect(-w / 2, -h / 2, w, h), MakeRgb(90, 90, 90), 0, 0, 3, 0);
                 p.end();
                 QImage framed = Canvas(64, 48);
@@ -386,13 +396,13 @@ TEST(DrawEffects, StripCells) {
     const QRgb colours[3] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
     for (int i = 0; i < 3; ++i)
         for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 4; ++x) strip.setPixel(4 * i + x, y, colours[i]);
+            for (int x = 0; x < 4; ++x)
+                strip.setPixel(4 * i + x, y, colours[i]);
     struct Case {
         int index, cellW, cellH;
         ColorRef expect;
     } cases[] = {
-        {1, 4, 4, MakeRgb(0, 255, 0)},
-        {2, 4, 4, MakeRgb(0, 0, 255)},
+        {1, 4, 4, MakeRgb(0, 255, 0)}, {2, 4, 4, MakeRgb(0, 0, 255)},
         {3, 4, 4, 0xFFFFFF},  // index equal to the number of cells
         {-1, 4, 4, 0xFFFFFF}, // negative index
         {0, 0, 4, 0xFFFFFF},  // no cell width
@@ -435,7 +445,8 @@ TEST(DrawEffects, HardAndSoftShadows) {
     QPainter ps(&soft);
     fx.DrawBitmap(ps, 0, 0, 20, 20, big, false, 0, DE_SOFTSHADOW, true, 10, 10, 6, 6, 0);
     ps.end();
-    const int centre = GetRValue(At(soft, 25, 25)), rim = GetRValue(At(soft, 27, 27)), outside = GetRValue(At(soft, 35, 35));
+    const int centre = GetRValue(At(soft, 25, 25)), rim = GetRValue(At(soft, 27, 27)),
+              outside = GetRValue(At(soft, 35, 35));
     EXPECT_LT(centre, rim);
     EXPECT_LT(rim, outside);
     EXPECT_EQ(outside, 255);
@@ -446,7 +457,8 @@ TEST(DrawEffects, IconIsResizedWhenTheSizeDiffers) {
     QImage icon(32, 32, QImage::Format_ARGB32);
     icon.fill(Qt::transparent);
     for (int y = 8; y < 24; ++y)
-        for (int x = 8; x < 24; ++x) icon.setPixel(x, y, 0xFF0000FF);
+        for (int x = 8; x < 24; ++x)
+            icon.setPixel(x, y, 0xFF0000FF);
     EXPECT_EQ(CDrawEffects::GetIconSize(icon), QSize(32, 32));
     EXPECT_EQ(CDrawEffects::ResizeIcon(icon, 16, 16).size(), QSize(16, 16));
     EXPECT_TRUE(CDrawEffects::ResizeIcon(icon, 0, 16).isNull());
@@ -520,7 +532,7 @@ TEST(DrawEffects, LinesAndDoubleLines) {
     const ColorRef c = MakeRgb(0, 0, 0);
     QImage img = Canvas(12, 12);
     QPainter p(&img);
-    fx.DrawLine(p, 1, 2, 9, 2, c, BORDER_DOUBLE, 1); // horizontal: second line 2 below
+    fx.DrawLine(p, 1, 2, 9, 2, c, BORDER_DOUBLE, 1);   // horizontal: second line 2 below
     fx.DrawLine(p, 10, 5, 10, 9, c, BORDER_DOUBLE, 1); // vertical: second line 2 to the right
     fx.DrawLine(p, 0, 11, 11, 11, c, BORDER_NONE, 1);
     p.end();
@@ -537,7 +549,8 @@ TEST(DrawEffects, LinesAndDoubleLines) {
     fx.DrawLine(pd, 0, 1, 40, 1, c, BORDER_DASHED, 1);
     pd.end();
     int dark = 0;
-    for (int x = 0; x < 40; ++x) dark += At(dashed, x, 1) == c;
+    for (int x = 0; x < 40; ++x)
+        dark += At(dashed, x, 1) == c;
     EXPECT_GT(dark, 10);
     EXPECT_LT(dark, 38); // gaps
 }

@@ -16,13 +16,16 @@ QImage Solid(QRgb rgb) {
     QImage img(20, 20, QImage::Format_RGB32);
     img.fill(0xFFFF00FF);
     for (int y = 2; y < 18; ++y)
-        for (int x = 2; x < 18; ++x) img.setPixel(x, y, rgb);
+        for (int x = 2; x < 18; ++x)
+            img.setPixel(x, y, rgb);
     return img;
 }
 
 const QRgb kNormal = 0xFF2060C0, kPressed = 0xFFC03020, kDisabled = 0xFF808080;
 
-ColorRef PixelAt(QWidget& w, int x, int y) { return FromQColor(w.grab().toImage().pixelColor(x, y)); }
+ColorRef PixelAt(QWidget& w, int x, int y) {
+    return FromQColor(w.grab().toImage().pixelColor(x, y));
+}
 
 // A 60 x 40 button with the set-up colours and the three test pictures.
 CImageButton* MakeButton(QWidget* parent, int type, bool withDisabled = true) {
@@ -30,8 +33,10 @@ CImageButton* MakeButton(QWidget* parent, int type, bool withDisabled = true) {
     b->setGeometry(0, 0, 60, 40);
     b->SetImages(Solid(kNormal), 0xFF00FF, QImage(), 0, Solid(kPressed), 0xFF00FF,
                  withDisabled ? Solid(kDisabled) : QImage(), 0xFF00FF);
-    for (int slot : {0, 2, 4}) b->SetColor(slot, 0xD1D1D1);
-    for (int slot : {1, 3, 5}) b->SetColor(slot, 0);
+    for (int slot : {0, 2, 4})
+        b->SetColor(slot, 0xD1D1D1);
+    for (int slot : {1, 3, 5})
+        b->SetColor(slot, 0);
     b->SetImageAlign(CImageButton::ALIGN_HCENTER | CImageButton::ALIGN_VCENTER);
     b->SetFlags(b->GetFlags() | 9);
     return b;
@@ -78,7 +83,8 @@ TEST(ImageButton, RadioGroupKeepsOnePressedAndTheParentStillGetsTheClick) {
     // Clicking the checked one again keeps it checked.
     QTest::mouseClick(radios[2], Qt::LeftButton, {}, QPoint(30, 20));
     EXPECT_EQ(radios[2]->GetCheck(), 1);
-    for (QSignalSpy* s : spies) delete s;
+    for (QSignalSpy* s : spies)
+        delete s;
 }
 
 TEST(ImageButton, RadioPressReleasedOffTheButtonLeavesItAsItWas) {
@@ -122,7 +128,7 @@ TEST(ImageButton, PushButtonShowsPressedImageShiftedWhileHeld) {
     QTest::mousePress(b, Qt::LeftButton, {}, QPoint(30, 20));
     const QImage pressed = b->grab().toImage();
     EXPECT_EQ(b->LastState(), CImageButton::STATE_PRESSED);
-    EXPECT_EQ(FromQColor(pressed.pixelColor(22, 12)), 0xD1D1D1);    // shifted right and down by one
+    EXPECT_EQ(FromQColor(pressed.pixelColor(22, 12)), 0xD1D1D1); // shifted right and down by one
     EXPECT_EQ(FromQColor(pressed.pixelColor(23, 13)), FromQColor(QColor(kPressed)));
     EXPECT_EQ(FromQColor(pressed.pixelColor(38, 28)), FromQColor(QColor(kPressed)));
     QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(30, 20));
@@ -179,8 +185,10 @@ TEST(ImageButton, SetUpKeepsTheDefaultStateAndLoadsResourceBitmaps) {
     EXPECT_EQ(plain->TextFormat(), DT_LEFT | DT_VCENTER);
     EXPECT_EQ(def->TextFormat(), DT_CENTER | DT_VCENTER);
     EXPECT_EQ(plain->toolTip(), QStringLiteral("Paint the picture"));
-    for (int slot : {0, 2, 4}) EXPECT_EQ(def->GetColor(slot), 0xD1D1D1);
-    for (int slot : {1, 3, 5}) EXPECT_EQ(def->GetColor(slot), 0);
+    for (int slot : {0, 2, 4})
+        EXPECT_EQ(def->GetColor(slot), 0xD1D1D1);
+    for (int slot : {1, 3, 5})
+        EXPECT_EQ(def->GetColor(slot), 0);
     parent.show();
     // The magenta corners of the 48 x 48 tile are keyed out: the grey background shows.
     EXPECT_EQ(PixelAt(*plain, 8, 8), 0xD1D1D1);

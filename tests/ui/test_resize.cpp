@@ -53,9 +53,10 @@ TEST(ResizeCtrl, AddRefusesBadShares) {
     struct Case {
         int l, t, w, h;
         bool ok;
-    } cases[] = {{0, 0, 0, 0, true},     {100, 0, 0, 100, true}, {-1, 0, 0, 0, false}, {0, 101, 0, 0, false},
-                 {60, 0, 50, 0, false},  {0, 50, 0, 51, false},  {50, 50, 50, 50, true}};
-    for (const Case& c : cases) EXPECT_EQ(rc.Add(child, c.l, c.t, c.w, c.h), c.ok) << c.l << c.t << c.w << c.h;
+    } cases[] = {{0, 0, 0, 0, true},    {100, 0, 0, 100, true}, {-1, 0, 0, 0, false},  {0, 101, 0, 0, false},
+                 {60, 0, 50, 0, false}, {0, 50, 0, 51, false},  {50, 50, 50, 50, true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(rc.Add(child, c.l, c.t, c.w, c.h), c.ok) << c.l << c.t << c.w << c.h;
     EXPECT_TRUE(rc.Add(1049, 0, 0, 100, 0));
     EXPECT_FALSE(rc.Add(9999, 0, 0, 100, 0)); // no such control
     EXPECT_FALSE(rc.Add(static_cast<QWidget*>(nullptr), 0, 0, 0, 0));

@@ -24,12 +24,12 @@
 
 namespace {
 
-const int kButtonIds[] = {206, 267, 209, 268, 287, 208, 269, 286, 210, 266, 307, 304, 305, 306, 262, 217,
-                          261, 218, 324, 323, 291, 289, 297, 288, 293, 294, 295, 296, 222, 221, 219, 220,
-                          318, 319, 317, 316, 190, 194, 248, 249, 185, 189, 187, 247, 191, 270, 272, 271,
-                          275, 277, 276, 264, 263, 308, 179};
-const int kPictureIds[] = {204, 201, 202, 203, 205, 256, 257, 300, 141, 139, 159, 161, 163,
-                           281, 282, 283, 284, 174, 215, 315};
+const int kButtonIds[] = {206, 267, 209, 268, 287, 208, 269, 286, 210, 266, 307, 304, 305, 306,
+                          262, 217, 261, 218, 324, 323, 291, 289, 297, 288, 293, 294, 295, 296,
+                          222, 221, 219, 220, 318, 319, 317, 316, 190, 194, 248, 249, 185, 189,
+                          187, 247, 191, 270, 272, 271, 275, 277, 276, 264, 263, 308, 179};
+const int kPictureIds[] = {204, 201, 202, 203, 205, 256, 257, 300, 141, 139,
+                           159, 161, 163, 281, 282, 283, 284, 174, 215, 315};
 
 QLabel* Picture(QWidget* parent, const QImage& img, int x, int y, int maxW) {
     auto* l = new QLabel(parent);
@@ -47,7 +47,8 @@ QImage EffectsSheet() {
     fx.SeedNoise(5);
     for (int e = 0; e <= 15; ++e) {
         const QRect r(8 + (e % 8) * 68, 8 + (e / 8) * 70, 60, 60);
-        fx.FillEffect(p, e, r, MakeRgb(0x36, 0x9A, 0xA8), MakeRgb(0xF2, 0xC1, 0x4E), MakeRgb(0x1F, 0x3E, 0x5C), 20, 0);
+        fx.FillEffect(p, e, r, MakeRgb(0x36, 0x9A, 0xA8), MakeRgb(0xF2, 0xC1, 0x4E),
+                      MakeRgb(0x1F, 0x3E, 0x5C), 20, 0);
         fx.DrawBorder(p, r, MakeRgb(255, 255, 255), MakeRgb(0x60, 0x60, 0x60), BORDER_SOLID, 1);
     }
     p.end();
@@ -70,8 +71,8 @@ TEST(Gallery, EveryControlAndBitmapOnOneWindow) {
     struct B {
         int n, p, d;
         bool radio;
-    } top[] = {{206, 267, 0, true}, {209, 268, 287, true}, {208, 269, 286, true}, {210, 266, 0, false},
-               {307, 304, 0, true}, {305, 306, 0, true}};
+    } top[] = {{206, 267, 0, true},  {209, 268, 287, true}, {208, 269, 286, true},
+               {210, 266, 0, false}, {307, 304, 0, true},   {305, 306, 0, true}};
     int x = 12;
     std::vector<CImageButton*> topButtons;
     for (const B& b : top) {
@@ -88,7 +89,13 @@ TEST(Gallery, EveryControlAndBitmapOnOneWindow) {
     topButtons[2]->setEnabled(false); // print greyed until a view enables it
 
     int tx = 420;
-    for (auto [n, p] : {std::pair{262, 217}, {261, 218}, {324, 323}, {291, 0}, {289, 0}, {297, 288}, {293, 294},
+    for (auto [n, p] : {std::pair{262, 217},
+                        {261, 218},
+                        {324, 323},
+                        {291, 0},
+                        {289, 0},
+                        {297, 288},
+                        {293, 294},
                         {295, 296}}) {
         auto* btn = new CImageButton(&window, BS_AUTORADIOBUTTON);
         btn->SetRadioGroup(2);
@@ -110,9 +117,10 @@ TEST(Gallery, EveryControlAndBitmapOnOneWindow) {
         int id;
         const char* text;
         int align;
-    } wiz[] = {{270, "Back", DT_RIGHT}, {272, "Next", DT_LEFT}, {271, "Cancel", DT_LEFT}, {275, "Ready", DT_LEFT},
-               {277, "From a file", DT_LEFT}, {276, "From a scanner", DT_LEFT}, {264, "Send the photo", DT_LEFT},
-               {263, "More images", DT_CENTER}, {308, "Ok", DT_CENTER}};
+    } wiz[] = {
+        {270, "Back", DT_RIGHT},          {272, "Next", DT_LEFT},          {271, "Cancel", DT_LEFT},
+        {275, "Ready", DT_LEFT},          {277, "From a file", DT_LEFT},   {276, "From a scanner", DT_LEFT},
+        {264, "Send the photo", DT_LEFT}, {263, "More images", DT_CENTER}, {308, "Ok", DT_CENTER}};
     int wx = 12;
     for (const W& w : wiz) {
         auto* btn = new CImageButton(&window);
@@ -138,19 +146,21 @@ TEST(Gallery, EveryControlAndBitmapOnOneWindow) {
     };
     row(QStringLiteral("Summer house"), 0x404040, 0xE6E6E6, 0, 0);
     row(QStringLiteral("Outdoor colours"), 0x808080, 0xFFFFFF, 1, 0);
-    const ColorRef swatches[] = {MakeRgb(0xC8, 0x4A, 0x3C), MakeRgb(0xE8, 0xB8, 0x4C), MakeRgb(0x6B, 0x8E, 0x4E),
-                                 MakeRgb(0x3E, 0x6A, 0x9A), MakeRgb(0x7A, 0x5C, 0x48), MakeRgb(0x9A, 0xA8, 0xB0),
+    const ColorRef swatches[] = {MakeRgb(0xC8, 0x4A, 0x3C), MakeRgb(0xE8, 0xB8, 0x4C),
+                                 MakeRgb(0x6B, 0x8E, 0x4E), MakeRgb(0x3E, 0x6A, 0x9A),
+                                 MakeRgb(0x7A, 0x5C, 0x48), MakeRgb(0x9A, 0xA8, 0xB0),
                                  MakeRgb(0x2E, 0x4A, 0x5A)};
     int n = 301;
-    for (ColorRef c : swatches) row(QStringLiteral("K %1").arg(n++), 0xFFFFFF, c, -1, -35);
+    for (ColorRef c : swatches)
+        row(QStringLiteral("K %1").arg(n++), 0xFFFFFF, c, -1, -35);
     colours->SetCurSel(3);
 
     auto* categories = new CColorListBox(&window);
     categories->setGeometry(224, 140, 200, 300);
     categories->SetImageStrip(LoadResourceBitmap(215), 40, 40, 0x000000);
     categories->Delegate()->SetRowHeight(46);
-    const char* names[] = {"Detached houses", "Painted houses", "Before and after", "Photographs", "Colour cards",
-                           "Combinations"};
+    const char* names[] = {"Detached houses", "Painted houses", "Before and after",
+                           "Photographs",     "Colour cards",   "Combinations"};
     for (int i = 0; i < 6; ++i) {
         const int r = categories->AddString(QString::fromLatin1(names[i]));
         categories->SetItemBkColor(r, 0xE6E6E6);
@@ -187,8 +197,10 @@ TEST(Gallery, EveryControlAndBitmapOnOneWindow) {
     auto* tabs = new CTabContainer(&window);
     tabs->setGeometry(446, 290, 280, 140);
     const QImage tabStrip = ApplyMaskColor(LoadResourceBitmap(179), 0xFF00FF);
-    tabs->addTab(new QWidget, QIcon(QPixmap::fromImage(tabStrip.copy(0, 0, 16, 16))), QStringLiteral("Details"));
-    tabs->addTab(new QWidget, QIcon(QPixmap::fromImage(tabStrip.copy(16, 0, 16, 16))), QStringLiteral("Plan 1"));
+    tabs->addTab(new QWidget, QIcon(QPixmap::fromImage(tabStrip.copy(0, 0, 16, 16))),
+                 QStringLiteral("Details"));
+    tabs->addTab(new QWidget, QIcon(QPixmap::fromImage(tabStrip.copy(16, 0, 16, 16))),
+                 QStringLiteral("Plan 1"));
 
     // Drawing effects and the background texture.
     Picture(&window, EffectsSheet(), 748, 140, 600);
@@ -230,10 +242,13 @@ TEST(Gallery, EveryControlAndBitmapOnOneWindow) {
     }
     Picture(&window, LoadResourceBitmap(174), 12, by + 60, 200);
     Picture(&window, LoadResourceBitmap(215), 130, by + 60, 400);
-    Picture(&window, ApplyMaskColor(LoadPictureFile(QStringLiteral(":/res/bmp/IDB_RADIOBTN.bmp")), 0xFF00FF)
-                         .scaled(108, 36), 540, by + 60, 200);
-    Picture(&window, LoadPictureFile(ResourcePath("ico", 128)).scaled(64, 64, Qt::KeepAspectRatio,
-                                                                           Qt::SmoothTransformation),
+    Picture(&window,
+            ApplyMaskColor(LoadPictureFile(QStringLiteral(":/res/bmp/IDB_RADIOBTN.bmp")), 0xFF00FF)
+                .scaled(108, 36),
+            540, by + 60, 200);
+    Picture(&window,
+            LoadPictureFile(ResourcePath("ico", 128))
+                .scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation),
             660, by + 60, 64);
 
     // The resize controller keeps the lists stretching with the window.
@@ -257,7 +272,8 @@ TEST(Gallery, EveryControlAndBitmapOnOneWindow) {
         ASSERT_FALSE(img.isNull()) << id;
         EXPECT_EQ(img.pixel(0, 0) & 0xFFFFFF, 0xFF00FFu) << id;
     }
-    for (int id : kPictureIds) EXPECT_FALSE(LoadResourceBitmap(id).isNull()) << id;
+    for (int id : kPictureIds)
+        EXPECT_FALSE(LoadResourceBitmap(id).isNull()) << id;
     EXPECT_FALSE(LoadPictureFile(ResourcePath("cur", 274)).isNull());
     // The greyed print button draws its disabled bitmap, the checked images button its pressed one.
     EXPECT_EQ(topButtons[2]->LastState(), CImageButton::STATE_DISABLED);

@@ -50,7 +50,8 @@ QImage Flatten(const QImage& argb, const QColor& under, const QColor& key) {
                 continue;
             }
             auto mix = [a](int s, int d) { return (s * a + d * (255 - a)) / 255; };
-            o[x] = qRgb(mix(qRed(in[x]), under.red()), mix(qGreen(in[x]), under.green()), mix(qBlue(in[x]), under.blue()));
+            o[x] = qRgb(mix(qRed(in[x]), under.red()), mix(qGreen(in[x]), under.green()),
+                        mix(qBlue(in[x]), under.blue()));
             // Never produce the key colour by accident.
             if (o[x] == key.rgb()) o[x] = qRgb(0xFE, 0, 0xFE);
         }
@@ -82,7 +83,9 @@ void Smooth(QPainter& p) {
 
 using Glyph = std::function<void(QPainter&, const QColor& ink, bool colourful)>;
 
-QPen Ink(const QColor& c, double w = 7) { return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
+QPen Ink(const QColor& c, double w = 7) {
+    return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
 
 void Chip(QPainter& p, const QRectF& r, const QColor& c, bool colourful, const QColor& ink) {
     p.setPen(QPen(ink, 4));
@@ -182,9 +185,12 @@ Glyph Named(const QString& name) {
             p.drawText(QRectF(0, 0, 100, 100), Qt::AlignCenter, QStringLiteral("?"));
         };
     if (name == "samples")
-        return [](QPainter& p, const QColor& ink, bool colourful) { GlyphHouse(p, ink, kChipRed, colourful); };
+        return
+            [](QPainter& p, const QColor& ink, bool colourful) { GlyphHouse(p, ink, kChipRed, colourful); };
     if (name == "after")
-        return [](QPainter& p, const QColor& ink, bool colourful) { GlyphHouse(p, ink, kChipYellow, colourful); };
+        return [](QPainter& p, const QColor& ink, bool colourful) {
+            GlyphHouse(p, ink, kChipYellow, colourful);
+        };
     if (name == "beforeafter")
         return [](QPainter& p, const QColor& ink, bool colourful) {
             GlyphHouse(p, ink, QColor(0xE0, 0xE0, 0xE0), true);
@@ -314,7 +320,8 @@ Glyph Named(const QString& name) {
             p.drawPolygon(pts, 5);
             p.setPen(Ink(ink, 3));
             p.setBrush(ink);
-            for (const QPointF& pt : pts) p.drawRect(QRectF(pt.x() - 6, pt.y() - 6, 12, 12));
+            for (const QPointF& pt : pts)
+                p.drawRect(QRectF(pt.x() - 6, pt.y() - 6, 12, 12));
         };
     if (name == "gear")
         return [](QPainter& p, const QColor& ink, bool) {
@@ -376,7 +383,8 @@ Glyph Named(const QString& name) {
             b.lineTo(70, 88);
             b.lineTo(76, 30);
             p.drawPath(b);
-            for (int x : {40, 50, 60}) p.drawLine(QPointF(x, 42), QPointF(x, 76));
+            for (int x : {40, 50, 60})
+                p.drawLine(QPointF(x, 42), QPointF(x, 76));
         };
     if (name == "scan" || name == "scanner")
         return [](QPainter& p, const QColor& ink, bool) {
@@ -404,7 +412,8 @@ Glyph Named(const QString& name) {
             p.drawRoundedRect(QRectF(12, 30, 44, 54), 5, 5);
             p.setBrush(Qt::NoBrush);
             p.drawArc(QRectF(18, 14, 32, 30), 0, 180 * 16);
-            for (int i = 0; i < 3; ++i) p.drawLine(QPointF(66, 38 + 18 * i), QPointF(90, 38 + 18 * i));
+            for (int i = 0; i < 3; ++i)
+                p.drawLine(QPointF(66, 38 + 18 * i), QPointF(90, 38 + 18 * i));
         };
     if (name == "send")
         return [](QPainter& p, const QColor& ink, bool) {
@@ -540,7 +549,9 @@ QImage Pill(int w, int h, const QString& glyph, int discSide /* -1 left, 0 none,
     return img;
 }
 
-void SaveButton(int id, const QImage& argb) { Save(Flatten(argb, kWindowGrey, kMagenta), QStringLiteral("bmp/%1.bmp").arg(id)); }
+void SaveButton(int id, const QImage& argb) {
+    Save(Flatten(argb, kWindowGrey, kMagenta), QStringLiteral("bmp/%1.bmp").arg(id));
+}
 
 // ---- pictures ----
 
@@ -555,7 +566,8 @@ QFont Face(int px, bool bold = true, const char* family = "Liberation Sans") {
 void Stripes(QPainter& p, const QRectF& r, int n = 5) {
     const QColor cs[5] = {kChipRed, kChipYellow, kChipGreen, kChipBlue, kTealLight};
     const double w = r.width() / n;
-    for (int i = 0; i < n; ++i) p.fillRect(QRectF(r.x() + i * w, r.y(), w + 0.5, r.height()), cs[i % 5]);
+    for (int i = 0; i < n; ++i)
+        p.fillRect(QRectF(r.x() + i * w, r.y(), w + 0.5, r.height()), cs[i % 5]);
 }
 
 QImage Wordmark(int w, int h, const QString& name, const QString& tagline, const QColor& bg, bool stripes) {
@@ -611,10 +623,12 @@ QImage Background(int size) {
 }
 
 QImage CategoryStrip() {
-    const QStringList icons = {"samples", "after", "beforeafter", "photo", "cards", "combos", "wash", "paint", "camera", "images"};
+    const QStringList icons = {"samples", "after", "beforeafter", "photo",  "cards",
+                               "combos",  "wash",  "paint",       "camera", "images"};
     QImage strip = Blank(40 * icons.size(), 40);
     QPainter p(&strip);
-    for (int i = 0; i < icons.size(); ++i) p.drawImage(40 * i, 0, Tile(40, icons[i], State::Normal));
+    for (int i = 0; i < icons.size(); ++i)
+        p.drawImage(40 * i, 0, Tile(40, icons[i], State::Normal));
     p.end();
     // Black is the transparent colour of this strip; edges are blended over the list's grey.
     return Flatten(strip, QColor(0xE6, 0xE6, 0xE6), Qt::black);
@@ -801,44 +815,69 @@ int main(int argc, char** argv) {
     };
     const TileDef tiles[] = {
         // main window, top row and browse choice (48)
-        {206, 48, "images", State::Normal},   {267, 48, "images", State::Pressed},
-        {209, 48, "paint", State::Normal},    {268, 48, "paint", State::Pressed},   {287, 48, "paint", State::Disabled},
-        {208, 48, "print", State::Normal},    {269, 48, "print", State::Pressed},   {286, 48, "print", State::Disabled},
-        {210, 48, "help", State::Normal},     {266, 48, "help", State::Pressed},
-        {307, 48, "samples", State::Normal},  {304, 48, "samples", State::Pressed},
-        {305, 48, "camera", State::Normal},   {306, 48, "camera", State::Pressed},
+        {206, 48, "images", State::Normal},
+        {267, 48, "images", State::Pressed},
+        {209, 48, "paint", State::Normal},
+        {268, 48, "paint", State::Pressed},
+        {287, 48, "paint", State::Disabled},
+        {208, 48, "print", State::Normal},
+        {269, 48, "print", State::Pressed},
+        {286, 48, "print", State::Disabled},
+        {210, 48, "help", State::Normal},
+        {266, 48, "help", State::Pressed},
+        {307, 48, "samples", State::Normal},
+        {304, 48, "samples", State::Pressed},
+        {305, 48, "camera", State::Normal},
+        {306, 48, "camera", State::Pressed},
         // palette modes (40)
-        {262, 40, "cards", State::Normal},    {217, 40, "cards", State::Pressed},
-        {261, 40, "combos", State::Normal},   {218, 40, "combos", State::Pressed},
-        {324, 40, "wash", State::Normal},     {323, 40, "wash", State::Pressed},
+        {262, 40, "cards", State::Normal},
+        {217, 40, "cards", State::Pressed},
+        {261, 40, "combos", State::Normal},
+        {218, 40, "combos", State::Pressed},
+        {324, 40, "wash", State::Normal},
+        {323, 40, "wash", State::Pressed},
         // print page (40)
-        {291, 40, "save", State::Normal},     {289, 40, "print", State::Normal},
-        {297, 40, "photo", State::Normal},    {288, 40, "photo", State::Pressed},
-        {293, 40, "after", State::Normal},    {294, 40, "after", State::Pressed},
-        {295, 40, "beforeafter", State::Normal}, {296, 40, "beforeafter", State::Pressed},
+        {291, 40, "save", State::Normal},
+        {289, 40, "print", State::Normal},
+        {297, 40, "photo", State::Normal},
+        {288, 40, "photo", State::Pressed},
+        {293, 40, "after", State::Normal},
+        {294, 40, "after", State::Pressed},
+        {295, 40, "beforeafter", State::Normal},
+        {296, 40, "beforeafter", State::Pressed},
         // painting tools (32)
-        {222, 32, "search", State::Normal},   {221, 32, "save", State::Normal},
-        {219, 32, "undo", State::Normal},     {220, 32, "restore", State::Normal},
-        {318, 32, "polygon", State::Normal},  {319, 32, "polygon", State::Pressed},
+        {222, 32, "search", State::Normal},
+        {221, 32, "save", State::Normal},
+        {219, 32, "undo", State::Normal},
+        {220, 32, "restore", State::Normal},
+        {318, 32, "polygon", State::Normal},
+        {319, 32, "polygon", State::Pressed},
         {317, 32, "gear", State::Normal},
         // project views (32)
-        {316, 32, "newproject", State::Normal}, {190, 32, "delete", State::Normal}, {194, 32, "help", State::Normal},
-        {248, 32, "scan", State::Normal},     {249, 32, "products", State::Normal}, {185, 32, "newplan", State::Normal},
-        {189, 32, "print", State::Normal},    {187, 32, "send", State::Normal},     {247, 32, "paint", State::Normal},
+        {316, 32, "newproject", State::Normal},
+        {190, 32, "delete", State::Normal},
+        {194, 32, "help", State::Normal},
+        {248, 32, "scan", State::Normal},
+        {249, 32, "products", State::Normal},
+        {185, 32, "newplan", State::Normal},
+        {189, 32, "print", State::Normal},
+        {187, 32, "send", State::Normal},
+        {247, 32, "paint", State::Normal},
         {191, 32, "copy", State::Normal},
     };
-    for (const TileDef& t : tiles) SaveButton(t.id, Tile(t.size, QString::fromLatin1(t.glyph), t.state));
+    for (const TileDef& t : tiles)
+        SaveButton(t.id, Tile(t.size, QString::fromLatin1(t.glyph), t.state));
 
     // Wizard and dialog buttons: pills with the caption drawn over the free side.
-    SaveButton(270, Pill(128, 32, QStringLiteral("left"), -1));  // Back, caption right
-    SaveButton(272, Pill(128, 32, QStringLiteral("right"), 1));  // Next, caption left
-    SaveButton(271, Pill(128, 32, QStringLiteral("cancel"), 1)); // Cancel
-    SaveButton(275, Pill(128, 32, QStringLiteral("ok"), 1));     // Finish
-    SaveButton(277, Pill(180, 36, QStringLiteral("folder"), 1)); // photograph from a file
+    SaveButton(270, Pill(128, 32, QStringLiteral("left"), -1));   // Back, caption right
+    SaveButton(272, Pill(128, 32, QStringLiteral("right"), 1));   // Next, caption left
+    SaveButton(271, Pill(128, 32, QStringLiteral("cancel"), 1));  // Cancel
+    SaveButton(275, Pill(128, 32, QStringLiteral("ok"), 1));      // Finish
+    SaveButton(277, Pill(180, 36, QStringLiteral("folder"), 1));  // photograph from a file
     SaveButton(276, Pill(180, 36, QStringLiteral("scanner"), 1)); // from a scanner or camera
-    SaveButton(264, Pill(180, 36, QStringLiteral("send"), 1));   // send the photograph
-    SaveButton(263, Pill(180, 36, QString(), 0));                // more images, caption centred
-    SaveButton(308, Pill(96, 28, QString(), 0));                 // OK / search, caption centred
+    SaveButton(264, Pill(180, 36, QStringLiteral("send"), 1));    // send the photograph
+    SaveButton(263, Pill(180, 36, QString(), 0));                 // more images, caption centred
+    SaveButton(308, Pill(96, 28, QString(), 0));                  // OK / search, caption centred
 
     // Strips and small images.
     Save(PaletteStrip(), QStringLiteral("bmp/174.bmp"));
@@ -876,10 +915,11 @@ int main(int argc, char** argv) {
          QStringLiteral("bmp/257.bmp"));
     Save(Wordmark(600, 150, QStringLiteral("Velmaro"), QStringLiteral("Masking service"), Qt::white, true),
          QStringLiteral("bmp/300.bmp"));
-    Save(Wordmark(1200, 180, QStringLiteral("Kestora"), QStringLiteral("Colour plan for your home"), Qt::white,
-                  true),
+    Save(Wordmark(1200, 180, QStringLiteral("Kestora"), QStringLiteral("Colour plan for your home"),
+                  Qt::white, true),
          QStringLiteral("bmp/141.bmp"));
-    Save(Wordmark(600, 150, QStringLiteral("Kestora"), QString(), Qt::white, true), QStringLiteral("bmp/139.bmp"));
+    Save(Wordmark(600, 150, QStringLiteral("Kestora"), QString(), Qt::white, true),
+         QStringLiteral("bmp/139.bmp"));
     Save(Wordmark(600, 150, QStringLiteral("Maalimo"), QStringLiteral("Paint shops"), Qt::white, false),
          QStringLiteral("bmp/159.bmp"));
     Save(Wordmark(600, 150, QStringLiteral("Sävyla"), QStringLiteral("Paint shops"), Qt::white, false),

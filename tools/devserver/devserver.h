@@ -74,12 +74,12 @@ struct Options {
     Fault fault = Fault::None; // applied to every connection
     int faultCommand = kAnyCommand;
     int64_t faultAfterBytes = 0;
-    std::string faultName = "../x";                // the file name Fault::BadNames sends
-    int stallMs = 120000;                          // how long a stall lasts unless the server stops first
-    int trickleMs = 1000;                          // the pause between two bytes of Fault::Trickle
-    int dropIdleMs = -1; // >= 0: a client silent this long between requests is dropped
-    int64_t throttleBytesPerSecond = 0;            // > 0: each direction moves at most this fast
-    int idleExitMs = -1;                           // >= 0: stop this long after the last client left
+    std::string faultName = "../x";     // the file name Fault::BadNames sends
+    int stallMs = 120000;               // how long a stall lasts unless the server stops first
+    int trickleMs = 1000;               // the pause between two bytes of Fault::Trickle
+    int dropIdleMs = -1;                // >= 0: a client silent this long between requests is dropped
+    int64_t throttleBytesPerSecond = 0; // > 0: each direction moves at most this fast
+    int idleExitMs = -1;                // >= 0: stop this long after the last client left
     std::function<void(const std::string&)> onLog; // each log line as it is made
 };
 

@@ -1,10 +1,10 @@
 /* Makes the development key pair of a build: <folder>/update.pub (hex) and
    <folder>/update.sec (hex, readable by the owner alone). Run once at configure time. */
+#include <fcntl.h>
 #include <sodium.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 static int WriteHex(const char* path, const unsigned char* data, size_t size, int mode) {
