@@ -2,8 +2,8 @@
 #              development server in the background unless something listens on 127.0.0.1:21000
 #              (OFFLINE=1: no server; UPDATES=1: the server offers updates)
 # make server - the development server on 127.0.0.1:21000 in the foreground (Ctrl+C stops it)
-# make test  - install what is missing, check the layering of includes and links, build (the generators
-#              of tools/ too) and run every test
+# make test  - install what is missing, check the formatting and the layering of includes and links,
+#              build (the generators of tools/ too) and run every test
 # make format - format every C and C++ source with the project's .clang-format
 # make asan-test - the sanitizer build (clang, AddressSanitizer + UndefinedBehaviorSanitizer) in
 #              $(ASAN_BUILD): every unit test, and every fuzz target over its seeds and regressions
@@ -51,7 +51,7 @@ server: configure
 	cmake --build $(BUILD) -j $(JOBS) --target pintavo-devserver
 	$(BUILD)/bin/pintavo-devserver --samples data/Samples --updates $(BUILD)/devserver/updates --state $(BUILD)/devserver/state $(SERVER_ARGS)
 
-test: layers build
+test: format-check layers build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 ctest --output-on-failure -j $(JOBS) --timeout 600
 
 bench: build
