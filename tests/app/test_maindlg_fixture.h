@@ -17,9 +17,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QHash>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QTimerEvent>
 #include <gtest/gtest.h>
@@ -96,7 +96,9 @@ inline Dib Texture() {
 
 // Holds back the start-up timer (100 ms) of a new window: a test runs the start-up itself
 // (OnTimer(0)) at the step it chooses, and a loaded machine, which can take longer than that
-// to show the window, does not run it in the middle of another step.
+// to show the window, does not run it in the middle of another step. Once the start-up killed
+// its timer, the window may get the same id for another timer (the brightness timer's 0 ms):
+// that one is not held.
 class StartTimerHold : public QObject {
 public:
     // Holds the timers `window` has when it is new: the start-up timer.
@@ -105,20 +107,25 @@ public:
         m_held.clear();
         for (const QAbstractEventDispatcher::TimerInfo& t :
              QAbstractEventDispatcher::instance()->registeredTimers(window))
-            m_held.insert(t.timerId);
+            m_held.insert(t.timerId, t.interval);
         window->installEventFilter(this);
     }
     void Release() { m_held.clear(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
-        return watched == m_window && e->type() == QEvent::Timer &&
-               m_held.contains(static_cast<QTimerEvent*>(e)->timerId());
+        if (watched != m_window || e->type() != QEvent::Timer) return false;
+        const int id = static_cast<QTimerEvent*>(e)->timerId();
+        if (!m_held.contains(id)) return false;
+        for (const QAbstractEventDispatcher::TimerInfo& t :
+             QAbstractEventDispatcher::instance()->registeredTimers(m_window))
+            if (t.timerId == id) return t.interval == m_held.value(id);
+        return false;
     }
 
 private:
     QObject* m_window = nullptr;
-    QSet<int> m_held;
+    QHash<int, int> m_held; // timer id -> its interval when held
 };
 
 class MainWindowTest : public ::testing::Test {
