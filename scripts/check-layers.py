@@ -17,7 +17,8 @@ The links are compared with the same table: target_link_libraries of every targe
 library's folder may name only libraries of the floors that library may use; the libraries
 free of widgets link no widget library; a library of another folder that no include of the
 linking library needs is not linked (it comes through the library that needs it, if at all);
-and a folder names each library of another folder once (no library linked twice).
+and a folder names each library of another folder once (no library linked twice). A target
+compiles only sources of its own library: another library's it links.
 """
 import os
 import re
@@ -44,17 +45,21 @@ MAY_USE = {
     # inline so that Refreno links no platform library (nor the program's pictures in it).
     "updater": ["updater/core", "platform"],
     "tools/devserver": ["service/core", "app/core", "updater/core", "platform"],
+    # The wall painter paints with the program's painting library.
+    "tools/textures": ["app/core", "platform"],
 }
 
 # The libraries whose builds link no widget library, and those that link no Qt at all.
 WIDGET_FREE = {"platform", "app/core", "service/core", "projects/core", "updater/core", "pdf", "updater",
-               "tools/devserver"}
+               "tools/devserver", "tools/textures"}
 NO_QT = {"pdf", "updater/core"}
 WIDGET_LIBRARIES = {"Qt6::Widgets", "Qt6::PrintSupport", "Qt6::WebEngineWidgets", "Qt6::WebEngineCore",
                     "Qt6::OpenGLWidgets", "PkgConfig::CANBERRA"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 SOURCE_ENDINGS = (".h", ".hpp", ".cpp", ".c", ".in")
+TARGET_KEYWORDS = {"STATIC", "SHARED", "MODULE", "OBJECT", "INTERFACE", "EXCLUDE_FROM_ALL", "WIN32", "MACOSX_BUNDLE"}
+GLOB_KEYWORDS = {"CONFIGURE_DEPENDS", "FOLLOW_SYMLINKS", "LIST_DIRECTORIES", "RELATIVE"}
 LINK_KEYWORDS = {"PUBLIC", "PRIVATE", "INTERFACE", "LINK_PUBLIC", "LINK_PRIVATE", "LINK_INTERFACE_LIBRARIES"}
 INCLUDE_KEYWORDS = {"SYSTEM", "BEFORE", "AFTER", "PUBLIC", "PRIVATE", "INTERFACE"}
 
@@ -190,6 +195,17 @@ def unrolled(commands, variables):
                 expanded += [part for part in e.split(";") if part]
         if name == "set" and len(expanded) >= 1:
             variables[expanded[0]] = ";".join(expanded[1:])
+        elif name == "file" and len(expanded) >= 2 and expanded[0] in ("GLOB", "GLOB_RECURSE"):
+            # A glob stands for its patterns: enough to tell which folders its files come from.
+            patterns, skip = [], False
+            for a in expanded[2:]:
+                if skip:
+                    skip = False
+                elif a in GLOB_KEYWORDS:
+                    skip = a in ("LIST_DIRECTORIES", "RELATIVE")
+                else:
+                    patterns.append(a)
+            variables[expanded[1]] = ";".join(patterns)
         out.append((name, expanded, line))
         i += 1
     return out
@@ -209,7 +225,7 @@ def read_cmake(root):
                 rel = os.path.relpath(folder, root).replace(os.sep, "/")
                 if rel not in lists:
                     lists.append(rel)
-    include_dirs, targets, links = [], {}, []
+    include_dirs, targets, links, sources = [], {}, [], []
     for folder in lists:
         path = os.path.join(root, folder, "CMakeLists.txt")
         with open(path, encoding="utf-8", errors="replace") as f:
@@ -229,6 +245,12 @@ def read_cmake(root):
                         include_dirs.append("" if rel == "." else rel)
             elif name in ("add_library", "add_executable") and args:
                 targets[args[0]] = folder
+                for a in args[1:]:
+                    if a in TARGET_KEYWORDS or "$<" in a:
+                        continue
+                    rel = inside(os.path.relpath(os.path.join(here, a), root))
+                    if rel is not None:
+                        sources.append((listing, line, args[0], rel))
             elif name == "target_link_libraries" and len(args) > 1:
                 links.append((listing, line, args[0], [a for a in args[1:] if a not in LINK_KEYWORDS]))
             elif name == "target_link_options" and len(args) > 1:
@@ -238,7 +260,7 @@ def read_cmake(root):
                     names += re.findall(r"(?:^|,)-l([A-Za-z0-9_+-]+)", a)
                 if names:
                     links.append((listing, line, args[0], names))
-    return include_dirs, targets, links
+    return include_dirs, targets, links, sources
 
 
 # ---------------------------------------------------------------------------------------------
@@ -271,7 +293,7 @@ def library_files(root):
 
 
 def check(root):
-    include_dirs, targets, links = read_cmake(root)
+    include_dirs, targets, links, sources = read_cmake(root)
     faults = []
     used = {lib: set() for lib in MAY_USE}  # the other libraries each library's includes reach
     for own, rel in library_files(root):
@@ -290,6 +312,13 @@ def check(root):
                     continue
                 shown = written if path == written else f"{written} = {path}"
                 faults.append(f"{rel}:{number}: {own} may not include {shown} ({target})")
+
+    # A library's target compiles its own sources; another library's it links. A second copy of
+    # them would be built with the flags of the wrong folder (and a fix to one copy misses the other).
+    for listing, line, target, rel in sources:
+        own, other = library_of(targets[target] or "."), library_of(rel)
+        if own is not None and other is not None and other != own:
+            faults.append(f"{listing}:{line}: {target} ({own}) compiles {rel} of {other}: link it instead")
 
     named = {}  # (folder, library of another folder) -> where it was first named
     for listing, line, target, libraries in links:

@@ -1,5 +1,6 @@
 #include "app/core/plans.h"
 
+#include "app/core/planfields.h"
 #include "platform/atomicfile.h"
 #include "platform/files.h"
 #include "platform/jpeg.h"
@@ -113,51 +114,9 @@ private:
     std::string& m_out;
 };
 
-// A field of a colour record: a number, a text, the first substitutes text, or the counted card
-// numbers (one element each). `projectOrder` and `projectTabs` say where a project's file writes it.
-struct RecordField {
-    enum Kind { Number, Text, FirstSubstitutes, Cards };
-    Kind kind;
-    std::string_view tag;
-    int32_t CPlanColorItem::*number;
-    QString CPlanColorItem::*text;
-    int projectOrder;
-    int projectTabs;
-};
-
-constexpr RecordField NumberField(std::string_view tag, int32_t CPlanColorItem::*m, int order, int tabs) {
-    return {RecordField::Number, tag, m, nullptr, order, tabs};
-}
-constexpr RecordField TextField(std::string_view tag, QString CPlanColorItem::*m, int order, int tabs) {
-    return {RecordField::Text, tag, nullptr, m, order, tabs};
-}
-
-// The fields of a colour record in the order of the program folder's file, which writes each after
-// three tabs. A project's file writes them inside the record's iN element in `projectOrder`,
-// `projectTabs` deep.
-// clang-format off
-constexpr RecordField kRecordFields[] = {
-    //                                                            in a project's file:
-    //          tag              value                              order  tabs
-    NumberField("maskColor",     &CPlanColorItem::maskColor,         0,    4),
-    NumberField("selColor",      &CPlanColorItem::selColor,          1,    4),
-    NumberField("topColor",      &CPlanColorItem::topColor,          2,    3),
-    NumberField("baseColor",     &CPlanColorItem::baseColor,         3,    3),
-    TextField("baseColorName",   &CPlanColorItem::baseColorName,     4,    3),
-    TextField("baseMapName",     &CPlanColorItem::baseMapName,       7,    3),
-    TextField("topColorName",    &CPlanColorItem::topColorName,      5,    3),
-    TextField("topMapName",      &CPlanColorItem::topMapName,        6,    3),
-    NumberField("kuvioIndex",    &CPlanColorItem::kuvioIndex,        8,    3),
-    NumberField("brighness",     &CPlanColorItem::brighness,         9,    4),
-    TextField("partName",        &CPlanColorItem::partName,          10,   4),
-    TextField("colorName",       &CPlanColorItem::colorName,         11,   4),
-    TextField("mapName",         &CPlanColorItem::mapName,           12,   4),
-    {RecordField::FirstSubstitutes, "substitutes", nullptr, nullptr, 13,   4},
-    {RecordField::Cards,            "palIndex",    nullptr, nullptr, 14,   4},
-    NumberField("index",         &CPlanColorItem::index,             15,   4),
-};
-// clang-format on
-constexpr size_t kRecordFieldCount = std::size(kRecordFields);
+using planfile::kRecordFieldCount;
+using planfile::kRecordFields;
+using planfile::RecordField;
 
 // The table's rows in a project's file's order.
 constexpr std::array<size_t, kRecordFieldCount> kProjectFieldOrder = [] {
@@ -255,59 +214,34 @@ bool Is(const pugi::xml_node& n, const char* name) {
     return std::strcmp(n.name(), name) == 0;
 }
 
+// The table's row of a record's element, or null for an element no field is written as.
+const RecordField* FieldOfTag(const char* name) {
+    const std::string_view tag(name);
+    for (const RecordField& f : kRecordFields)
+        if (f.tag == tag) return &f;
+    return nullptr;
+}
+
+// The fields of a colors element by the writer's table, in whatever order they come; other
+// elements are ignored.
 void ReadRecord(const pugi::xml_node& colors, CPlanColorItem& r) {
-    for (pugi::xml_node f = colors.first_child(); f; f = f.next_sibling()) {
-        if (f.type() != pugi::node_element) continue;
-        const char* n = f.name();
-        switch (n[0]) {
-        case 'b':
-            if (Is(f, "baseColor"))
-                r.baseColor = FieldNumber(f);
-            else if (Is(f, "brighness"))
-                r.brighness = FieldNumber(f);
-            else if (Is(f, "baseColorName"))
-                r.baseColorName = FieldText(f);
-            else if (Is(f, "baseMapName"))
-                r.baseMapName = FieldText(f);
+    for (pugi::xml_node n = colors.first_child(); n; n = n.next_sibling()) {
+        if (n.type() != pugi::node_element) continue;
+        const RecordField* f = FieldOfTag(n.name());
+        if (!f) continue;
+        switch (f->kind) {
+        case RecordField::Number:
+            r.*f->number = FieldNumber(n);
             break;
-        case 'c':
-            if (Is(f, "colorName")) r.colorName = FieldText(f);
+        case RecordField::Text:
+            r.*f->text = FieldText(n);
             break;
-        case 'i':
-            if (Is(f, "index")) r.index = FieldNumber(f);
+        case RecordField::FirstSubstitutes:
+            r.substitutes[0] = FieldText(n);
             break;
-        case 'k':
-            if (Is(f, "kuvioIndex")) r.kuvioIndex = FieldNumber(f);
-            break;
-        case 'm':
-            if (Is(f, "maskColor"))
-                r.maskColor = FieldNumber(f);
-            else if (Is(f, "mapName"))
-                r.mapName = FieldText(f);
-            break;
-        case 'p':
-            if (Is(f, "palIndex")) {
-                // Further cards than a record holds are ignored.
-                if (r.count < kMaxPartPalettes) r.palIndex[size_t(r.count++)] = FieldNumber(f);
-            } else if (Is(f, "partName")) {
-                r.partName = FieldText(f);
-            }
-            break;
-        case 's':
-            if (Is(f, "selColor"))
-                r.selColor = FieldNumber(f);
-            else if (Is(f, "substitutes"))
-                r.substitutes[0] = FieldText(f);
-            break;
-        case 't':
-            if (Is(f, "topColor"))
-                r.topColor = FieldNumber(f);
-            else if (Is(f, "topColorName"))
-                r.topColorName = FieldText(f);
-            else if (Is(f, "topMapName"))
-                r.topMapName = FieldText(f);
-            break;
-        default:
+        case RecordField::Cards:
+            // Further cards than a record holds are ignored.
+            if (r.count < kMaxPartPalettes) r.palIndex[size_t(r.count++)] = FieldNumber(n);
             break;
         }
     }

@@ -24,6 +24,20 @@ constexpr int kThumbHeight = 100;
 constexpr int kUploadQuality = 80;
 constexpr int kThumbQuality = 85;
 
+// The order's address texts in the order the order command sends them, and the field of the
+// order's record that keeps each (the record keeps no e-mail address).
+struct AddressField {
+    QString OrderSendInput::*text;
+    std::u16string ImageStatusRecord::*record;
+};
+constexpr AddressField kAddressFields[] = {
+    {&OrderSendInput::street, &ImageStatusRecord::street},
+    {&OrderSendInput::postalCode, &ImageStatusRecord::postalCode},
+    {&OrderSendInput::city, &ImageStatusRecord::city},
+    {&OrderSendInput::email, nullptr},
+    {&OrderSendInput::country, &ImageStatusRecord::country},
+};
+
 // A transfer that broke off says how (no answer in time, the connection broken off, ...).
 void ShowSendError(const CServerClient* client = nullptr) {
     QString text = LookupString("IDS_SEND_ERROR");
@@ -41,9 +55,8 @@ bool SaveRecords(const std::vector<ImageStatusRecord>& records) {
 // Whether every text of the order fits the wire. Said before anything goes out, so the
 // connection stays for the corrected order.
 bool OrderTextsFit(const OrderSendInput& order) {
-    for (const QString* text :
-         {&order.street, &order.postalCode, &order.city, &order.email, &order.country}) {
-        if (!FitsWideString(*text)) {
+    for (const AddressField& field : kAddressFields) {
+        if (!FitsWideString(order.*field.text)) {
             ProgramMessageBox(LookupString("IDS_TEXT_TOO_LONG"), MB_ICONEXCLAMATION);
             return false;
         }
@@ -74,8 +87,8 @@ OrderSendStatus TransmitOrder(CServerClient& client, const OrderSendInput& order
         ProgramMessageBox(client.FailureText(), MB_ICONEXCLAMATION);
         return OrderSendStatus::NoConnection;
     }
-    for (const QString* text : {&order.street, &order.postalCode, &order.city, &order.email, &order.country})
-        client.SendWideString(*text);
+    for (const AddressField& field : kAddressFields)
+        client.SendWideString(order.*field.text);
     client.SendWideString(QStringLiteral("jpg"));
     client.SendInt(shopId);
     client.SendInt(HousingFlag(order.productCode));
@@ -106,10 +119,8 @@ ImageStatusRecord SentOrderRecord(const OrderSendInput& order, int32_t job, cons
     ImageStatusRecord record;
     record.jobNumber = job;
     record.path = upload.toStdU16String();
-    record.street = order.street.toStdU16String();
-    record.postalCode = order.postalCode.toStdU16String();
-    record.city = order.city.toStdU16String();
-    record.country = order.country.toStdU16String();
+    for (const AddressField& field : kAddressFields)
+        if (field.record) record.*field.record = (order.*field.text).toStdU16String();
     record.productCode = order.productCode;
     record.paid = paidByCode ? 1 : 0;
     record.received = 0;

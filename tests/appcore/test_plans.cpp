@@ -1,3 +1,4 @@
+#include "app/core/planfields.h"
 #include "app/core/plans.h"
 #include "platform/jpeg.h"
 #include "tests/common/testutil.h"
@@ -7,6 +8,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSet>
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -215,6 +217,90 @@ TEST(PlansXml, ReadsBackWhatItWrote) {
     EXPECT_TRUE(back[1].colors.empty());
     // Written again, the plans give the same bytes.
     EXPECT_EQ(PlansXmlBytes(back), bytes);
+}
+
+// Walks the writer's field table: each field gets a value no other field and no default has, and
+// what is written under its element comes back into that field, whatever order the elements
+// come in. A field the writer writes and the reader misses, or reads into another field, fails.
+TEST(PlansXml, EveryFieldOfTheTableIsWrittenAndReadBack) {
+    using planfile::RecordField;
+    CPlanData plan;
+    plan.id = 2;
+    plan.name = QStringLiteral("All fields");
+    CPlanColorItem& r = plan.colors.emplace_back();
+    int32_t n = 0;
+    for (const RecordField& f : planfile::kRecordFields) {
+        ++n;
+        const QString text =
+            QStringLiteral("%1 & <%2> ä").arg(QLatin1String(f.tag.data(), qsizetype(f.tag.size()))).arg(n);
+        const int32_t number = (n % 2 ? -1000 : 1000) * n - 7;
+        switch (f.kind) {
+        case RecordField::Number:
+            r.*f.number = number;
+            break;
+        case RecordField::Text:
+            r.*f.text = text;
+            break;
+        case RecordField::FirstSubstitutes:
+            r.substitutes[0] = text;
+            break;
+        case RecordField::Cards:
+            r.count = 3;
+            r.palIndex = {number, number + 1, number + 2};
+            break;
+        }
+    }
+    const QByteArray bytes = PlansXmlBytes({plan});
+
+    // Each field is written once under its own element (the cards once each), and nothing else
+    // is written inside the record.
+    const qsizetype open = bytes.indexOf("\t\t<colors>\r\n"), close = bytes.indexOf("\t\t</colors>\r\n");
+    ASSERT_GE(open, 0);
+    ASSERT_GT(close, open);
+    const QByteArray record = bytes.mid(open + 12, close - open - 12);
+    const QList<QByteArray> lines = record.split('\n');
+    QByteArray reversed; // the fields in reverse order, the cards still in theirs
+    for (const RecordField& f : planfile::kRecordFields) {
+        const QByteArray element = "\t\t\t<" + QByteArray(f.tag.data(), qsizetype(f.tag.size())) + ">";
+        EXPECT_EQ(record.count(element), f.kind == RecordField::Cards ? 3 : 1) << f.tag;
+        QByteArray own;
+        for (const QByteArray& line : lines)
+            if (line.startsWith(element)) own += line + '\n';
+        reversed.prepend(own);
+    }
+    EXPECT_EQ(reversed.size(), record.size()); // every line of the record is a field's
+
+    // Read back as written, and with the fields in reverse order.
+    const QByteArray shuffled = bytes.left(open + 12) + reversed + bytes.mid(close);
+    for (const QByteArray& file : {bytes, shuffled}) {
+        std::vector<CPlanData> back;
+        ASSERT_EQ(LoadPlansFromBytes(file, back).status, PlansRead::Loaded);
+        ASSERT_EQ(back.size(), 1u);
+        ASSERT_EQ(back[0].colors.size(), 1u);
+        const CPlanColorItem& b = back[0].colors[0];
+        for (const RecordField& f : planfile::kRecordFields) {
+            SCOPED_TRACE(f.tag);
+            switch (f.kind) {
+            case RecordField::Number:
+                EXPECT_EQ(b.*f.number, r.*f.number);
+                break;
+            case RecordField::Text:
+                EXPECT_EQ(b.*f.text, r.*f.text);
+                break;
+            case RecordField::FirstSubstitutes:
+                EXPECT_EQ(b.substitutes[0], r.substitutes[0]);
+                break;
+            case RecordField::Cards:
+                ASSERT_EQ(b.count, 3);
+                EXPECT_EQ(b.palIndex[0], r.palIndex[0]);
+                EXPECT_EQ(b.palIndex[1], r.palIndex[1]);
+                EXPECT_EQ(b.palIndex[2], r.palIndex[2]);
+                break;
+            }
+        }
+        // Written again in the writer's order: the same bytes.
+        EXPECT_EQ(PlansXmlBytes(back), bytes);
+    }
 }
 
 TEST(PlansXml, IdsAndRecordsAsReadFromHandWrittenFiles) {

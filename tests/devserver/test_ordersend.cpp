@@ -173,6 +173,35 @@ TEST_F(OrderSendWithServer, TwoOrdersOfARun) {
     EXPECT_TRUE(UploadFiles().isEmpty());
 }
 
+TEST_F(OrderSendWithServer, EveryAddressTextGoesOutInItsPlaceAndIntoTheRecord) {
+    // Five texts unlike each other, beyond Latin-1 too: a text sent or recorded in another's
+    // place, or left out, shows.
+    OrderSendInput order = FinnishOutdoorOrder();
+    order.street = QStringLiteral("Östra Långgatan 5 B");
+    order.postalCode = QStringLiteral("LV-1010");
+    order.city = QStringLiteral("Łódź");
+    order.email = QStringLiteral("žofia@posti.ee");
+    order.country = QStringLiteral("Россия 中国");
+    ASSERT_EQ(SendOrderToService(client, order, Dib(64, 48, 7), kNoShopId, reference, records, hooks).status,
+              OrderSendStatus::Sent);
+
+    const std::vector<std::string> sent = LogLines("CMD_SEND_ORDER", 1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].substr(0, sent[0].find(" type=")),
+              "CMD_SEND_ORDER street=\"Östra Långgatan 5 B\" postal=\"LV-1010\" city=\"Łódź\" "
+              "email=\"žofia@posti.ee\" country=\"Россия 中国\"");
+
+    // The record keeps the four it has fields for (not the e-mail address), in memory and in the file.
+    std::vector<ImageStatusRecord> back;
+    ASSERT_TRUE(ReadOrderRecords(folder.File(QStringLiteral("wdata.dat")), back));
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back, records);
+    EXPECT_EQ(back[0].street, u"Östra Långgatan 5 B");
+    EXPECT_EQ(back[0].postalCode, u"LV-1010");
+    EXPECT_EQ(back[0].city, u"Łódź");
+    EXPECT_EQ(back[0].country, u"Россия 中国");
+}
+
 TEST_F(OrderSendWithServer, ResendKeepsRecordsWrittenMeanwhile) {
     // A record another part of the program wrote (received, say) is kept by the next send.
     ImageStatusRecord old;

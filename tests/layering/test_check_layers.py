@@ -127,6 +127,10 @@ GOOD_TREE = {
                           "target_link_options(Pintavo PRIVATE -Wl,--push-state,--no-as-needed,-lArkeva,--pop-state)\n",
     "app/maindlg.cpp": '#include "ui/web/htmlctrl.h"\n#include "output/invoice.h"\n#include "ui/viewctrl.h"\n'
                        '#include "pdf/arkeva.h"\n',
+    # A tool over the program's libraries.
+    "tools/textures/CMakeLists.txt": "add_executable(paint-walls paint_walls.cpp)\n"
+                                     "target_link_libraries(paint-walls PRIVATE appcore platform)\n",
+    "tools/textures/paint_walls.cpp": '#include "app/core/paintcore.h"\n#include "platform/files.h"\n',
 }
 
 
@@ -157,6 +161,22 @@ class CheckLinks(unittest.TestCase):
                                              "target_link_libraries(servicecore PUBLIC appcore platform)\n"},
              "service/core/CMakeLists.txt:2: servicecore (service/core) links appcore (app/core), "
              "which no include of service/core needs"),
+            ("a tool linking widgets",
+             {"tools/textures/CMakeLists.txt": "add_executable(paint-walls paint_walls.cpp)\n"
+                                               "target_link_libraries(paint-walls PRIVATE appcore platform Qt6::Widgets)\n"},
+             "tools/textures/CMakeLists.txt:2: paint-walls (tools/textures) may not link Qt6::Widgets: "
+             "tools/textures is free of widgets"),
+            ("a tool compiling a library's sources again instead of linking it",
+             {"tools/textures/CMakeLists.txt": "set(PINTAVO ${CMAKE_CURRENT_SOURCE_DIR}/../..)\n"
+                                               "file(GLOB APPCORE_SRC CONFIGURE_DEPENDS ${PINTAVO}/app/core/*.cpp)\n"
+                                               "add_executable(paint-walls paint_walls.cpp ${APPCORE_SRC})\n"
+                                               "target_link_libraries(paint-walls PRIVATE platform)\n"},
+             "tools/textures/CMakeLists.txt:3: paint-walls (tools/textures) compiles app/core/*.cpp of app/core: "
+             "link it instead"),
+            ("a library compiling another's source",
+             {"service/core/CMakeLists.txt": "add_library(servicecore STATIC serverclient.cpp ../../platform/files.cpp)\n"
+                                             "target_link_libraries(servicecore PUBLIC platform)\n"},
+             "service/core/CMakeLists.txt:1: servicecore (service/core) compiles platform/files.cpp of platform"),
             ("a library linked twice",
              {"app/CMakeLists.txt": GOOD_TREE["app/CMakeLists.txt"].replace("ui uiweb output", "ui uiweb output Arkeva")},
              "app/CMakeLists.txt:7: Pintavo (app) links Arkeva again (first at app/CMakeLists.txt:3)"),
