@@ -477,6 +477,14 @@ void CMainDlg::ClearPaletteEntries() {
 // --- keyboard, sizing, coming to the front ---------------------------------------------------------
 
 bool CMainDlg::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonPress) {
+        // Each press on a list starts afresh: the selection change of an earlier press whose
+        // release never came (a box the handler showed took it) or of a key must not make this
+        // click on the row already selected count for nothing.
+        for (int id : {IDC_PART_LIST, IDC_COLOR_LIST, IDC_CATEGORY_LIST})
+            if (QListWidget* l = List(id); l && watched == l->viewport()) m_listChanged = false;
+        return false;
+    }
     if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride) return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w->window() != this) return false;

@@ -209,6 +209,8 @@ public:
     CColorDatabase& Database() { return m_db; }
 
     // --- painting -------------------------------------------------------------------------------
+    // Opens the selected tile's photograph, or applies its plan: 0 when it is open for painting,
+    // -1 when nothing was opened (no tile selected, or a photograph that cannot be had).
     int OnOpenImage(intptr_t wParam, intptr_t lParam);
     // Loads the entry's photograph into the paint view, a missing sample fetched first. False,
     // with the user told why unless the user cancelled, leaves the paint view as it was.

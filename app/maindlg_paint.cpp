@@ -72,7 +72,7 @@ int CMainDlg::OnOpenImage(intptr_t, intptr_t) {
     }
     // A plan tile: its photograph is opened and painted as saved.
     if (m_planPosition >= 0) {
-        if (!ApplyPlan()) return 0; // its photograph is missing: the own images stay
+        if (!ApplyPlan()) return -1; // its photograph is missing: the own images stay
         SetButtonChecked(IDC_PAINT, true);
         SetButtonChecked(IDC_IMAGES, false);
         // Applying rebuilt the image entries, which forgot the selection.
@@ -91,7 +91,7 @@ int CMainDlg::OnOpenImage(intptr_t, intptr_t) {
     const CImageEntry* entry = m_db.ImageEntryById(selectedId);
     if (!entry || !LoadImageEntry(*entry, ownImage)) {
         m_selectedImageIndex = previousSelection;
-        return 0;
+        return -1;
     }
     SetButtonChecked(IDC_PAINT, true);
     SetButtonChecked(IDC_IMAGES, false);

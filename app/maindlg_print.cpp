@@ -183,7 +183,8 @@ bool CMainDlg::MayWriteExport(const QStringList& targets) {
 void CMainDlg::SavePdf(const QString&, const QString& path) {
     // The page keeps the layout and before picture of the last preview.
     m_printView->SetData(MakePrintData(*this));
-    // The page image behind the PDF goes through a temporary file first: its failure is the PDF's.
+    // The page image behind the PDF goes through a temporary file first: its failure is the PDF's,
+    // and so is a file the library could not write, told like every other export's.
     QString error;
     if (!ExportPagePdf(*m_printView, path, SelectedLanguageSetting(), &error))
         ReportFileNotWritten(path, error);

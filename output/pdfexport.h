@@ -5,7 +5,11 @@
 
 class CMyPreviewView;
 
-// Writes the view's page at `path`. The library reports its own failures; false (nothing
-// written), with the cause in `error`, only when the page image could not be made. The
-// temporary file is always removed.
+// Writes the view's page at `path`. False, with the cause in `error`, when the page image could
+// not be made or the library could not write the file (it then tells nothing itself); the
+// library's other reports are its own. The temporary file is always removed.
 bool ExportPagePdf(CMyPreviewView& view, const QString& path, int languageSetting, QString* error = nullptr);
+
+// The PDF library could not write `path` for `cause` (the program's hook for the library hands
+// it here). An export under way takes it as its result; any other is told to the user at once.
+void PdfFileNotWritten(const QString& path, const QString& cause);

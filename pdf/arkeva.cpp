@@ -17,6 +17,9 @@
 extern "C" {
 // The host's message function, when the host exports one (Pintavo does).
 __attribute__((weak, visibility("default"))) void ArkevaHostMessage(const char* text);
+// The host's own report of a file that could not be written, when it has one (Pintavo does).
+__attribute__((weak, visibility("default"))) void ArkevaHostFileNotWritten(const char* path,
+                                                                           const char* cause);
 }
 
 namespace {
@@ -47,21 +50,45 @@ void HPDF_STDCALL RecordError(HPDF_STATUS error, HPDF_STATUS detail, void*) {
     }
 }
 
+// Clears the error recorded since the last check here and in the document; answers it.
+HPDF_STATUS TakeError() {
+    const HPDF_STATUS error = g_state.error;
+    g_state.error = HPDF_OK;
+    g_state.detail = HPDF_OK;
+    if (g_state.doc) HPDF_ResetError(g_state.doc);
+    return error;
+}
+
 // Reports the error recorded since the last check, if any, and clears it in the document.
 // `subject` (a file path) is added to the text of file errors. Answers true when there was none.
 bool Check(const char* subject = nullptr) {
     if (g_state.error == HPDF_OK) return true;
-    std::string text = ArkevaErrorText(g_state.error);
-    if (subject && (g_state.error == HPDF_FILE_OPEN_ERROR || g_state.error == HPDF_FILE_IO_ERROR ||
-                    g_state.error == HPDF_INVALID_JPEG_DATA ||
-                    g_state.error == HPDF_UNSUPPORTED_JPEG_FORMAT || g_state.error == HPDF_INVALID_IMAGE)) {
+    const HPDF_STATUS error = TakeError();
+    std::string text = ArkevaErrorText(error);
+    if (subject &&
+        (error == HPDF_FILE_OPEN_ERROR || error == HPDF_FILE_IO_ERROR || error == HPDF_INVALID_JPEG_DATA ||
+         error == HPDF_UNSUPPORTED_JPEG_FORMAT || error == HPDF_INVALID_IMAGE)) {
         text += "\n";
         text += subject;
     }
-    g_state.error = HPDF_OK;
-    g_state.detail = HPDF_OK;
-    if (g_state.doc) HPDF_ResetError(g_state.doc);
     Report(text);
+    return false;
+}
+
+// The document could not be written at `file`: `title` says what failed, `cause` why. A host
+// that tells such failures itself gets the file and the cause; any other the message.
+void ReportNotWritten(const std::string& file, const std::string& title, const std::string& cause) {
+    if (&ArkevaHostFileNotWritten != nullptr)
+        ArkevaHostFileNotWritten(file.c_str(), cause.c_str());
+    else
+        Report(title + "\n" + file + "\n" + cause);
+}
+
+// Check() for the making of the document's bytes on their way to `file`: an error there means
+// the file is not written, which a host that tells such failures itself gets to tell.
+bool CheckWrite(const std::string& file) {
+    if (g_state.error == HPDF_OK || &ArkevaHostFileNotWritten == nullptr) return Check(file.c_str());
+    ArkevaHostFileNotWritten(file.c_str(), ArkevaErrorText(TakeError()).c_str());
     return false;
 }
 
@@ -148,17 +175,16 @@ void ARKEVA_WriteToFile(const char16_t* path) {
     HPDF_SaveToStream(g_state.doc);
     // Read from the start: a document written before keeps its stream's read position.
     HPDF_ResetStream(g_state.doc);
-    if (!Check(file.c_str())) return;
+    if (!CheckWrite(file)) return;
     std::string bytes(HPDF_GetStreamSize(g_state.doc), '\0');
     HPDF_UINT32 size = static_cast<HPDF_UINT32>(bytes.size());
     if (size > 0) HPDF_ReadFromStream(g_state.doc, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &size);
-    if (!Check(file.c_str())) return;
+    if (!CheckWrite(file)) return;
     bytes.resize(size);
     std::string reason;
     bool opened = false;
     if (!ArkevaWriteWholeFile(file, bytes, reason, opened))
-        Report(ArkevaErrorText(opened ? HPDF_FILE_IO_ERROR : HPDF_FILE_OPEN_ERROR) + "\n" + file + "\n" +
-               reason);
+        ReportNotWritten(file, ArkevaErrorText(opened ? HPDF_FILE_IO_ERROR : HPDF_FILE_OPEN_ERROR), reason);
 }
 
 void ARKEVA_SetLineWidth(double width) {

@@ -6,8 +6,9 @@
 //
 // Coordinates are PDF points, origin at the lower left. Colour components are 0 to 255.
 // Texts and paths come as UTF-16 (zero-terminated). Errors are reported through the host's
-// message function (below), or on standard error when the host has none; the calls return
-// normally and the caller goes on.
+// message function (below), or on standard error when the host has none; a document that could
+// not be written goes to the host's own file-failure function instead where it has one. The
+// calls return normally and the caller goes on.
 //
 // The number before each function is its export ordinal.
 #ifndef ARKEVA_H
@@ -74,6 +75,13 @@ ARKEVA_API void ARKEVA_SetTextMatrix(double a, double b, double c, double d, dou
 // Provided by the host program (Pintavo shows the text in its message box). Arkeva holds a weak
 // reference to it: when the host exports none, the text goes to standard error. `text` is UTF-8.
 void ArkevaHostMessage(const char* text);
+
+// Provided by a host that tells a file it could not write in its own words (Pintavo does, as
+// for every file it writes). When ARKEVA_WriteToFile cannot write its document, Arkeva hands it
+// the file's path as given to that call and the cause (the system's text for a failed file
+// operation, else Arkeva's text for the error), both UTF-8, and reports nothing itself. A weak
+// reference too: a host without it gets the failure as a message, as any other error.
+void ArkevaHostFileNotWritten(const char* path, const char* cause);
 
 #ifdef __cplusplus
 }

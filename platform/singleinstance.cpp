@@ -3,10 +3,26 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <cerrno>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
+
+// Tells the updater that asked this copy to end that it ends. The updater holds its connection
+// open while it waits and closes its reading side when it stops waiting, after which this fails:
+// a request it gave up on (this copy was stopped, say) must not end the copy with nobody left
+// to start it again.
+bool AnswerEnding(QLocalSocket* socket) {
+    static const char answer[] = "ending\n";
+    const int fd = int(socket->socketDescriptor());
+    if (fd < 0) return false;
+    ssize_t sent;
+    do
+        sent = ::send(fd, answer, sizeof answer - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    while (sent < 0 && errno == EINTR);
+    return sent == ssize_t(sizeof answer - 1);
+}
 
 // True when the process at the other end of the connection runs as this user.
 bool PeerIsThisUser(QLocalSocket* socket) {
@@ -50,7 +66,7 @@ bool SingleInstanceGuard::AnotherIsRunning() {
             connect(s, &QLocalSocket::readyRead, this, [this, s, sameUser] {
                 const QByteArray request = s->readAll();
                 if (request.startsWith("activate")) emit activateRequested();
-                const bool end = request.startsWith("quit") && sameUser;
+                const bool end = request.startsWith("quit") && sameUser && AnswerEnding(s);
                 s->disconnectFromServer();
                 if (end) emit endRequested();
             });

@@ -23,7 +23,9 @@ signals:
     // Another copy asked this one to come to the front.
     void activateRequested();
     // The updater asked this copy to end, as its close box would end it, asking nothing. Only
-    // a process of the same user is heard: the name can be reached by any local account.
+    // a process of the same user is heard: the name can be reached by any local account. And
+    // only while the updater still waits for the end (this copy has answered it that it ends):
+    // one that gave up before this copy took its request would not start it again.
     void endRequested();
 
 private:

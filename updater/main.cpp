@@ -17,7 +17,9 @@ int main(int argc, char** argv) {
     options.publicKey = std::string(update::BuildUpdatePublicKey());
     const std::string guardName = SingleInstanceName(QStringLiteral("Pintavo.exe")).toStdString();
     options.programAnswers = [guardName] { return update::LocalNameHeld(guardName); };
-    options.askProgramToEnd = [guardName] { update::AskLocalNameToEnd(guardName); };
+    update::EndRequest request;
+    options.askProgramToEnd = [guardName, &request] { update::AskLocalNameToEnd(guardName, request); };
+    options.withdrawEndRequest = [&request] { return request.Withdraw(); };
     options.startProgram = update::StartDetached;
     return update::RunRefreno(options, std::cout);
 }

@@ -186,16 +186,35 @@ bool LocalNameHeld(const std::string& name) {
     return error != ECONNREFUSED && error != ENOENT;
 }
 
-bool AskLocalNameToEnd(const std::string& name) {
-    Fd socket;
-    if (ConnectToLocalName(name, socket) != 0) return false;
-    // The request waits in the connection until the program takes it, even after this end closed.
-    static const char request[] = "quit\n";
+bool EndRequest::Withdraw() {
+    if (socket.fd < 0) return false;
+    // From here on the program's answer fails (the socket takes nothing more), so it either
+    // came before and is read below, or the program stays.
+    ::shutdown(socket.fd, SHUT_RD);
+    static const char answer[] = "ending\n";
+    std::string got;
+    char buffer[16];
+    ssize_t n;
+    while (got.size() < sizeof answer &&
+           ((n = ::recv(socket.fd, buffer, sizeof buffer, MSG_DONTWAIT)) > 0 || (n < 0 && errno == EINTR)))
+        if (n > 0) got.append(buffer, size_t(n));
+    socket.reset();
+    return got.rfind(answer, 0) == 0;
+}
+
+bool AskLocalNameToEnd(const std::string& name, EndRequest& request) {
+    request.Withdraw();
+    if (ConnectToLocalName(name, request.socket) != 0) return false;
+    // The request waits in the connection until the program takes it; the connection stays open
+    // while the updater waits, and the program's answer comes back through it.
+    static const char quit[] = "quit\n";
     ssize_t written;
     do
-        written = ::send(socket.fd, request, sizeof request - 1, MSG_NOSIGNAL);
+        written = ::send(request.socket.fd, quit, sizeof quit - 1, MSG_NOSIGNAL);
     while (written < 0 && errno == EINTR);
-    return written == ssize_t(sizeof request - 1);
+    if (written == ssize_t(sizeof quit - 1)) return true;
+    request.socket.reset();
+    return false;
 }
 
 bool StartDetached(const std::filesystem::path& program) {
@@ -219,10 +238,18 @@ int RunRefreno(const RefrenoOptions& options, std::ostream& console) {
     // that still runs.
     if (options.programAnswers && options.programAnswers()) {
         if (options.askProgramToEnd) options.askProgramToEnd();
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.waitMs);
-        bool answers = true;
-        while ((answers = options.programAnswers()) && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const auto waitForEnd = [&options](int ms) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+            bool answers = true;
+            while ((answers = options.programAnswers()) && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return answers;
+        };
+        bool answers = waitForEnd(options.waitMs);
+        // The request goes with the wait: a program that took it before is on its way out and
+        // gets its time; one that had not does not end on it later with nobody to restart it.
+        const bool ending = options.withdrawEndRequest && options.withdrawEndRequest();
+        if (answers && ending) answers = waitForEnd(options.endingWaitMs);
         if (answers) {
             console << "The program is still running: nothing was installed. The update stays for its next "
                        "start.\n";

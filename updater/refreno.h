@@ -2,6 +2,7 @@
 // Refreno's run: waits for the program to end, unpacks the downloaded archives, installs a
 // verified program set and starts the program again. The waits and the start are seams so
 // that tests can run it in a temporary folder.
+#include "updater/core/fd.h"
 #include "updater/install.h"
 
 #include <filesystem>
@@ -25,9 +26,15 @@ struct RefrenoOptions {
     // True while the old program still runs (holds its name, answering or not); polled until
     // it does not, at most `waitMs`.
     std::function<bool()> programAnswers;
-    // Asks the old program to end (as its close box would, asking nothing).
+    // Asks the old program to end (as its close box would, asking nothing). The request holds
+    // while the updater waits: the program ends on it only until it is withdrawn.
     std::function<void()> askProgramToEnd;
+    // Withdraws that request when the wait is over; true when the program had taken it and is on
+    // its way out, and is then waited for `endingWaitMs` more. A program that had not taken it
+    // stays when it takes it later, since nobody would be left to start it again.
+    std::function<bool()> withdrawEndRequest;
     int waitMs = 15000;
+    int endingWaitMs = 15000;
     int settleMs = 1000;
     // Starts the program; false when it could not be started.
     std::function<bool(const std::filesystem::path&)> startProgram;
@@ -59,9 +66,17 @@ bool UpdaterFileExists(const std::filesystem::path& path);
 // only when a connection to it is refused (nobody listens). A program that is stopped or too
 // busy to take connections still holds it.
 bool LocalNameHeld(const std::string& name);
-// Asks the program holding that name to end; false when nothing took the request (a program
-// whose queue of connections is full takes none).
-bool AskLocalNameToEnd(const std::string& name);
+// A request to a program to end, held in its connection. The program answers "ending" before it
+// ends and ends only when that answer goes through, which it no longer does once the request is
+// withdrawn: after Withdraw() the program has either answered, or never ends on this request.
+struct EndRequest {
+    Fd socket;
+    // Withdraws the request (also when the object goes); true when the program had answered.
+    bool Withdraw();
+};
+// Asks the program holding that name to end, the request held in `request`; false when nothing
+// took it (a program whose queue of connections is full takes none).
+bool AskLocalNameToEnd(const std::string& name, EndRequest& request);
 // Starts `program` with no arguments in its own session, without a shell; false on failure.
 bool StartDetached(const std::filesystem::path& program);
 

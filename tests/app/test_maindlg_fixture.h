@@ -201,6 +201,9 @@ protected:
     void OpenFirstHouse();
     // Paints the wall (picture pixel 0, 0) with "KSR 1234 Brick" of the facade card.
     void PaintWallBrick();
+    // Opens a thumbnail tile as the user does: by a double-click, or (`paintButton`) by a click
+    // that chooses it and then a click on the paint button.
+    void OpenTile(QWidget* tile, bool paintButton);
     bool Shown(int id) const {
         QWidget* w = id == IDC_PAINT_VIEW ? reinterpret_cast<QWidget*>(dlg->PaintView()) : Item(id);
         return w && !w->isHidden();
@@ -249,6 +252,16 @@ inline void MainWindowTest::OpenFirstHouse() {
     DoubleClick(dlg->SampleTiles()[0], QPoint(20, 20));
     QApplication::processEvents();
     ASSERT_EQ(dlg->ViewMode(), 2);
+}
+
+inline void MainWindowTest::OpenTile(QWidget* tile, bool paintButton) {
+    if (paintButton) {
+        Click(tile, QPoint(20, 20));
+        Click(Item(IDC_PAINT), QPoint(5, 5));
+    } else {
+        DoubleClick(tile, QPoint(20, 20));
+    }
+    QApplication::processEvents();
 }
 
 inline void MainWindowTest::PaintWallBrick() {

@@ -338,17 +338,21 @@ TEST_F(PlansWindowTest, PlanWhosePhotographIsGoneSaysSoAndChangesNothing) {
     OpenSample(1); // h2: grey, unpainted
     const std::vector<int32_t> grey = Pixels();
     ShowOwnImages();
-    rec.boxes.clear();
-    DoubleClick(dlg->OwnTiles()[0], QPoint(20, 20));
-    QApplication::processEvents();
-    ASSERT_EQ(rec.boxes.size(), 1u);
-    EXPECT_EQ(rec.boxes[0].text, QStringLiteral("IDS_PLAN_PHOTO_MISSING\n") +
-                                     QDir::toNativeSeparators(folder.File("Samples/h1.bmp")));
-    EXPECT_EQ(dlg->ViewMode(), 1);
-    EXPECT_FALSE(static_cast<CImageButton*>(Item(IDC_PAINT))->GetCheck());
-    EXPECT_EQ(view->Path(), folder.File("Samples/h2.bmp").toLower());
-    EXPECT_EQ(Pixels(), grey);
-    EXPECT_EQ(Record(kWall).selColor, -1);
+    // A double-click on the plan's tile, or the tile chosen and the paint button pressed.
+    for (const bool paintButton : {false, true}) {
+        SCOPED_TRACE(paintButton ? "the paint button" : "a double-click");
+        rec.boxes.clear();
+        OpenTile(dlg->OwnTiles()[0], paintButton);
+        ASSERT_EQ(rec.boxes.size(), 1u);
+        EXPECT_EQ(rec.boxes[0].text, QStringLiteral("IDS_PLAN_PHOTO_MISSING\n") +
+                                         QDir::toNativeSeparators(folder.File("Samples/h1.bmp")));
+        EXPECT_EQ(dlg->ViewMode(), 1);
+        EXPECT_FALSE(static_cast<CImageButton*>(Item(IDC_PAINT))->GetCheck());
+        EXPECT_TRUE(static_cast<CImageButton*>(Item(IDC_IMAGES))->GetCheck());
+        EXPECT_EQ(view->Path(), folder.File("Samples/h2.bmp").toLower());
+        EXPECT_EQ(Pixels(), grey);
+        EXPECT_EQ(Record(kWall).selColor, -1);
+    }
 }
 
 TEST_F(PlansWindowTest, RenameAndDeleteFromTheMenuAndFromTheTile) {

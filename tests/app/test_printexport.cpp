@@ -178,6 +178,7 @@ TEST_F(PrintExportTest, SaveDispatchesByTheFileName) {
         // A failure is told by the file writers' report (checked below), not by a notice.
         {"missing/x.jpg", "JPG File, (*.jpg)", nullptr, nullptr},
         {"missing/x.bmp", "BMP File (*.bmp)", nullptr, nullptr},
+        {"missing/x.pdf", "PDF File, (*.pdf)", nullptr, nullptr},
         // A name whose suffix is not the type's gets the type's extension.
         {"Talo v1.2", "PDF File, (*.pdf)", "talo v1.2.pdf", nullptr},
         {"Talo v1.3", "JPG File, (*.jpg)", "Talo v1.3.jpg", "IDS_FILE_SAVED"},
@@ -594,6 +595,13 @@ TEST_F(PrintExportTest, AFullDiskKeepsTheOldFileAndSaysSo) {
             ASSERT_EQ(boxes.size(), 1) << said.toStdString();
             EXPECT_TRUE(boxes[0].contains(out + QLatin1Char('/'))) << said.toStdString();
             EXPECT_TRUE(boxes[0].contains(QStringLiteral("File too large"))) << said.toStdString();
+            // The PDF, the JPEG and the BMP in the same box for a file not written: its name,
+            // then the cause.
+            if (!target.endsWith(QLatin1String(".htm"))) {
+                EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("BOX IDS_FILE_ERROR | ") + target +
+                                                QStringLiteral(" | ")))
+                    << said.toStdString();
+            }
             EXPECT_FALSE(said.contains(QStringLiteral("NOTICE IDS_SAVE_ERROR"))) << said.toStdString();
             EXPECT_FALSE(said.contains(QStringLiteral("NOTICE IDS_FILE_SAVED"))) << said.toStdString();
         }

@@ -588,6 +588,69 @@ TEST_F(ServiceWindowTest, AFailedThumbnailFetchLeavesTheFillEmptyAndTheNextFillT
         EXPECT_TRUE(t->HasPicture()) << t->Caption1().toStdString();
 }
 
+// Choosing the category of a failed fill again, its row already selected, fills it again and
+// fetches what is missing, however the failed fill was chosen: by a click whose release the
+// failure's box took, with the keyboard, or by a whole click.
+TEST_F(ServiceWindowTest, AFailedThumbnailFillIsTriedAgainWhenItsCategoryIsChosenAgain) {
+    QByteArray jpeg;
+    ASSERT_TRUE(EncodeJpeg(Dib(12, 9, 90), 90, jpeg).ok);
+    for (const char* name : {"h1.tbn", "h2.tbn", "h3.tbn"})
+        WriteAll(folder.File(QStringLiteral("ServerSamples/") + name), jpeg);
+    QByteArray db = Database("House 1", ServerSettings());
+    db.replace("h1.bmp", "h1.jpg").replace("h2.bmp", "h2.jpg").replace("h3.bmp", "h3.jpg");
+    folder.Write("DataBase/Kantavo_eng.xml", db);
+    enum class Chosen { PressWithoutRelease, Keyboard, Click };
+    const struct {
+        const char* name;
+        Chosen chosen;
+    } cases[] = {{"a click whose release a box took", Chosen::PressWithoutRelease},
+                 {"the keyboard", Chosen::Keyboard},
+                 {"a whole click", Chosen::Click}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* name : {"h1.tbn", "h2.tbn", "h3.tbn"})
+            QFile::remove(folder.File(QStringLiteral("Samples/") + name));
+        // The first thumbnail cannot be written here (a folder stands in its place).
+        ASSERT_TRUE(QDir().mkpath(folder.File("Samples/h1.tbn")));
+        dlg.reset();
+        NewWindow();
+        dlg->show();
+        dlg->OnTimer(0);
+        dlg->OnImages();
+        auto* categories = qobject_cast<QListWidget*>(Item(IDC_CATEGORY_LIST));
+        ASSERT_EQ(categories->currentRow(), -1);
+        const int asked = Logged("CMD_GET_SAMPLE_THUMB");
+        switch (c.chosen) {
+        case Chosen::PressWithoutRelease:
+            SendMouse(categories->viewport(), QEvent::MouseButtonPress,
+                      categories->visualItemRect(categories->item(0)).center());
+            break;
+        case Chosen::Keyboard: {
+            categories->setFocus();
+            QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
+            QApplication::sendEvent(categories, &home);
+            break;
+        }
+        case Chosen::Click:
+            ClickRow(categories, 0);
+            break;
+        }
+        ASSERT_EQ(categories->currentRow(), 0);
+        ASSERT_EQ(dlg->SampleTiles().size(), 3u);
+        EXPECT_EQ(Logged("CMD_GET_SAMPLE_THUMB"), asked + 1);
+        for (CCaptionTile* t : dlg->SampleTiles())
+            EXPECT_FALSE(t->HasPicture());
+
+        // The thumbnail possible now: the same row clicked again brings all three.
+        ASSERT_TRUE(QDir().rmdir(folder.File("Samples/h1.tbn")));
+        ASSERT_EQ(dlg->ConnectServer(), 1);
+        ClickRow(categories, 0);
+        EXPECT_EQ(Logged("CMD_GET_SAMPLE_THUMB"), asked + 4);
+        for (CCaptionTile* t : dlg->SampleTiles())
+            EXPECT_TRUE(t->HasPicture()) << t->Caption1().toStdString();
+    }
+}
+
 namespace {
 bool Checked(QWidget* w) {
     auto* b = qobject_cast<QAbstractButton*>(w);
@@ -595,9 +658,10 @@ bool Checked(QWidget* w) {
 }
 } // namespace
 
-// A sample that cannot be had leaves the window where it was: the samples stay in view, the
-// photograph open before stays in the paint view with its parts (or the view stays empty), and
-// the user is told why, except after a cancel of the user's own.
+// A sample that cannot be had leaves the window where it was: the samples stay in view with the
+// images button pressed, whether the tile was double-clicked or chosen and the paint button
+// pressed; the photograph open before stays in the paint view with its parts (or the view stays
+// empty), and the user is told why, except after a cancel of the user's own.
 TEST_F(ServiceWindowTest, ASampleThatCannotBeHadLeavesTheWindowWhereItWasAndSaysWhy) {
     QByteArray photo;
     ASSERT_TRUE(EncodeJpeg(Photograph(), 90, photo).ok);
@@ -621,8 +685,13 @@ TEST_F(ServiceWindowTest, ASampleThatCannotBeHadLeavesTheWindowWhereItWasAndSays
         {"cancelled, nothing open", Server::Whole, false, true, false, QString()},
         {"damaged photograph", Server::Whole, true, false, true, QString()},
     };
-    for (const Case& c : cases) {
+    // Every case twice: the tile double-clicked, then the tile chosen and the paint button pressed.
+    const size_t count = std::size(cases);
+    for (size_t i = 0; i < 2 * count; ++i) {
+        const Case& c = cases[i % count];
+        const bool paintButton = i >= count;
         SCOPED_TRACE(c.name);
+        SCOPED_TRACE(paintButton ? "the paint button" : "a double-click");
         dlg.reset();
         server->SetFault(devserver::Fault::None);
         QDir(folder.File("ServerSamples")).removeRecursively();
@@ -667,8 +736,7 @@ TEST_F(ServiceWindowTest, ASampleThatCannotBeHadLeavesTheWindowWhereItWasAndSays
         rec.boxes.clear();
         rec.notices.clear();
 
-        DoubleClick(dlg->SampleTiles()[1], QPoint(20, 20));
-        QApplication::processEvents();
+        OpenTile(dlg->SampleTiles()[1], paintButton);
 
         EXPECT_EQ(dlg->ViewMode(), 0);
         EXPECT_TRUE(Shown(IDC_SAMPLE_STRIP));
@@ -725,6 +793,8 @@ TEST_F(ServiceWindowTest, AnOwnPhotographThatIsNotHereLeavesTheOwnImagesAndSaysW
         dlg->OwnStrip()->SetSelectedIndex(c.tile);
         dlg->OnPaintButton();
         EXPECT_EQ(dlg->ViewMode(), 1);
+        EXPECT_TRUE(Checked(Item(IDC_IMAGES)));
+        EXPECT_FALSE(Checked(Item(IDC_PAINT)));
         EXPECT_FALSE(dlg->PaintView()->HasImage());
         ASSERT_EQ(rec.boxes.size(), 1u);
         EXPECT_EQ(rec.boxes[0].text, c.box);

@@ -297,6 +297,8 @@ TEST_F(ArkevaTest, ImagesThatAreNoJpegAreReported) {
     EXPECT_EQ(RunTool("pdfimages", {"-list", pdf}).split('\n', Qt::SkipEmptyParts).size(), 2);
 }
 
+// A host with a message function alone (this test program) gets an unwritten file as a message:
+// what failed, the file and the system's cause.
 TEST_F(ArkevaTest, UnwritablePathIsReportedAndALaterWriteWorks) {
     ARKEVA_CreateDoc();
     ARKEVA_CreateCanvas(0);
@@ -547,5 +549,6 @@ TEST(ArkevaLibrary, PintavoFindsItBesideItself) {
     EXPECT_TRUE(QFile::exists(QFileInfo(PINTAVO_PROGRAM).dir().filePath("libArkeva.so")));
     const QString exported = RunTool("nm", {"-D", "--defined-only", PINTAVO_PROGRAM});
     EXPECT_TRUE(exported.contains(QRegularExpression(" T ArkevaHostMessage\\n")));
+    EXPECT_TRUE(exported.contains(QRegularExpression(" T ArkevaHostFileNotWritten\\n")));
 }
 #endif

@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -336,16 +337,21 @@ TEST(SingleInstance, SecondCopyActivatesTheFirst) {
 }
 
 // The updater asks the running copy to end through the same name. The name can be reached from
-// any local account, so only a request from this user is heard. Each request comes from a
-// child process, as the updater's does; an "activate" from this user after it tells when the
-// guard has read everything before it.
+// any local account, so only a request from this user is heard; and the copy ends only while the
+// updater still waits for it (it holds its connection and reads the answer), never on a request
+// whose updater has gone by the time the copy takes it. Each request comes from a child process,
+// as the updater's does; an "activate" from this user after it tells when the guard has read
+// everything before it.
 TEST(SingleInstance, AnEndRequestIsHeardOnlyFromTheSameUser) {
     struct Case {
         const char* name;
         bool otherUser;
+        bool waits; // the asker reads the answer, else it has gone before the guard reads
         bool ends;
     };
-    const Case cases[] = {{"this user", false, true}, {"another user", true, false}};
+    const Case cases[] = {{"this user, waiting", false, true, true},
+                          {"this user, gone before it is taken", false, false, false},
+                          {"another user, waiting", true, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.otherUser && ::geteuid() != 0) GTEST_SKIP() << "another user needs root to be played";
@@ -367,11 +373,28 @@ TEST(SingleInstance, AnEndRequestIsHeardOnlyFromTheSameUser) {
             std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
             const socklen_t size = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()));
             if (::connect(fd, reinterpret_cast<sockaddr*>(&address), size) != 0) ::_exit(3);
-            ::_exit(::write(fd, "quit\n", 5) == 5 ? 0 : 4);
+            if (::write(fd, "quit\n", 5) != 5) ::_exit(4);
+            if (!c.waits) ::_exit(0);
+            // The answer, or the end of the connection without one: 0 for "ending", 5 for none.
+            char answer[16] = {};
+            size_t got = 0;
+            pollfd p{fd, POLLIN, 0};
+            while (got < sizeof answer && ::poll(&p, 1, 60000) == 1) {
+                const ssize_t n = ::read(fd, answer + got, sizeof answer - got);
+                if (n <= 0) break;
+                got += size_t(n);
+            }
+            ::_exit(got == 7 && std::memcmp(answer, "ending\n", 7) == 0 ? 0 : 5);
         }
         int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        // A waiting asker ends once the guard has answered it or closed the connection.
+        if (c.waits) {
+            EXPECT_TRUE(WaitUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; }));
+        } else {
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+        }
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), c.waits && !c.ends ? 5 : 0);
         SingleInstanceGuard second(key);
         EXPECT_TRUE(second.AnotherIsRunning());
         WaitUntil([&] { return activations > 0 && (!c.ends || ends > 0); });

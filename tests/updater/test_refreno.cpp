@@ -4,17 +4,24 @@
 #include "updater/zipextract.h"
 #include "updatetestutil.h"
 
+#include "platform/singleinstance.h"
 #include "platform/singleinstancename.h"
+#include "tests/common/testutil.h"
 
 #include <QLocalServer>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstddef>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 
 using namespace update;
 
@@ -320,8 +327,10 @@ TEST_F(RefrenoFixture, AStoppedProgramGetsNothingInstalledAndTheSetStays) {
     StoppedProgram stopped(name);
     ASSERT_TRUE(stopped.Ready());
     RefrenoOptions o = Options();
+    EndRequest request;
     o.programAnswers = [&name] { return LocalNameHeld(name); };
-    o.askProgramToEnd = [&name] { AskLocalNameToEnd(name); };
+    o.askProgramToEnd = [&name, &request] { AskLocalNameToEnd(name, request); };
+    o.withdrawEndRequest = [&request] { return request.Withdraw(); };
     o.waitMs = 3000;
     RunRefreno(o, console);
     EXPECT_EQ(ReadFile(program / "Pintavo"), "old program");
@@ -335,6 +344,95 @@ TEST_F(RefrenoFixture, AStoppedProgramGetsNothingInstalledAndTheSetStays) {
     RunRefreno(o, console);
     ExpectInstalled();
     EXPECT_EQ(started.size(), 1u);
+}
+
+// The program's own guard, stopped while Refreno waits for it (this thread runs Refreno and takes
+// no event meanwhile), takes the request only after Refreno gave up: it stays, since nobody would
+// start it again, and the update stays for its next start. Taking the request while Refreno
+// waits, it ends, and Refreno installs and starts it again.
+TEST_F(RefrenoFixture, AProgramEndsOnTheRequestOnlyWhileRefrenoWaitsForIt) {
+    MakeSet(2002);
+    const QString key = QStringLiteral("RefrenoGuard-%1").arg(::getpid());
+    auto guard = std::make_unique<SingleInstanceGuard>(key);
+    ASSERT_FALSE(guard->AnotherIsRunning());
+    const std::string name = guard->ServerName().toStdString();
+    int ends = 0, activations = 0;
+    QObject::connect(guard.get(), &SingleInstanceGuard::endRequested, [&] {
+        ++ends;
+        QTimer::singleShot(0, [&guard] { guard.reset(); }); // the program ends
+    });
+    QObject::connect(guard.get(), &SingleInstanceGuard::activateRequested, [&] { ++activations; });
+    EndRequest request;
+    RefrenoOptions o = Options();
+    o.programAnswers = [&name] { return LocalNameHeld(name); };
+    o.askProgramToEnd = [&name, &request] { AskLocalNameToEnd(name, request); };
+    o.withdrawEndRequest = [&request] { return request.Withdraw(); };
+    o.waitMs = 1000;
+    o.endingWaitMs = 1000;
+    RunRefreno(o, console);
+    EXPECT_NE(console.str().find("still running: nothing was installed"), std::string::npos) << console.str();
+    EXPECT_EQ(ReadFile(program / "Pintavo"), "old program");
+    EXPECT_TRUE(started.empty());
+    // Going on, it takes the request now; a second copy's "activate" after it tells when the
+    // guard has read everything before it.
+    {
+        SingleInstanceGuard second(key);
+        EXPECT_TRUE(second.AnotherIsRunning());
+    }
+    ASSERT_TRUE(WaitUntil([&] { return activations > 0 || ends > 0; }));
+    RunTimersDueWithin(200);
+    EXPECT_EQ(ends, 0);
+    ASSERT_TRUE(guard);
+
+    // Refreno waits while the program takes its events: the program ends, and Refreno installs.
+    o.waitMs = kEventWaitMs;
+    std::ostringstream out;
+    std::atomic<bool> done{false};
+    std::thread refreno([&] {
+        RunRefreno(o, out);
+        done = true;
+    });
+    const bool finished = WaitUntil([&] { return done.load(); });
+    refreno.join();
+    ASSERT_TRUE(finished) << out.str();
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(guard);
+    ExpectInstalled();
+    EXPECT_EQ(started.size(), 1u);
+}
+
+// A program that took the request just before the wait ran out is on its way out: it gets more
+// time, and once it has gone the set is installed. One that had not taken it gets nothing.
+TEST_F(RefrenoFixture, AProgramThatTookTheRequestLateGetsItsTimeToEnd) {
+    for (const bool took : {true, false}) {
+        SCOPED_TRACE(took ? "took the request" : "had not taken it");
+        TempFolder fresh;
+        program = fresh / "run";
+        updates = fresh / "run/UpdateFiles";
+        started.clear();
+        SetUp();
+        MakeSet(2002);
+        // Still there when the wait runs out; gone a little after the request is withdrawn.
+        std::optional<std::chrono::steady_clock::time_point> goneAt;
+        RefrenoOptions o = Options();
+        o.programAnswers = [&goneAt] { return !goneAt || std::chrono::steady_clock::now() < *goneAt; };
+        o.withdrawEndRequest = [&goneAt, took] {
+            goneAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+            return took;
+        };
+        o.waitMs = 200;
+        o.endingWaitMs = kEventWaitMs;
+        std::ostringstream out;
+        RunRefreno(o, out);
+        if (took) {
+            ExpectInstalled();
+            EXPECT_EQ(started.size(), 1u);
+        } else {
+            EXPECT_EQ(ReadFile(program / "Pintavo"), "old program");
+            EXPECT_TRUE(started.empty());
+            EXPECT_NE(out.str().find("still running: nothing was installed"), std::string::npos) << out.str();
+        }
+    }
 }
 
 // The installed manifest as a killed or hostile run may leave it: signed with `keys`, or not.
@@ -475,7 +573,8 @@ TEST(RefrenoWait, OnlyARefusedOrMissingNameMeansGone) {
     const std::string name =
         SingleInstanceName(QStringLiteral("RefrenoTest-%1").arg(::getpid())).toStdString();
     EXPECT_FALSE(LocalNameHeld(name));
-    EXPECT_FALSE(AskLocalNameToEnd(name));
+    EndRequest nobody;
+    EXPECT_FALSE(AskLocalNameToEnd(name, nobody));
     {
         Fd bound(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
         sockaddr_un addr{};
@@ -496,10 +595,12 @@ TEST(RefrenoWait, OnlyARefusedOrMissingNameMeansGone) {
     {
         StoppedProgram stopped(name);
         ASSERT_TRUE(stopped.Ready());
-        EXPECT_TRUE(AskLocalNameToEnd(name)); // the queue has room for the request
+        EndRequest request;
+        EXPECT_TRUE(AskLocalNameToEnd(name, request)); // the queue has room for the request
         for (int probe = 0; probe < 10; ++probe)
             EXPECT_TRUE(LocalNameHeld(name)) << probe;
-        EXPECT_FALSE(AskLocalNameToEnd(name)); // full now: nothing takes it
+        EXPECT_FALSE(request.Withdraw());               // a stopped program has not answered
+        EXPECT_FALSE(AskLocalNameToEnd(name, request)); // full now: nothing takes it
         stopped.End();
     }
     EXPECT_FALSE(LocalNameHeld(name));
