@@ -1,8 +1,8 @@
 #include "output/invoice.h"
 
 #include "output/htmlprint.h"
+#include "output/pdfexport.h"
 #include "output/printpage.h"
-#include "pdf/arkeva.h"
 #include "platform/atomicfile.h"
 #include "platform/dib.h"
 #include "platform/fonts.h"
@@ -334,21 +334,17 @@ QImage RenderInvoiceImage(const InvoiceData& data, int document) {
     return image;
 }
 
-QString RenderInvoice(const InvoiceData& data, int document) {
+QString RenderInvoice(const InvoiceData& data, int document, QString* error) {
     const QString dir = PrivateTempDir();
     if (dir.isEmpty()) return QString();
     const QString path = dir + QStringLiteral("/temp2.jpg");
     QByteArray bytes;
     if (!EncodeJpeg(RenderInvoiceImage(data, document), 100, bytes).ok) return QString();
-    if (!WriteFileAtomic(path, bytes)) return QString();
+    if (!WriteFileAtomic(path, bytes, error)) return QString();
     return path;
 }
 
 namespace {
-
-const char16_t* Utf16(const QString& s) {
-    return reinterpret_cast<const char16_t*>(s.utf16());
-}
 
 void ShowSaveError(const QString& path, const QString& error) {
     QString text = LookupString("IDS_SAVE_ERROR");
@@ -377,13 +373,13 @@ int SaveDocument(QWidget* parent, const InvoiceData& data, int document, bool pd
     path = WithTypeExtension(path, ext);
 
     WaitCursor wait;
-    const QString jpeg = RenderInvoice(data, document);
+    QString error;
+    const QString jpeg = RenderInvoice(data, document, &error);
     if (jpeg.isEmpty()) {
-        ShowSaveError(path, QString());
+        ShowSaveError(path, error);
         return 0;
     }
     const auto removeJpeg = qScopeGuard([&jpeg] { QFile::remove(jpeg); });
-    QString error;
     if (!pdf) {
         if (!CopyOut(jpeg, path, &error)) {
             ShowSaveError(path, error);
@@ -395,15 +391,12 @@ int SaveDocument(QWidget* parent, const InvoiceData& data, int document, bool pd
     // and an existing file at the path stays as it was.
     const QString made = PrivateTempDir() + QStringLiteral("/invoice.pdf");
     QFile::remove(made);
-    ARKEVA_CreateDoc();
-    ARKEVA_CreateCanvas(SelectedLanguageSetting());
-    ARKEVA_DrawImageToPdf(Utf16(jpeg), 0.0, 0.0, 596.0, 842.0);
-    ARKEVA_WriteToFile(Utf16(made));
-    ARKEVA_DeleteDoc();
+    const bool written = WritePdfPage(jpeg, made, SelectedLanguageSetting(), &error);
     const auto removeMade = qScopeGuard([&made] { QFile::remove(made); });
     QFile check(made);
-    if (!check.open(QIODevice::ReadOnly) || !check.read(5).startsWith("%PDF-")) {
-        ShowSaveError(path, QString());
+    if (!written || !check.open(QIODevice::ReadOnly) || !check.read(5).startsWith("%PDF-")) {
+        // The cause, not the private file's name: the user knows only the path chosen.
+        ShowSaveError(path, error);
         return 0;
     }
     check.close();

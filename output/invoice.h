@@ -60,8 +60,8 @@ void DrawInvoice(QPainter& painter, const InvoiceData& data, int document, int w
 // The page on a white 1192 x 1684 picture.
 QImage RenderInvoiceImage(const InvoiceData& data, int document);
 // The page as "temp2.jpg" (quality 100) in the private temporary folder; the path, or empty
-// when the file could not be written.
-QString RenderInvoice(const InvoiceData& data, int document);
+// (with the cause in `error`) when the file could not be written.
+QString RenderInvoice(const InvoiceData& data, int document, QString* error = nullptr);
 
 // Prints the document, or saves it as a PDF or JPG file, asking through the dialog seams
 // (AskSaveFileName, AskPrint). 0 when the user cancelled, or when the print or the file failed

@@ -26,9 +26,7 @@ void PdfFileNotWritten(const QString& path, const QString& cause) {
         ReportFileNotWritten(path, cause);
 }
 
-bool ExportPagePdf(CMyPreviewView& view, const QString& path, int languageSetting, QString* error) {
-    const QString jpeg = view.RenderPageToJpeg(error);
-    if (jpeg.isEmpty()) return false;
+bool WritePdfPage(const QString& jpeg, const QString& path, int languageSetting, QString* error) {
     WriteFailure written;
     g_exportUnderWay = &written;
     ARKEVA_CreateDoc();
@@ -36,9 +34,16 @@ bool ExportPagePdf(CMyPreviewView& view, const QString& path, int languageSettin
     ARKEVA_DrawImageToPdf(Utf16(jpeg), 0.0, 0.0, 596.0, 842.0);
     ARKEVA_WriteToFile(Utf16(path));
     g_exportUnderWay = nullptr;
-    QFile::remove(jpeg);
     ARKEVA_DeleteDoc();
     if (!written.failed) return true;
     if (error) *error = written.cause;
     return false;
+}
+
+bool ExportPagePdf(CMyPreviewView& view, const QString& path, int languageSetting, QString* error) {
+    const QString jpeg = view.RenderPageToJpeg(error);
+    if (jpeg.isEmpty()) return false;
+    const bool written = WritePdfPage(jpeg, path, languageSetting, error);
+    QFile::remove(jpeg);
+    return written;
 }

@@ -5,6 +5,10 @@
 
 class CMyPreviewView;
 
+// Writes a one-page A4 PDF at `path` holding the JPEG file `jpeg` as the whole page. False, with
+// the cause in `error`, when the library could not write the file (it then tells nothing itself).
+bool WritePdfPage(const QString& jpeg, const QString& path, int languageSetting, QString* error = nullptr);
+
 // Writes the view's page at `path`. False, with the cause in `error`, when the page image could
 // not be made or the library could not write the file (it then tells nothing itself); the
 // library's other reports are its own. The temporary file is always removed.

@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -450,8 +451,10 @@ TEST_F(Invoice, DISABLED_ChildSavesOnAFullDisk) {
         answer = OutputDocument(nullptr, Data({{1, 3, 0, "", false}}), kDocumentReceipt, output);
     }
     std::printf("ANSWER %d\n", answer);
-    for (const auto& box : rec.boxes)
+    for (const auto& box : rec.boxes) {
         std::printf("BOX %s\n", box.text.section(QLatin1Char('\n'), 0, 0).toUtf8().constData());
+        std::printf("CAUSE %s\n", box.text.section(QLatin1Char('\n'), -1).toUtf8().constData());
+    }
     std::fflush(stdout);
 }
 
@@ -480,7 +483,12 @@ TEST_F(Invoice, AFullDiskKeepsTheOldFileAndSaysSo) {
             EXPECT_EQ(ReadAll(target), old);
             EXPECT_TRUE(said.contains(QStringLiteral("ANSWER 0")))
                 << said.toStdString(); // not taken as saved
+            // One box, the program's, naming the cause (never the library's own, nor a second one).
+            EXPECT_EQ(said.count(QStringLiteral("BOX ")), 1) << said.toStdString();
             EXPECT_TRUE(said.contains(QStringLiteral("BOX ") + LookupString("IDS_SAVE_ERROR")))
+                << said.toStdString();
+            EXPECT_TRUE(
+                said.section(QStringLiteral("CAUSE "), 1).contains(QString::fromLatin1(strerror(EFBIG))))
                 << said.toStdString();
             for (const QString& f : QDir(out.path()).entryList(QDir::Files | QDir::Hidden))
                 EXPECT_FALSE(f.startsWith(QLatin1Char('.'))) << f.toStdString();
