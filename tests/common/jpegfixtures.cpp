@@ -26,7 +26,12 @@ QByteArray MakeJpeg(const JpegSpec& spec, const std::function<void(int y, uint8_
         cinfo.comp_info[i].v_samp_factor = spec.sampling[i].second;
     }
     if (spec.progressive) jpeg_simple_progression(&cinfo);
+    if (!spec.scans.empty()) {
+        cinfo.scan_info = spec.scans.data();
+        cinfo.num_scans = int(spec.scans.size());
+    }
     cinfo.arith_code = spec.arithmetic ? TRUE : FALSE;
+    if (spec.optimize) cinfo.optimize_coding = TRUE;
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<uint8_t> row(size_t(spec.width) * size_t(spec.components));
     while (cinfo.next_scanline < cinfo.image_height) {
@@ -159,5 +164,44 @@ QByteArray HandMadeJpeg(int sof, int width, int height, const std::vector<HandCo
         out.append(s.data);
     }
     out.append("\xFF\xD9", 2);
+    return out;
+}
+
+QByteArray TiffOfOneStrip(int width, int height, int compression, const QByteArray& strip) {
+    QByteArray out("II*\0", 4);
+    auto put16 = [&out](uint32_t v) { out.append(char(v & 0xFF)).append(char(v >> 8 & 0xFF)); };
+    auto put32 = [&](uint32_t v) {
+        put16(v & 0xFFFF);
+        put16(v >> 16);
+    };
+    constexpr uint32_t kEntries = 10, kIfd = 8, kBits = kIfd + 2 + kEntries * 12 + 4, kData = kBits + 6;
+    put32(kIfd);
+    put16(kEntries);
+    auto entry = [&](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
+        put16(tag);
+        put16(type);
+        put32(count);
+        if (type == 3 && count == 1) {
+            put16(value);
+            put16(0);
+        } else {
+            put32(value);
+        }
+    };
+    constexpr uint16_t kShort = 3, kLong = 4;
+    entry(256, kLong, 1, uint32_t(width));
+    entry(257, kLong, 1, uint32_t(height));
+    entry(258, kShort, 3, kBits); // 8, 8, 8 after the directory
+    entry(259, kShort, 1, uint32_t(compression));
+    entry(262, kShort, 1, 2); // RGB
+    entry(273, kLong, 1, kData);
+    entry(277, kShort, 1, 3);
+    entry(278, kLong, 1, uint32_t(height));
+    entry(279, kLong, 1, uint32_t(strip.size()));
+    entry(284, kShort, 1, 1); // contiguous samples
+    put32(0);
+    for (int i = 0; i < 3; ++i)
+        put16(8);
+    out.append(strip);
     return out;
 }

@@ -17,6 +17,9 @@ struct JpegSpec {
     bool adobeMarker = true;            // for CMYK: whether Adobe's marker (inverted inks) is written
     bool progressive = false;
     bool arithmetic = false;
+    bool optimize = false; // Huffman tables made for the picture (progressive files always have them)
+    // A scan script of its own instead of libjpeg's progression (`progressive` then does nothing).
+    std::vector<jpeg_scan_info> scans;
     int quality = 95;
     // Sampling factors (h, v) of each component; empty: libjpeg's defaults.
     std::vector<std::pair<int, int>> sampling;
@@ -58,3 +61,7 @@ struct HandScan {
 };
 QByteArray HandMadeJpeg(int sof, int width, int height, const std::vector<HandComponent>& components,
                         const std::vector<HandScan>& scans);
+
+// A classic little-endian TIFF of one strip holding `strip` as it is: 8-bit RGB, the whole
+// picture in the strip, compressed as `compression` says (7: JPEG, the strip a JPEG stream).
+QByteArray TiffOfOneStrip(int width, int height, int compression, const QByteArray& strip);
