@@ -40,9 +40,7 @@ QByteArray HonestOfSize(qsizetype bytes) {
 // An arithmetic-coded progressive grey picture of 4000 x 4000 (250,000 blocks): a first scan
 // of 4 KB, then `empty` scans of no data, each another pass over every block.
 QByteArray EmptyScans(int empty) {
-    std::vector<HandScan> scans{{{1}, 0, 0, 0, 0, QByteArray(4096, '\0')}};
-    scans.resize(size_t(empty) + 1, HandScan{{1}, 1, 63, 0, 0, QByteArray()});
-    return HandMadeJpeg(0xCA, 4000, 4000, {{1, 1, 1}}, scans);
+    return GreyWithEmptyScans(4000, 4096, empty);
 }
 
 // The first component sampled 1 x 1 beside two of 4 x 4: it holds 1 of 33 blocks.

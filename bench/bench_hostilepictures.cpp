@@ -49,11 +49,7 @@ QByteArray MaskStrip() {
 // A grey picture of 4000 x 4000 coded progressively: a first scan of 4 KB, then `empty`
 // scans of no data; one stray byte after the start marker.
 QByteArray StrayByteEmptyScans(int empty) {
-    std::vector<HandScan> scans{{{1}, 0, 0, 0, 0, QByteArray(4096, '\0')}};
-    scans.resize(size_t(empty) + 1, HandScan{{1}, 1, 63, 0, 0, QByteArray()});
-    QByteArray jpg = HandMadeJpeg(0xCA, 4000, 4000, {{1, 1, 1}}, scans);
-    jpg.insert(2, '\0');
-    return jpg;
+    return GreyWithEmptyScans(4000, 4096, empty).insert(2, '\0');
 }
 
 bool ReadMask(const QString& path, const QSize& photograph) {

@@ -62,6 +62,12 @@ PictureResult DecodeJpegPicture(const QByteArray& bytes, Dib& out, const Picture
     return r;
 }
 
+QSize GifScreen(const QByteArray& head) {
+    if (head.size() < 10) return QSize();
+    const auto* h = reinterpret_cast<const uint8_t*>(head.constData());
+    return QSize(h[6] | h[7] << 8, h[8] | h[9] << 8);
+}
+
 // BMP, PNG and GIF through Qt's reader of that kind alone.
 PictureResult ReadWithQt(QIODevice& device, PictureKind kind, const QByteArray& head, qint64 totalBytes,
                          QImage& out, const PictureOptions& options) {
@@ -74,15 +80,18 @@ PictureResult ReadWithQt(QIODevice& device, PictureKind kind, const QByteArray& 
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(false);
-    const QSize size = reader.size();
+    // Qt's GIF reader gives the size of the first frame, but draws the frames on the logical
+    // screen the header declares, however large: that is the picture's size.
+    const QSize size = kind == PictureKind::Gif ? GifScreen(head) : reader.size();
     if (const JpegFailure f = SizeRefusal(size, options); f != JpegFailure::None) return Refused(kind, f);
-    // Qt's allocation limit would cap pictures well below ours: its readers hold 32 bits a
-    // pixel. The limit is Qt's for every picture of the process, so it is raised for this one
-    // read only.
+    // Qt's allocation limit would cap a BMP well below our limit: its reader holds 32 bits a
+    // pixel. A BMP's pixels are in its file (checked above), so the limit, Qt's for every
+    // picture of the process, is raised for this one read. PNG and GIF keep it: a few bytes of
+    // theirs can declare a picture of any size.
     const int needMb = int(int64_t(size.width()) * size.height() * 4 / (1024 * 1024)) + 1;
     const int limitMb = QImageReader::allocationLimit();
     const auto restore = qScopeGuard([limitMb] { QImageReader::setAllocationLimit(limitMb); });
-    if (limitMb > 0 && needMb > limitMb) QImageReader::setAllocationLimit(needMb);
+    if (kind == PictureKind::Bmp && limitMb > 0 && needMb > limitMb) QImageReader::setAllocationLimit(needMb);
     QImage image = reader.read();
     if (image.isNull()) return Refused(kind, JpegFailure::Damaged);
     out = std::move(image);

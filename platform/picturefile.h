@@ -3,8 +3,9 @@
 // page's pictures, the colour database's logos and icon) is read here. The kind comes from the
 // bytes, never from the name: anything that starts like a JPEG (FF D8, whatever follows) is
 // decoded by DecodeJpeg under all its limits; BMP, PNG and GIF go to Qt's reader of exactly
-// that kind, held to a pixel limit before anything is decoded, and never to Qt's guess from the
-// content (its JPEG reader knows no limits); every other kind is refused.
+// that kind, held to a pixel limit before anything is decoded (a BMP also to its data; PNG
+// and GIF to Qt's allocation limit besides), and never to Qt's guess from the content (its
+// JPEG reader knows no limits); every other kind is refused.
 #include "platform/dib.h"
 #include "platform/jpeg.h"
 

@@ -167,6 +167,12 @@ QByteArray HandMadeJpeg(int sof, int width, int height, const std::vector<HandCo
     return out;
 }
 
+QByteArray GreyWithEmptyScans(int size, int dataBytes, int emptyScans) {
+    std::vector<HandScan> scans{{{1}, 0, 0, 0, 0, QByteArray(dataBytes, '\0')}};
+    scans.resize(size_t(emptyScans) + 1, HandScan{{1}, 1, 63, 0, 0, QByteArray()});
+    return HandMadeJpeg(0xCA, size, size, {{1, 1, 1}}, scans);
+}
+
 QByteArray TiffOfOneStrip(int width, int height, int compression, const QByteArray& strip) {
     QByteArray out("II*\0", 4);
     auto put16 = [&out](uint32_t v) { out.append(char(v & 0xFF)).append(char(v >> 8 & 0xFF)); };

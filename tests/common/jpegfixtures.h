@@ -62,6 +62,10 @@ struct HandScan {
 QByteArray HandMadeJpeg(int sof, int width, int height, const std::vector<HandComponent>& components,
                         const std::vector<HandScan>& scans);
 
+// A grey square `size` pixels wide, coded arithmetically and progressively: a first scan of
+// `dataBytes` zeros, then `emptyScans` scans of no data, each another pass over every block.
+QByteArray GreyWithEmptyScans(int size, int dataBytes, int emptyScans);
+
 // A classic little-endian TIFF of one strip holding `strip` as it is: 8-bit RGB, the whole
 // picture in the strip, compressed as `compression` says (7: JPEG, the strip a JPEG stream).
 QByteArray TiffOfOneStrip(int width, int height, int compression, const QByteArray& strip);

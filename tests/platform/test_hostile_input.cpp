@@ -489,6 +489,45 @@ TEST(PictureLimit, QtPicturesAboveTheLimitAreNotRead) {
     EXPECT_TRUE(d.IsEmpty());
 }
 
+TEST(PictureLimit, JpegLikeFilesMeetTheJpegLimitsWhateverTheirName) {
+    // libjpeg, and Qt's JPEG reader, take anything that starts FF D8 and skip stray bytes after
+    // it. Such a file under another name, or with another third byte, once went to Qt's reader,
+    // which has no limits: thousands of empty scans took tens of seconds.
+    JpegSpec spec;
+    spec.width = 64;
+    spec.height = 48;
+    const QByteArray genuine = NoisyJpeg(spec);
+    const QByteArray manyScans = GreyWithEmptyScans(512, 640, kMaxJpegScans + 50);
+    auto strayByte = [](QByteArray jpg) { return jpg.insert(2, '\0'); };
+    // 10000 x 10000 claimed by the data of 64 x 48.
+    const QByteArray claiming = WithFrameSize(genuine, 10000, 10000);
+    QByteArray ppm("P6 4 3 255\n", 11);
+    ppm.append(QByteArray(4 * 3 * 3, char(90)));
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        int width; // 0: refused
+    } cases[] = {
+        {"genuine", genuine, 64},
+        {"genuine, a stray byte after the start", strayByte(genuine), 64},
+        {"scans past the cap", manyScans, 0},
+        {"scans past the cap, a stray byte after the start", strayByte(manyScans), 0},
+        {"more blocks than its data, a stray byte after the start", strayByte(claiming), 0},
+        {"a kind the program does not read", ppm, 0},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        for (const char* name : {"p.bmp", "p.png", "p.gif", "p.jpg", "p"}) {
+            SCOPED_TRACE(std::string(c.what) + " as " + name);
+            const QString path = dir.filePath(QString::fromLatin1(name));
+            WriteAll(path, c.bytes);
+            Dib d(3, 3);
+            EXPECT_EQ(d.Load(path), c.width > 0);
+            EXPECT_EQ(d.Width(), c.width);
+        }
+    }
+}
+
 // ---- messages across threads ----
 
 namespace {
