@@ -5,6 +5,7 @@
 // order wizard's crop viewer. Each prints its time and the growth of the peak memory beside the
 // tiny picture's.
 #include "app/core/maskio.h"
+#include "bench/hostilepairs.h"
 #include "bench/peakmemory.h"
 #include "bench/ratioreporter.h"
 #include "platform/dib.h"
@@ -83,7 +84,8 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     if (!dir.isValid()) return 1;
     const QString jpegMask = dir.filePath("jpeg.ms2"), tinyMask = dir.filePath("tiny.ms2");
-    Write(jpegMask, TiffOfOneStrip(10000, 10000, 7, MaskStrip()));
+    const QByteArray strip = MaskStrip();
+    Write(jpegMask, HandMadeTiff({10000, 10000, 7, 0, 0, uint32_t(strip.size()), strip}));
     Dib tiny(4, 3, 200);
     if (!WriteTiffMask(tiny, tinyMask)) return 1;
     const QString strayBmp = dir.filePath("stray.bmp"), tinyBmp = dir.filePath("tiny.bmp");
@@ -100,34 +102,20 @@ int main(int argc, char** argv) {
          {},
          LoadInCropViewer},
     };
-    // --quick: one run of each, for a reader that takes many seconds over a file.
-    const bool quick = argc > 1 && std::string(argv[1]) == "--quick";
-    for (size_t i = 0; i < g_cases.size(); ++i) {
-        for (bool hostile : {true, false}) {
-            const std::string name = (hostile ? "hostile_" : "tiny_") + std::to_string(i);
-            auto* b = benchmark::RegisterBenchmark(name.c_str(), [i, hostile](benchmark::State& state) {
-                const Case& c = g_cases[i];
-                for (auto _ : state)
-                    benchmark::DoNotOptimize(hostile ? c.read(c.hostile, c.photograph)
-                                                     : c.read(c.tiny, c.tinyPhotograph));
-            });
-            b->UseRealTime()->Unit(benchmark::kMillisecond);
-            if (quick)
-                b->Iterations(1);
-            else
-                b->Repetitions(5)->ReportAggregatesOnly(true);
-        }
-    }
-    if (quick) --argc, ++argv;
+    HostilePairs pairs(argc, argv, "tiny");
+    pairs.Register(g_cases.size(), [](size_t i, bool hostile) {
+        const Case& c = g_cases[i];
+        benchmark::DoNotOptimize(hostile ? c.read(c.hostile, c.photograph)
+                                         : c.read(c.tiny, c.tinyPhotograph));
+    });
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
     for (size_t i = 0; i < g_cases.size(); ++i) {
         const Case& c = g_cases[i];
-        const std::string suffix = quick ? "" : "_median";
-        const double hostile = reporter.Seconds("hostile_" + std::to_string(i) + suffix);
-        const double reference = reporter.Seconds("tiny_" + std::to_string(i) + suffix);
+        const double hostile = pairs.Seconds(reporter, i, true);
+        const double reference = pairs.Seconds(reporter, i, false);
         if (hostile <= 0) continue; // filtered out
         bool read = false, tinyRead = false;
         const long hostileMiB = PeakGrowthMiB(c, true, &read);

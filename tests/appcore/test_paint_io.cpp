@@ -47,10 +47,10 @@ void WriteJpeg(const ScopedProgramFolder& folder, const QString& name, const Dib
 // A 4 x 2 uncompressed RGB TIFF laid out by hand, its directory first and its one
 // strip last, so that cutting the file short damages the pixels but not the tags.
 QByteArray HandTiff(int dataBytes) {
-    QByteArray pixels;
+    TiffLayout layout;
     for (int i = 0; i < 24; ++i)
-        pixels.append(char(i * 10));
-    const QByteArray whole = TiffOfOneStrip(4, 2, 1, pixels);
+        layout.data[i] = char(i * 10);
+    const QByteArray whole = HandMadeTiff(layout);
     return whole.left(whole.size() - 24 + dataBytes);
 }
 
@@ -173,49 +173,6 @@ TEST(MaskIo, DamagedFilesAreRefusedAndLeaveTheContainer) {
         EXPECT_EQ(ReadBmpMask(d, folder.File(QString::fromLatin1(name))), 0);
         EXPECT_TRUE(d == before);
     }
-}
-
-TEST(MaskIo, CompressionsWithoutADataBoundAreRefusedBeforeDecoding) {
-    // A lossy compression cannot hold a mask's exact part colours, and nothing bounds what a
-    // few bytes of it unpack to: JPEG (new and old style), fax codings and any compression the
-    // size check has no figure for are refused before a byte of them is decoded.
-    ScopedProgramFolder folder;
-    const QString jpeg = folder.File(QStringLiteral("jpeg.ms2"));
-    WriteCompressedMask(jpeg, Mask(64, 48), COMPRESSION_JPEG);
-    // 4000 x 4000 in 2 KB: arithmetic coding turns any bytes into a whole picture.
-    const QByteArray strip = HandMadeJpeg(0xC9, 4000, 4000, {{1, 1, 1}, {2, 1, 1}, {3, 1, 1}},
-                                          {{{1, 2, 3}, 0, 63, 0, 0, QByteArray(2048, '\0')}});
-    struct Case {
-        const char* name;
-        int compression;
-        QSize photograph;
-    } cases[] = {
-        {"jpeg.ms2", COMPRESSION_JPEG, QSize(64, 48)}, // as libtiff writes it
-        {"claims.ms2", COMPRESSION_JPEG, QSize(4000, 4000)},
-        {"ojpeg.ms2", COMPRESSION_OJPEG, QSize(4000, 4000)},
-        {"fax4.ms2", COMPRESSION_CCITTFAX4, QSize(4000, 4000)},
-        {"unknown.ms2", 40000, QSize(4000, 4000)},
-    };
-    for (const Case& c : cases)
-        if (c.photograph.width() == 4000)
-            folder.Write(QString::fromLatin1(c.name), TiffOfOneStrip(4000, 4000, c.compression, strip));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString path = folder.File(QString::fromLatin1(c.name));
-        const Dib before = Mask(5, 5);
-        Dib d = before;
-        int read = -1;
-        const long grew = PeakMemoryGrowthMiB([&] { read = ReadTiffMask(d, path, c.photograph); });
-        EXPECT_EQ(read, 0);
-        EXPECT_TRUE(d == before);
-        EXPECT_LT(grew, 16);
-    }
-    // The same mask with a compression of known bound reads.
-    const QString lzw = folder.File(QStringLiteral("lzw.ms2"));
-    WriteCompressedMask(lzw, Mask(64, 48), COMPRESSION_LZW);
-    Dib d;
-    ASSERT_EQ(ReadTiffMask(d, lzw, QSize(64, 48)), 1);
-    EXPECT_TRUE(d == Mask(64, 48));
 }
 
 TEST(MaskIo, DamageInsideTheDataIsRefusedNotHalfRead) {

@@ -173,41 +173,50 @@ QByteArray GreyWithEmptyScans(int size, int dataBytes, int emptyScans) {
     return HandMadeJpeg(0xCA, size, size, {{1, 1, 1}}, scans);
 }
 
-QByteArray TiffOfOneStrip(int width, int height, int compression, const QByteArray& strip) {
-    QByteArray out("II*\0", 4);
-    auto put16 = [&out](uint32_t v) { out.append(char(v & 0xFF)).append(char(v >> 8 & 0xFF)); };
-    auto put32 = [&](uint32_t v) {
-        put16(v & 0xFFFF);
-        put16(v >> 16);
+QByteArray HandMadeTiff(const TiffLayout& h) {
+    QByteArray b("II*\0", 4);
+    auto u16 = [&b](uint32_t v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
+    auto u32 = [&b, &u16](uint32_t v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
     };
-    constexpr uint32_t kEntries = 10, kIfd = 8, kBits = kIfd + 2 + kEntries * 12 + 4, kData = kBits + 6;
-    put32(kIfd);
-    put16(kEntries);
+    const uint32_t rows = h.rowsPerStrip ? h.rowsPerStrip : h.height;
+    const uint32_t strips = (h.height + rows - 1) / rows;
+    const int entries = 9;
+    const uint32_t bitsAt = 8 + 2 + entries * 12 + 4;
+    const uint32_t tablesAt = bitsAt + 6;
+    const uint32_t dataAt = strips > 1 ? tablesAt + 8 * strips : tablesAt;
+    const uint32_t offset = h.stripOffset ? h.stripOffset : dataAt;
+    u32(8);
+    u16(entries);
     auto entry = [&](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
-        put16(tag);
-        put16(type);
-        put32(count);
+        u16(tag);
+        u16(type);
+        u32(count);
         if (type == 3 && count == 1) {
-            put16(value);
-            put16(0);
+            u16(value);
+            u16(0);
         } else {
-            put32(value);
+            u32(value);
         }
     };
-    constexpr uint16_t kShort = 3, kLong = 4;
-    entry(256, kLong, 1, uint32_t(width));
-    entry(257, kLong, 1, uint32_t(height));
-    entry(258, kShort, 3, kBits); // 8, 8, 8 after the directory
-    entry(259, kShort, 1, uint32_t(compression));
-    entry(262, kShort, 1, 2); // RGB
-    entry(273, kLong, 1, kData);
+    constexpr uint16_t kShort = 3, kLong = 4, kRgb = 2;
+    entry(256, kLong, 1, h.width);
+    entry(257, kLong, 1, h.height);
+    entry(258, kShort, 3, bitsAt);
+    entry(259, kShort, 1, h.compression);
+    entry(262, kShort, 1, kRgb);
+    entry(273, kLong, strips, strips > 1 ? tablesAt : offset);
     entry(277, kShort, 1, 3);
-    entry(278, kLong, 1, uint32_t(height));
-    entry(279, kLong, 1, uint32_t(strip.size()));
-    entry(284, kShort, 1, 1); // contiguous samples
-    put32(0);
-    for (int i = 0; i < 3; ++i)
-        put16(8);
-    out.append(strip);
-    return out;
+    entry(278, kLong, 1, rows);
+    entry(279, kLong, strips, strips > 1 ? tablesAt + 4 * strips : h.stripBytes);
+    u32(0);
+    u16(8), u16(8), u16(8);
+    if (strips > 1) {
+        for (uint32_t i = 0; i < strips; ++i)
+            u32(offset);
+        for (uint32_t i = 0; i < strips; ++i)
+            u32(h.stripBytes);
+    }
+    return b + h.data;
 }

@@ -66,6 +66,14 @@ QByteArray HandMadeJpeg(int sof, int width, int height, const std::vector<HandCo
 // `dataBytes` zeros, then `emptyScans` scans of no data, each another pass over every block.
 QByteArray GreyWithEmptyScans(int size, int dataBytes, int emptyScans);
 
-// A classic little-endian TIFF of one strip holding `strip` as it is: 8-bit RGB, the whole
-// picture in the strip, compressed as `compression` says (7: JPEG, the strip a JPEG stream).
-QByteArray TiffOfOneStrip(int width, int height, int compression, const QByteArray& strip);
+// A little-endian RGB TIFF, 8 bits a sample, written byte by byte for files libtiff would never
+// write; with several strips every strip gets the same offset and byte count.
+struct TiffLayout {
+    uint32_t width = 4, height = 2;
+    uint16_t compression = 1;  // none; 7: JPEG, the strip a JPEG stream
+    uint32_t rowsPerStrip = 0; // 0: one strip
+    uint32_t stripOffset = 0;  // 0: right after the header
+    uint32_t stripBytes = 24;
+    QByteArray data = QByteArray(24, char(0x80)); // what follows the header
+};
+QByteArray HandMadeTiff(const TiffLayout& layout);
