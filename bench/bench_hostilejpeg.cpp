@@ -98,10 +98,8 @@ int main(int argc, char** argv) {
     HostilePairs pairs(argc, argv, "honest");
     pairs.Register(g_cases.size(),
                    [](size_t i, bool hostile) { Decode(hostile ? g_cases[i].hostile : g_cases[i].honest); });
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
+    pairs.Run(argc, argv, reporter);
     for (size_t i = 0; i < g_cases.size(); ++i) {
         const Case& c = g_cases[i];
         const double hostile = pairs.Seconds(reporter, i, true);

@@ -108,10 +108,8 @@ int main(int argc, char** argv) {
         benchmark::DoNotOptimize(hostile ? c.read(c.hostile, c.photograph)
                                          : c.read(c.tiny, c.tinyPhotograph));
     });
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
+    pairs.Run(argc, argv, reporter);
     for (size_t i = 0; i < g_cases.size(); ++i) {
         const Case& c = g_cases[i];
         const double hostile = pairs.Seconds(reporter, i, true);

@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cstddef>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -34,6 +35,13 @@ public:
                     b->Repetitions(5)->ReportAggregatesOnly(true);
             }
         }
+    }
+
+    // Runs what the command line selects.
+    void Run(int& argc, char** argv, RatioReporter& reporter) {
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        std::printf("\n");
     }
 
     // Seconds of one run; 0 when it was filtered out.
