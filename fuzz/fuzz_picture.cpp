@@ -1,5 +1,5 @@
 // Pictures from outside read by their bytes, whatever their name: JPEG-like bytes through the
-// bounded JPEG decoder, BMP, PNG and GIF through Qt's reader of that kind, in memory and from a
+// bounded JPEG decoder, BMP, PNG, GIF and ICO through Qt's reader of that kind, in memory and from a
 // file named .bmp, into a Dib and into a QImage under a smaller limit.
 #include "fuzz/fuzzsupport.h"
 #include "platform/picturefile.h"

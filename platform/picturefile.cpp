@@ -14,6 +14,7 @@ PictureKind PictureKindOf(const QByteArray& head) {
     if (head.startsWith("BM")) return PictureKind::Bmp;
     if (head.startsWith("\x89PNG\r\n\x1A\n")) return PictureKind::Png;
     if (head.startsWith("GIF87a") || head.startsWith("GIF89a")) return PictureKind::Gif;
+    if (head.startsWith(QByteArray("\0\0\1\0", 4))) return PictureKind::Ico;
     return PictureKind::Unknown;
 }
 
@@ -68,13 +69,16 @@ QSize GifScreen(const QByteArray& head) {
     return QSize(h[6] | h[7] << 8, h[8] | h[9] << 8);
 }
 
-// BMP, PNG and GIF through Qt's reader of that kind alone.
+// BMP, PNG, GIF and ICO through Qt's reader of that kind alone.
 PictureResult ReadWithQt(QIODevice& device, PictureKind kind, const QByteArray& head, qint64 totalBytes,
                          QImage& out, const PictureOptions& options) {
     out = QImage();
     if (kind == PictureKind::Bmp && !BmpDataFitsFile(head, totalBytes))
         return Refused(kind, JpegFailure::Damaged);
-    const char* format = kind == PictureKind::Bmp ? "bmp" : kind == PictureKind::Png ? "png" : "gif";
+    const char* format = kind == PictureKind::Bmp   ? "bmp"
+                         : kind == PictureKind::Png ? "png"
+                         : kind == PictureKind::Gif ? "gif"
+                                                    : "ico";
     QImageReader reader(&device, format);
     // Never a guess from the content: Qt's guess for JPEG-like bytes is its unbounded JPEG reader.
     reader.setAutoDetectImageFormat(false);
@@ -86,7 +90,7 @@ PictureResult ReadWithQt(QIODevice& device, PictureKind kind, const QByteArray& 
     if (const JpegFailure f = SizeRefusal(size, options); f != JpegFailure::None) return Refused(kind, f);
     // Qt's allocation limit would cap a BMP well below our limit: its reader holds 32 bits a
     // pixel. A BMP's pixels are in its file (checked above), so the limit, Qt's for every
-    // picture of the process, is raised for this one read. PNG and GIF keep it: a few bytes of
+    // picture of the process, is raised for this one read. The others keep it: a few bytes of
     // theirs can declare a picture of any size.
     const int needMb = int(int64_t(size.width()) * size.height() * 4 / (1024 * 1024)) + 1;
     const int limitMb = QImageReader::allocationLimit();

@@ -2,10 +2,10 @@
 // Every picture that comes from outside the program (a file the user picks, a download, a help
 // page's pictures, the colour database's logos and icon) is read here. The kind comes from the
 // bytes, never from the name: anything that starts like a JPEG (FF D8, whatever follows) is
-// decoded by DecodeJpeg under all its limits; BMP, PNG and GIF go to Qt's reader of exactly
-// that kind, held to a pixel limit before anything is decoded (a BMP also to its data; PNG
-// and GIF to Qt's allocation limit besides), and never to Qt's guess from the content (its
-// JPEG reader knows no limits); every other kind is refused.
+// decoded by DecodeJpeg under all its limits; BMP, PNG, GIF and icons (ICO) go to Qt's reader
+// of exactly that kind, held to a pixel limit before anything is decoded (a BMP also to its
+// data; the others to Qt's allocation limit besides), and never to Qt's guess from the content
+// (its JPEG reader knows no limits); every other kind is refused.
 #include "platform/dib.h"
 #include "platform/jpeg.h"
 
@@ -15,7 +15,7 @@
 #include <QString>
 #include <cstdint>
 
-enum class PictureKind { Unknown, Jpeg, Bmp, Png, Gif };
+enum class PictureKind { Unknown, Jpeg, Bmp, Png, Gif, Ico };
 
 // The kind the first bytes of a picture say it is (a few bytes are enough).
 PictureKind PictureKindOf(const QByteArray& head);
@@ -25,7 +25,7 @@ struct PictureOptions {
     // kMaxPicturePixels comes scaled down instead, as `scaling` allows).
     int64_t maxPixels = kMaxPicturePixels;
     JpegScaling scaling = JpegScaling::FitUnderLimit;
-    // The only kind taken; Unknown takes any of the four.
+    // The only kind taken; Unknown takes any of them.
     PictureKind only = PictureKind::Unknown;
     // When not empty, a picture of another size is refused before it is decoded (a mask must
     // match its photograph).

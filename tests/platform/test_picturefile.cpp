@@ -1,6 +1,6 @@
 // The one reader of pictures from outside: the kind comes from the bytes, never the name;
-// JPEG-like bytes meet the JPEG decoder's limits, BMP, PNG and GIF Qt's reader of that kind
-// alone, and every declared size is judged before anything is decoded.
+// JPEG-like bytes meet the JPEG decoder's limits, BMP, PNG, GIF and ICO Qt's reader of that
+// kind alone, and every declared size is judged before anything is decoded.
 #include "platform/picturefile.h"
 #include "tests/common/jpegfixtures.h"
 #include "tests/common/testutil.h"
@@ -54,7 +54,7 @@ TEST(PictureFile, TheKindComesFromTheBytes) {
         {"JPEG", jpeg, PictureKind::Jpeg, 5},
         {"PPM", Saved(Picture(5, 4), "PPM"), PictureKind::Unknown, 0},
         {"XPM", Saved(Picture(5, 4), "XPM"), PictureKind::Unknown, 0},
-        {"ICO", Saved(Picture(5, 4), "ICO"), PictureKind::Unknown, 0},
+        {"ICO", Saved(Picture(5, 4), "ICO"), PictureKind::Ico, 5},
         {"SVG", QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"5\" height=\"4\"/>"),
          PictureKind::Unknown, 0},
         {"nothing", QByteArray(), PictureKind::Unknown, 0},
