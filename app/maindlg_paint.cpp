@@ -7,6 +7,7 @@
 #include "app/maindlg_template.h"
 #include "app/paintview.h"
 #include "platform/files.h"
+#include "platform/picturefile.h"
 #include "platform/report.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollBar>
@@ -391,10 +393,13 @@ void CMainDlg::OnPatternSelected() {
 void CMainDlg::ShowPatternPreview() {
     auto* l = qobject_cast<QLabel*>(Item(IDC_PATTERN_PICTURE));
     if (!l || m_patternNumber < 0 || m_patternNumber > 5) return;
-    QPixmap pic(ResolvePathCase(ProgramPath(QStringLiteral("Help/kuvio%1_sm.bmp").arg(m_patternNumber + 1))));
+    QImage pic = ReadPictureFile(
+        ResolvePathCase(ProgramPath(QStringLiteral("Help/kuvio%1_sm.bmp").arg(m_patternNumber + 1))));
     // Without its small preview the pattern shows its texture itself.
-    if (pic.isNull()) pic = QPixmap(CPaintCore::TexturePath(m_patternNumber));
-    if (!pic.isNull()) l->setPixmap(pic.scaled(l->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    if (pic.isNull()) pic = ReadPictureFile(CPaintCore::TexturePath(m_patternNumber));
+    if (!pic.isNull())
+        l->setPixmap(
+            QPixmap::fromImage(pic.scaled(l->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 // --- brightness, undo, unpainted photograph ------------------------------------------------------------

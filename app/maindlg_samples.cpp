@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
+#include <QPixmap>
 
 namespace {
 void ShowLogo(QWidget* control, const QImage& logo) {
@@ -26,10 +27,11 @@ bool CMainDlg::OpenDatabase() {
     setWindowTitle(m_db.WindowTitle());
     ShowLogo(Item(IDC_LOGO1), m_db.Logo1());
     ShowLogo(Item(IDC_LOGO2), m_db.Logo2());
-    if (!m_db.WindowIconPath().isEmpty()) {
-        const QIcon icon(m_db.WindowIconPath());
-        if (!icon.isNull()) setWindowIcon(icon);
-    }
+    // The firm's icon was read as every outside picture is; the program's own is compiled in.
+    const QIcon icon = !m_db.WindowIcon().isNull()        ? QIcon(QPixmap::fromImage(m_db.WindowIcon()))
+                       : !m_db.WindowIconPath().isEmpty() ? QIcon(m_db.WindowIconPath())
+                                                          : QIcon();
+    if (!icon.isNull()) setWindowIcon(icon);
     // The reader has rebuilt the category rows.
     SetListRows(Item(IDC_CATEGORY_LIST), m_db.CategoryRows());
     return ok;

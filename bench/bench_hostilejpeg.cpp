@@ -3,6 +3,7 @@
 // its time and peak memory are printed beside those of a camera-like photograph of as many
 // bytes, decoded the same way in the same run. A refused file costs only the reading of its
 // markers.
+#include "bench/hostilepairs.h"
 #include "bench/peakmemory.h"
 #include "bench/ratioreporter.h"
 #include "platform/jpeg.h"
@@ -40,9 +41,7 @@ QByteArray HonestOfSize(qsizetype bytes) {
 // An arithmetic-coded progressive grey picture of 4000 x 4000 (250,000 blocks): a first scan
 // of 4 KB, then `empty` scans of no data, each another pass over every block.
 QByteArray EmptyScans(int empty) {
-    std::vector<HandScan> scans{{{1}, 0, 0, 0, 0, QByteArray(4096, '\0')}};
-    scans.resize(size_t(empty) + 1, HandScan{{1}, 1, 63, 0, 0, QByteArray()});
-    return HandMadeJpeg(0xCA, 4000, 4000, {{1, 1, 1}}, scans);
+    return GreyWithEmptyScans(4000, 4096, empty);
 }
 
 // The first component sampled 1 x 1 beside two of 4 x 4: it holds 1 of 33 blocks.
@@ -96,33 +95,15 @@ int main(int argc, char** argv) {
     };
     for (auto& [name, jpg] : hostile)
         g_cases.push_back({name, jpg, HonestOfSize(jpg.size())});
-    // --quick: one run of each, for a decoder that takes minutes over a file.
-    const bool quick = argc > 1 && std::string(argv[1]) == "--quick";
-    for (size_t i = 0; i < g_cases.size(); ++i) {
-        for (bool isHostile : {true, false}) {
-            const std::string name = (isHostile ? "hostile_" : "honest_") + std::to_string(i);
-            auto* b = benchmark::RegisterBenchmark(name.c_str(), [i, isHostile](benchmark::State& state) {
-                const QByteArray& jpg = isHostile ? g_cases[i].hostile : g_cases[i].honest;
-                for (auto _ : state)
-                    Decode(jpg);
-            });
-            b->UseRealTime()->Unit(benchmark::kMillisecond);
-            if (quick)
-                b->Iterations(1);
-            else
-                b->Repetitions(5)->ReportAggregatesOnly(true);
-        }
-    }
-    if (quick) --argc, ++argv;
-    benchmark::Initialize(&argc, argv);
+    HostilePairs pairs(argc, argv, "honest");
+    pairs.Register(g_cases.size(),
+                   [](size_t i, bool hostile) { Decode(hostile ? g_cases[i].hostile : g_cases[i].honest); });
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
+    pairs.Run(argc, argv, reporter);
     for (size_t i = 0; i < g_cases.size(); ++i) {
         const Case& c = g_cases[i];
-        const std::string suffix = quick ? "" : "_median";
-        const double hostile = reporter.Seconds("hostile_" + std::to_string(i) + suffix);
-        const double honest = reporter.Seconds("honest_" + std::to_string(i) + suffix);
+        const double hostile = pairs.Seconds(reporter, i, true);
+        const double honest = pairs.Seconds(reporter, i, false);
         if (hostile <= 0) continue; // filtered out
         bool decoded = false;
         const long hostileMiB = PeakGrowthMiB(c.hostile, &decoded);

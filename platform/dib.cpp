@@ -1,11 +1,8 @@
 #include "platform/dib.h"
 
 #include "platform/atomicfile.h"
-#include "platform/jpeg.h"
-#include "platform/packeddib.h"
+#include "platform/picturefile.h"
 
-#include <QFile>
-#include <QImageReader>
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
@@ -194,33 +191,5 @@ bool Dib::SaveBmp(const QString& path, QString* error) const {
 }
 
 bool Dib::Load(const QString& path) {
-    QByteArray head;
-    qint64 fileSize = 0;
-    {
-        QFile f(path);
-        if (f.open(QIODevice::ReadOnly)) {
-            head = f.read(54);
-            fileSize = f.size();
-        }
-    }
-    // JPEGs go through our own decoder, which holds them to what their data is worth.
-    if (head.startsWith("\xFF\xD8\xFF")) return DecodeJpegFile(path, *this).ok;
-    if (!BmpDataFitsFile(head, fileSize)) {
-        Clear();
-        return false;
-    }
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    const QSize size = reader.size();
-    if (size.isValid() && int64_t(size.width()) * size.height() > kMaxPicturePixels) {
-        Clear();
-        return false;
-    }
-    QImage img = reader.read();
-    if (img.isNull()) {
-        Clear();
-        return false;
-    }
-    *this = FromQImage(img);
-    return !IsEmpty();
+    return ReadPictureFile(path, *this).ok;
 }

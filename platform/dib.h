@@ -74,9 +74,9 @@ public:
     QByteArray ToBmp() const;
     // False with the cause in `error` when the file could not be written.
     bool SaveBmp(const QString& path, QString* error = nullptr) const;
-    // Reads any picture Qt can read (BMP, PNG, GIF) or a JPEG (through DecodeJpeg)
-    // into 24 bits; one larger than kMaxPicturePixels, or a BMP that declares more
-    // than its data holds, is refused.
+    // Reads a BMP, PNG, GIF or JPEG file into 24 bits through ReadPictureFile: the kind
+    // comes from the bytes, not the name, and each is held to its limits. False, and
+    // empty, when it is refused.
     bool Load(const QString& path);
 
     bool operator==(const Dib& other) const {

@@ -150,9 +150,11 @@ int64_t ScanBlocks(const jpeg_decompress_struct& cinfo, const std::vector<int>& 
 }
 
 // The most blocks a byte of entropy-coded data may stand for. Huffman coding spends at
-// least a bit on every block it codes (its DC code). Arithmetic coding can spend less on a
-// flat picture, but it is held to the same bound: a photograph never comes that flat, and a
-// looser one let 24 KB stand for 100 megapixels that took seconds and hundreds of megabytes.
+// least a bit on every block it codes (its DC code); a flat progressive file whose DC is one
+// scan comes within a fraction of a per cent of this. Arithmetic coding can spend less on a
+// flat picture, but it is held to the same bound (such a file is refused as unsupported): a
+// photograph never comes that flat, and a looser one let 24 KB stand for 100 megapixels that
+// took seconds and hundreds of megabytes.
 constexpr int64_t kBlocksPerJpegByte = 8;
 
 JpegWork WorkOf(const jpeg_decompress_struct& cinfo, const ScanPlan& plan) {
@@ -164,6 +166,7 @@ JpegWork WorkOf(const jpeg_decompress_struct& cinfo, const ScanPlan& plan) {
     work.entropyBytes = plan.entropyBytes;
     work.blocksPaidFor = plan.entropyBytes * kBlocksPerJpegByte;
     work.passesPaidFor = plan.entropyBytes * kBlockPassesPerJpegByte;
+    work.arithmetic = cinfo.arith_code;
     return work;
 }
 
@@ -174,7 +177,10 @@ const char* WorkRefusal(const JpegWork& work, JpegFailure& failure) {
         failure = JpegFailure::Unsupported;
         return "More scans than the decoder takes";
     }
-    failure = JpegFailure::Damaged;
+    // Huffman coding spends at least a bit on every block, so less data is damage. Arithmetic
+    // coding of a flat or smooth picture may spend less: such a file is genuine, but not one we
+    // can hold to its data.
+    failure = work.arithmetic ? JpegFailure::Unsupported : JpegFailure::Damaged;
     if (work.blocks > work.blocksPaidFor) return "Picture too large for its file";
     if (work.blockPasses > work.passesPaidFor)
         return "More passes over the picture than its file has data for";

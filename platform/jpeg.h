@@ -42,7 +42,8 @@ struct JpegResult {
 // markers tell it (MeasureJpegWork): more than kMaxJpegScans scans (Unsupported); more
 // blocks, of all components together, than the entropy-coded data can describe (a bit
 // per 8 x 8 block, arithmetic-coded data too), or more passes over blocks in all scans
-// than kBlockPassesPerJpegByte for each byte of it (Damaged); and, for files of several
+// than kBlockPassesPerJpegByte for each byte of it (Damaged; Unsupported when the data is
+// arithmetic-coded, which a genuine flat picture can spend less on); and, for files of several
 // scans, coefficients beyond kMaxJpegCoefficientBytes. The scans and passes are held to the same limits while
 // the file decodes. Data that ends early is decoded as far as it goes and the rest left grey (`truncated`),
 // without decoding the rows it lacks; data that ends within the first row of blocks is Damaged.
@@ -64,6 +65,7 @@ struct JpegWork {
                                // comments, fill bytes, stuffed zeros, restart markers or trailing bytes
     int64_t blocksPaidFor = 0; // the most blocks that data can describe
     int64_t passesPaidFor = 0; // the most passes it can pay for
+    bool arithmetic = false;   // arithmetic-coded: may spend less than a bit on a block
 };
 // False when the header cannot be read.
 bool MeasureJpegWork(const QByteArray& data, JpegWork& work);

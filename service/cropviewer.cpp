@@ -1,6 +1,7 @@
 #include "service/cropviewer.h"
 
 #include "platform/jpeg.h"
+#include "platform/picturefile.h"
 #include "platform/resources.h"
 #include "platform/stringtable.h"
 #include "service/core/cropframe.h"
@@ -104,9 +105,13 @@ bool CCropViewer::LoadImage(const QString& path, LoadError* error, bool* incompl
         const QByteArray bytes = file.readAll();
         // Two colours are no photograph to paint on.
         if (BmpBitCount(bytes) == 1) return fail(LoadError::OneBit);
-        // Our own reader handles palette, 16-, 24- and 32-bit rows exactly;
-        // compressed files go through Qt's reader.
-        if (!BmpFileToDib(bytes, picture) && !picture.Load(path)) return fail(LoadError::Damaged);
+        // Our own reader handles palette, 16-, 24- and 32-bit rows exactly; compressed files,
+        // and whatever else the name hides, go to the picture reader, which judges the bytes.
+        if (!BmpFileToDib(bytes, picture)) {
+            const PictureResult r = ReadPicture(bytes, picture);
+            if (!r.ok) return fail(LoadErrorOf(r.failure));
+            cut = r.truncated;
+        }
     } else {
         return fail(LoadError::Damaged);
     }

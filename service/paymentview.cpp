@@ -2,6 +2,7 @@
 
 #include "platform/colors.h"
 #include "platform/fonts.h"
+#include "platform/picturefile.h"
 #include "platform/stringtable.h"
 #include "platform/widgets/dlgtemplate.h"
 #include "service/core/orderdata.h"
@@ -11,7 +12,6 @@
 #include "ui/imageradiobutton.h"
 
 #include <QCheckBox>
-#include <QImageReader>
 #include <QLineEdit>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -57,11 +57,9 @@ CPayThumbnail::CPayThumbnail(QWidget* parent) : QWidget(parent) {
 }
 
 bool CPayThumbnail::LoadImage(const QString& path) {
-    m_image = QImage();
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    if (size.isValid() && int64_t(size.width()) * size.height() <= kMaxThumbnailPixels)
-        m_image = reader.read();
+    PictureOptions options;
+    options.maxPixels = kMaxThumbnailPixels;
+    m_image = ReadPictureFile(path, options);
     update();
     return !m_image.isNull();
 }

@@ -1,25 +1,24 @@
 #include "ui/animatedpicture.h"
 
+#include "platform/picturefile.h"
 #include "platform/resources.h"
 #include "platform/syscolors.h"
 #include "ui/gifdecoder.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
 
 namespace {
 
-// `format` spares the reader its guessing when we know what the bytes are.
-QImage DecodePicture(const QByteArray& bytes, const QByteArray& format = QByteArray()) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    reader.setAutoTransform(false);
+// The kind comes from the bytes, as for every picture that may come from outside; no larger
+// than the off-screen picture may be (CanvasSizeAllowed).
+QImage DecodePicture(const QByteArray& bytes) {
+    PictureOptions options;
+    if (const int limitMb = QImageReader::allocationLimit(); limitMb > 0)
+        options.maxPixels = int64_t(limitMb) * 1024 * 1024 / 4;
     QImage image;
-    if (!reader.read(&image)) return QImage();
+    ReadPicture(bytes, image, options);
     return image;
 }
 
@@ -143,7 +142,7 @@ bool CAnimatedPicture::Load(const QByteArray& data) {
     }
 
     for (GifFrame& f : walker.CutFrames()) {
-        const QImage decoded = DecodePicture(f.gif, "gif");
+        const QImage decoded = DecodePicture(f.gif);
         if (decoded.isNull()) continue; // a frame the decoder refuses is left out
         // The decoder gives the frame on a canvas of the logical screen; keep only its rectangle.
         const QRect rect(f.left, f.top, f.width, f.height);

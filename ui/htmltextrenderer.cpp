@@ -4,6 +4,7 @@
 
 #include "platform/messages.h"
 #include "platform/openexternal.h"
+#include "platform/picturefile.h"
 #include "platform/resources.h"
 
 #include <QFileInfo>
@@ -608,12 +609,18 @@ QImage CHtmlTextRenderer::LoadImage(const QString& kind, int resourceId, const Q
         path = file;
     }
     if (!path.isEmpty() && QFileInfo(path).isFile()) {
-        QImageReader reader(path);
-        reader.setAutoTransform(false);
-        // A corrupt header must not make us allocate a giant picture.
-        const QSize size = reader.size();
-        if (!size.isValid() || (qint64(size.width()) * size.height() <= kMaxLoadedImagePixels))
+        if (resourceId != 0) {
+            // Compiled in: any kind Qt reads (icons too).
+            QImageReader reader(path);
+            reader.setAutoTransform(false);
             image = reader.read();
+        } else {
+            // A help page's picture, from outside: a corrupt header must not make us allocate
+            // a giant picture, nor a JPEG-like file reach a decoder without limits.
+            PictureOptions options;
+            options.maxPixels = kMaxLoadedImagePixels;
+            image = ReadPictureFile(path, options);
+        }
     }
     m_imageCache.insert(key, image);
     return image;

@@ -1,11 +1,10 @@
 #include "ui/memorydc.h"
 
+#include "platform/picturefile.h"
 #include "platform/report.h"
 #include "ui/dibbuffer.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImageReader>
 #include <new>
 
 CMemoryDC::CMemoryDC(int width, int height, ColorRef fill) {
@@ -55,13 +54,12 @@ bool CPanoramaBitmap::Load(const QString& path) {
         NoMemoryBox();
         return false;
     }
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    // A corrupt header must not make us allocate gigabytes.
-    reader.setAllocationLimit(256);
-    QImage image = reader.read();
-    if (image.isNull()) return false;
+    // The kind comes from the bytes; a corrupt header must not make us allocate gigabytes
+    // (256 MB at 32 bits a pixel), nor a JPEG-like file reach a decoder without limits.
+    PictureOptions options;
+    options.maxPixels = int64_t(256) * 1024 * 1024 / 4;
+    QImage image;
+    if (!ReadPicture(bytes, image, options).ok) return false;
     QImage picture = image.convertToFormat(QImage::Format_RGB32);
     if (picture.isNull()) {
         NoMemoryBox();

@@ -3,6 +3,7 @@
 #include "app/core/fileservices.h"
 #include "platform/files.h"
 #include "platform/openexternal.h"
+#include "platform/picturefile.h"
 #include "platform/report.h"
 #include "platform/resources.h"
 #include "platform/settings.h"
@@ -12,7 +13,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QUrl>
 #include <charconv>
 #include <climits>
@@ -86,12 +86,6 @@ bool IsWebOrMailAddress(const QString& address) {
     return url.isValid() && !address.trimmed().isEmpty() && IsOpenableUrl(url, false);
 }
 
-QImage LoadPicture(const QString& path) {
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    return reader.read();
-}
-
 // Loads a logo into `target` unless the same unchanged file is already there (the firm's logo 1
 // is usually the language logo that was just loaded). A file that does not load keeps the old picture.
 void LoadLogo(const QString& path, QImage& target, QString& loadedKey) {
@@ -99,7 +93,7 @@ void LoadLogo(const QString& path, QImage& target, QString& loadedKey) {
     const QString key = path + QLatin1Char('|') + QString::number(info.size()) + QLatin1Char('|') +
                         QString::number(info.lastModified().toMSecsSinceEpoch());
     if (!target.isNull() && key == loadedKey) return;
-    const QImage logo = LoadPicture(path);
+    const QImage logo = ReadPictureFile(path);
     if (logo.isNull()) return;
     target = logo;
     loadedKey = key;
@@ -268,8 +262,8 @@ void CColorDatabase::ReadFirm(const pugi::xml_node& f, bool& chosen) {
             if (PathExists(path)) LoadLogo(path, m_logo3, m_logo3Key);
         } else if (Is(c, "app_icon")) {
             const QString path = ProgramFile(NodeText(c));
-            m_windowIconPath =
-                (!path.isEmpty() && QImageReader(path).canRead()) ? path : ResourcePath("ico", 128);
+            m_windowIcon = path.isEmpty() ? QImage() : ReadPictureFile(path);
+            m_windowIconPath = !m_windowIcon.isNull() ? path : ResourcePath("ico", 128);
         } else if (Is(c, "software_name")) {
             m_softwareName = NodeText(c);
         }

@@ -190,6 +190,8 @@ public:
     const QString& WindowIconPath() const {
         return m_windowIconPath;
     } // a file, or the program's icon resource
+    // The picture of that file, read as every outside picture is; null for the program's icon.
+    const QImage& WindowIcon() const { return m_windowIcon; }
     int ProgramVersion() const { return m_programVersion; }
     int DatabaseVersion() const { return m_databaseVersion; }
     int HelpVersion() const { return m_helpVersion; }
@@ -243,6 +245,7 @@ private:
     int m_serverPort = 1000;
     QString m_softwareName;
     QString m_windowIconPath;
+    QImage m_windowIcon;
     int m_programVersion = 0, m_databaseVersion = 0, m_helpVersion = 0;
     QImage m_logo1, m_logo2, m_logo3;
     QString m_logo1Key, m_logo2Key, m_logo3Key; // file, size and time of the pictures held

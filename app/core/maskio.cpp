@@ -2,12 +2,10 @@
 #include "platform/atomicfile.h"
 #include "platform/writefailure.h"
 
-#include "platform/packeddib.h"
+#include "platform/picturefile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
-#include <QScopeGuard>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -45,7 +43,10 @@ TiffPtr OpenTiff(const QString& path, const char* mode) {
 }
 
 // Most that one byte of compressed data can unpack to, by compression. LZW
-// peaks near 1,400 to 1, deflate at 1,032 to 1, PackBits at 64 to 1.
+// peaks near 1,400 to 1, deflate at 1,032 to 1, PackBits at 64 to 1. The rest
+// have no such figure (fax codings run far higher, and JPEG's arithmetic coding
+// makes a picture of any size out of a few bytes), and JPEG loses the exact part
+// colours a mask is made of.
 uint64_t MaxExpansion(uint16_t compression) {
     switch (compression) {
     case COMPRESSION_NONE:
@@ -58,16 +59,21 @@ uint64_t MaxExpansion(uint16_t compression) {
     case COMPRESSION_DEFLATE:
         return 2048;
     default:
-        return 0; // no bound known (fax codings run far higher)
+        return 0; // no bound known
     }
 }
 
 // False when the file cannot hold the picture its header declares: a strip or
 // tile that lies beyond the end of the file, more strips than the file has
-// bytes for their table, or less data than the compression could unpack into
-// the declared size. Cheap: reads only the strip table.
+// bytes for their table, less data than the compression could unpack into the
+// declared size, or a compression whose data nothing bounds. Cheap: reads only
+// the strip table.
 bool TiffDataFitsFile(TIFF* tif, qint64 fileSize) {
     if (fileSize <= 0) return false;
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    const uint64_t expansion = MaxExpansion(compression);
+    if (expansion == 0) return false;
     const bool tiled = TIFFIsTiled(tif);
     const uint64_t count = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
     // Each strip or tile has an offset and a byte count stored in the file.
@@ -79,10 +85,6 @@ bool TiffDataFitsFile(TIFF* tif, qint64 fileSize) {
         if (offset > uint64_t(fileSize) || bytes > uint64_t(fileSize) - offset) return false;
         data += bytes;
     }
-    uint16_t compression = COMPRESSION_NONE;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
-    const uint64_t expansion = MaxExpansion(compression);
-    if (expansion == 0) return true;
     uint64_t decoded = 0;
     if (tiled) {
         decoded = uint64_t(TIFFTileSize64(tif)) * count;
@@ -96,14 +98,6 @@ bool TiffDataFitsFile(TIFF* tif, qint64 fileSize) {
             uint64_t(TIFFScanlineSize64(tif)) * height * (planar == PLANARCONFIG_SEPARATE ? samples : 1);
     }
     return decoded / expansion <= data;
-}
-
-// False when the BMP file's header declares more than its data can hold (see
-// BmpDataFitsFile); the reader would fill in what is missing and call it done.
-bool BmpFileFits(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    return BmpDataFitsFile(f.read(54), f.size());
 }
 
 // The common case, 8-bit RGB in strips: each row decodes straight into the
@@ -175,24 +169,11 @@ int ReadTiffMask(Dib& out, const QString& path, const QSize& photograph) {
 }
 
 int ReadBmpMask(Dib& out, const QString& path, const QSize& photograph) {
-    QImageReader reader(path, "bmp");
-    reader.setDecideFormatFromContent(false);
-    reader.setAutoTransform(false);
-    const QSize size = reader.size();
-    if (!size.isValid() || int64_t(size.width()) * size.height() > kMaxPicturePixels) return 0;
-    if (!photograph.isEmpty() && size != photograph) return 0;
-    if (!BmpFileFits(path)) return 0;
-    // Qt's own allocation limit would cap pictures well below ours: the reader
-    // holds 32 bits a pixel. The limit is Qt's for every picture of the process, so
-    // it is raised for this one read only; a PNG or GIF read later keeps Qt's.
-    const int needMb = int(int64_t(size.width()) * size.height() * 4 / (1024 * 1024)) + 1;
-    const int limitMb = QImageReader::allocationLimit();
-    const auto restore = qScopeGuard([limitMb] { QImageReader::setAllocationLimit(limitMb); });
-    if (limitMb > 0 && needMb > limitMb) QImageReader::setAllocationLimit(needMb);
-    const QImage image = reader.read();
-    if (image.isNull()) return 0;
-    Dib picture = Dib::FromQImage(image);
-    if (picture.IsEmpty()) return 0;
+    PictureOptions options;
+    options.only = PictureKind::Bmp;
+    options.size = photograph;
+    Dib picture;
+    if (!ReadPictureFile(path, picture, options).ok) return 0;
     out = std::move(picture);
     return 1;
 }

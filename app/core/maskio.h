@@ -12,8 +12,10 @@
 // colour R = b, G = g, B = r, the layout the masking service and the colour
 // databases name the parts of TIFF masks by (a BMP pixel keeps R = r). 1 on
 // success; 0 (and `out` untouched) when the file is missing, not a TIFF, above
-// kMaxPicturePixels, declares more than the file can hold, or any part of it fails
-// to decode (a truncated file is refused, not half read). Errors go to libtiff's
+// kMaxPicturePixels, declares more than the file can hold, is compressed in a way
+// nothing bounds (JPEG of either style, fax codings, any compression not known
+// here), or any part of it fails to decode (a truncated file is refused, not half
+// read). Errors go to libtiff's
 // error report. Given the size of its photograph, a mask that declares another
 // size is refused before anything of it is decoded.
 int ReadTiffMask(Dib& out, const QString& path, const QSize& photograph = QSize());

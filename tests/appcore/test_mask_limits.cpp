@@ -4,6 +4,7 @@
 #include "app/core/paintcore.h"
 #include "platform/colors.h"
 #include "platform/jpeg.h"
+#include "tests/common/jpegfixtures.h"
 #include "tests/common/testutil.h"
 
 #include <QDir>
@@ -24,55 +25,9 @@ struct TiffHeader {
     int dataBytes = 24;
 };
 
-// A little-endian RGB TIFF written byte by byte; with several strips every
-// strip gets the same offset and byte count.
 QByteArray HostileTiff(const TiffHeader& h) {
-    QByteArray b("II*\0", 4);
-    auto u16 = [&b](uint32_t v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
-    auto u32 = [&b, &u16](uint32_t v) {
-        u16(v & 0xFFFF);
-        u16(v >> 16);
-    };
-    const uint32_t rows = h.rowsPerStrip ? h.rowsPerStrip : h.height;
-    const uint32_t strips = (h.height + rows - 1) / rows;
-    const int entries = 9;
-    const uint32_t bitsAt = 8 + 2 + entries * 12 + 4;
-    const uint32_t tablesAt = bitsAt + 6;
-    const uint32_t dataAt = strips > 1 ? tablesAt + 8 * strips : tablesAt;
-    const uint32_t offset = h.stripOffset ? h.stripOffset : dataAt;
-    u32(8);
-    u16(entries);
-    auto entry = [&](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
-        u16(tag);
-        u16(type);
-        u32(count);
-        if (type == 3 && count == 1) {
-            u16(value);
-            u16(0);
-        } else {
-            u32(value);
-        }
-    };
-    entry(256, 4, 1, h.width);
-    entry(257, 4, 1, h.height);
-    entry(258, 3, 3, bitsAt);
-    entry(259, 3, 1, h.compression);
-    entry(262, 3, 1, PHOTOMETRIC_RGB);
-    entry(273, 4, strips, strips > 1 ? tablesAt : offset);
-    entry(277, 3, 1, 3);
-    entry(278, 4, 1, rows);
-    entry(279, 4, strips, strips > 1 ? tablesAt + 4 * strips : h.stripBytes);
-    u32(0);
-    u16(8), u16(8), u16(8);
-    if (strips > 1) {
-        for (uint32_t i = 0; i < strips; ++i)
-            u32(offset);
-        for (uint32_t i = 0; i < strips; ++i)
-            u32(h.stripBytes);
-    }
-    for (int i = 0; i < h.dataBytes; ++i)
-        b.append(char(0x80));
-    return b;
+    return HandMadeTiff({h.width, h.height, h.compression, h.rowsPerStrip, h.stripOffset, h.stripBytes,
+                         QByteArray(h.dataBytes, char(0x80))});
 }
 
 // Counts the errors libtiff reports while it lives (a decoder that runs out of
@@ -162,6 +117,36 @@ TEST(MaskLimits, TiffPromisingMoreThanItsFileIsRefusedBeforeDecoding) {
     ASSERT_EQ(ReadTiffMask(ok, folder.File(QStringLiteral("honest.ms2"))), 1);
     EXPECT_EQ(ok.Width(), 4);
     EXPECT_EQ(ok.PixelAt(0, 0), MakeRgb(0x80, 0x80, 0x80));
+}
+
+TEST(MaskLimits, CompressionsWithoutADataBoundAreRefusedBeforeDecoding) {
+    // A lossy compression cannot hold a mask's exact part colours, and nothing bounds what a
+    // few bytes of it unpack to: JPEG (new and old style), fax codings and any compression the
+    // size check has no figure for are refused before a strip reaches a decoder. 4000 x 4000 in
+    // 2 KB: arithmetic coding turns any bytes into a whole picture.
+    ScopedProgramFolder folder;
+    const QByteArray strip = HandMadeJpeg(0xC9, 4000, 4000, {{1, 1, 1}, {2, 1, 1}, {3, 1, 1}},
+                                          {{{1, 2, 3}, 0, 63, 0, 0, QByteArray(2048, '\0')}});
+    const QSize photograph(4000, 4000);
+    for (const int compression : {COMPRESSION_JPEG, COMPRESSION_OJPEG, COMPRESSION_CCITTFAX4, 40000}) {
+        SCOPED_TRACE(compression);
+        const QString path = folder.File(QStringLiteral("m%1.ms2").arg(compression));
+        WriteAll(path,
+                 HandMadeTiff({4000, 4000, uint16_t(compression), 0, 0, uint32_t(strip.size()), strip}));
+        const Dib before(3, 3, 7);
+        Dib d = before;
+        TiffErrors errors;
+        int read = -1;
+        const long grew = PeakMemoryGrowthMiB([&] { read = ReadTiffMask(d, path, photograph); });
+        EXPECT_EQ(read, 0);
+        EXPECT_TRUE(d == before);
+        // libtiff looks into an old-style JPEG's data as it opens the file, and complains about
+        // this one; nothing else reaches a decoder.
+        if (compression != COMPRESSION_OJPEG) {
+            EXPECT_EQ(TiffErrors::count, 0) << "no strip was decoded";
+        }
+        EXPECT_LT(grew, 16);
+    }
 }
 
 TEST(MaskLimits, BmpWithRowsMissingOrAboveTheLimitIsRefused) {

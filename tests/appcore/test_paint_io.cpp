@@ -10,8 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <tiffio.h>
+#include <vector>
 
 namespace {
 constexpr int32_t kWall = MakeRgb(255, 0, 0);
@@ -45,42 +47,31 @@ void WriteJpeg(const ScopedProgramFolder& folder, const QString& name, const Dib
 // A 4 x 2 uncompressed RGB TIFF laid out by hand, its directory first and its one
 // strip last, so that cutting the file short damages the pixels but not the tags.
 QByteArray HandTiff(int dataBytes) {
-    QByteArray b("II*\0", 4);
-    auto u16 = [&b](int v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
-    auto u32 = [&b, &u16](int v) {
-        u16(v & 0xFFFF);
-        u16((v >> 16) & 0xFFFF);
-    };
-    u32(8);
-    const int entries = 9, extra = 8 + 2 + entries * 12 + 4, data = extra + 6;
-    u16(entries);
-    auto entry = [&](int tag, int type, int count, int value) {
-        u16(tag);
-        u16(type);
-        u32(count);
-        if (type == 3 && count == 1) {
-            u16(value);
-            u16(0);
-        } else {
-            u32(value);
-        }
-    };
-    entry(256, 3, 1, 4);     // width
-    entry(257, 3, 1, 2);     // height
-    entry(258, 3, 3, extra); // bits per sample: 8, 8, 8 after the directory
-    entry(259, 3, 1, 1);     // no compression
-    entry(262, 3, 1, 2);     // RGB
-    entry(273, 4, 1, data);  // strip offset
-    entry(277, 3, 1, 3);     // samples per pixel
-    entry(278, 3, 1, 2);     // rows per strip
-    entry(279, 4, 1, 24);    // strip byte count
-    u32(0);
-    u16(8);
-    u16(8);
-    u16(8);
-    for (int i = 0; i < dataBytes; ++i)
-        b.append(char(i * 10));
-    return b;
+    TiffLayout layout;
+    for (int i = 0; i < 24; ++i)
+        layout.data[i] = char(i * 10);
+    const QByteArray whole = HandMadeTiff(layout);
+    return whole.left(whole.size() - 24 + dataBytes);
+}
+
+// A mask as libtiff writes it with `compression`, 8-bit RGB, top row first.
+void WriteCompressedMask(const QString& path, const Dib& mask, int compression) {
+    TIFF* t = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    ASSERT_TRUE(t);
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(mask.Width()));
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(mask.Height()));
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 16);
+    std::vector<uint8_t> row(size_t(mask.Width()) * 3);
+    for (int y = 0; y < mask.Height(); ++y) {
+        std::memcpy(row.data(), mask.TopRow(y), row.size());
+        ASSERT_EQ(TIFFWriteScanline(t, row.data(), uint32_t(y), 0), 1);
+    }
+    TIFFClose(t);
 }
 
 QString MaskNotice(const QString& maskPath) {
@@ -290,16 +281,16 @@ TEST(LoadImage, MissingWrongSizedOrDamagedMasksLeaveNoMask) {
     folder.Write(QStringLiteral("short.ms2"), HandTiff(10));
     WriteJpeg(folder, QStringLiteral("narrow.jpg"), Photo(6, 4));
     ASSERT_TRUE(Mask(6, 3).SaveBmp(folder.File(QStringLiteral("narrow.msk"))));
+    WriteJpeg(folder, QStringLiteral("lossy.jpg"), Photo(6, 4));
+    WriteCompressedMask(folder.File(QStringLiteral("lossy.ms2")), Mask(6, 4), COMPRESSION_JPEG);
 
     struct Case {
         const char* photo;
         const char* notedMask;
     };
-    const Case cases[] = {{"none.jpg", "none.msk"},
-                          {"small.jpg", "small.ms2"},
-                          {"cut.jpg", "cut.ms2"},
-                          {"short.jpg", "short.ms2"},
-                          {"narrow.jpg", "narrow.msk"}};
+    const Case cases[] = {{"none.jpg", "none.msk"},     {"small.jpg", "small.ms2"},
+                          {"cut.jpg", "cut.ms2"},       {"short.jpg", "short.ms2"},
+                          {"narrow.jpg", "narrow.msk"}, {"lossy.jpg", "lossy.ms2"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.photo);
         CPaintCore core;

@@ -26,7 +26,12 @@ QByteArray MakeJpeg(const JpegSpec& spec, const std::function<void(int y, uint8_
         cinfo.comp_info[i].v_samp_factor = spec.sampling[i].second;
     }
     if (spec.progressive) jpeg_simple_progression(&cinfo);
+    if (!spec.scans.empty()) {
+        cinfo.scan_info = spec.scans.data();
+        cinfo.num_scans = int(spec.scans.size());
+    }
     cinfo.arith_code = spec.arithmetic ? TRUE : FALSE;
+    if (spec.optimize) cinfo.optimize_coding = TRUE;
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<uint8_t> row(size_t(spec.width) * size_t(spec.components));
     while (cinfo.next_scanline < cinfo.image_height) {
@@ -160,4 +165,58 @@ QByteArray HandMadeJpeg(int sof, int width, int height, const std::vector<HandCo
     }
     out.append("\xFF\xD9", 2);
     return out;
+}
+
+QByteArray GreyWithEmptyScans(int size, int dataBytes, int emptyScans) {
+    std::vector<HandScan> scans{{{1}, 0, 0, 0, 0, QByteArray(dataBytes, '\0')}};
+    scans.resize(size_t(emptyScans) + 1, HandScan{{1}, 1, 63, 0, 0, QByteArray()});
+    return HandMadeJpeg(0xCA, size, size, {{1, 1, 1}}, scans);
+}
+
+QByteArray HandMadeTiff(const TiffLayout& h) {
+    QByteArray b("II*\0", 4);
+    auto u16 = [&b](uint32_t v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
+    auto u32 = [&b, &u16](uint32_t v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    };
+    const uint32_t rows = h.rowsPerStrip ? h.rowsPerStrip : h.height;
+    const uint32_t strips = (h.height + rows - 1) / rows;
+    const int entries = 9;
+    const uint32_t bitsAt = 8 + 2 + entries * 12 + 4;
+    const uint32_t tablesAt = bitsAt + 6;
+    const uint32_t dataAt = strips > 1 ? tablesAt + 8 * strips : tablesAt;
+    const uint32_t offset = h.stripOffset ? h.stripOffset : dataAt;
+    u32(8);
+    u16(entries);
+    auto entry = [&](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
+        u16(tag);
+        u16(type);
+        u32(count);
+        if (type == 3 && count == 1) {
+            u16(value);
+            u16(0);
+        } else {
+            u32(value);
+        }
+    };
+    constexpr uint16_t kShort = 3, kLong = 4, kRgb = 2;
+    entry(256, kLong, 1, h.width);
+    entry(257, kLong, 1, h.height);
+    entry(258, kShort, 3, bitsAt);
+    entry(259, kShort, 1, h.compression);
+    entry(262, kShort, 1, kRgb);
+    entry(273, kLong, strips, strips > 1 ? tablesAt : offset);
+    entry(277, kShort, 1, 3);
+    entry(278, kLong, 1, rows);
+    entry(279, kLong, strips, strips > 1 ? tablesAt + 4 * strips : h.stripBytes);
+    u32(0);
+    u16(8), u16(8), u16(8);
+    if (strips > 1) {
+        for (uint32_t i = 0; i < strips; ++i)
+            u32(offset);
+        for (uint32_t i = 0; i < strips; ++i)
+            u32(h.stripBytes);
+    }
+    return b + h.data;
 }

@@ -17,6 +17,9 @@ struct JpegSpec {
     bool adobeMarker = true;            // for CMYK: whether Adobe's marker (inverted inks) is written
     bool progressive = false;
     bool arithmetic = false;
+    bool optimize = false; // Huffman tables made for the picture (progressive files always have them)
+    // A scan script of its own instead of libjpeg's progression (`progressive` then does nothing).
+    std::vector<jpeg_scan_info> scans;
     int quality = 95;
     // Sampling factors (h, v) of each component; empty: libjpeg's defaults.
     std::vector<std::pair<int, int>> sampling;
@@ -58,3 +61,19 @@ struct HandScan {
 };
 QByteArray HandMadeJpeg(int sof, int width, int height, const std::vector<HandComponent>& components,
                         const std::vector<HandScan>& scans);
+
+// A grey square `size` pixels wide, coded arithmetically and progressively: a first scan of
+// `dataBytes` zeros, then `emptyScans` scans of no data, each another pass over every block.
+QByteArray GreyWithEmptyScans(int size, int dataBytes, int emptyScans);
+
+// A little-endian RGB TIFF, 8 bits a sample, written byte by byte for files libtiff would never
+// write; with several strips every strip gets the same offset and byte count.
+struct TiffLayout {
+    uint32_t width = 4, height = 2;
+    uint16_t compression = 1;  // none; 7: JPEG, the strip a JPEG stream
+    uint32_t rowsPerStrip = 0; // 0: one strip
+    uint32_t stripOffset = 0;  // 0: right after the header
+    uint32_t stripBytes = 24;
+    QByteArray data = QByteArray(24, char(0x80)); // what follows the header
+};
+QByteArray HandMadeTiff(const TiffLayout& layout);

@@ -8,9 +8,11 @@
 #include "tests/common/jpegfixtures.h"
 #include "tests/common/testutil.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QImage>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
@@ -190,7 +192,8 @@ TEST(JpegLimits, EveryComponentsBlocksCountAgainstTheData) {
         Dib refused(2, 2);
         const JpegResult r = DecodeJpeg(hostile, refused);
         EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.failure, JpegFailure::Damaged);
+        // Arithmetic coding may spend less than a bit a block: not damaged, only not for us.
+        EXPECT_EQ(r.failure, arithmetic ? JpegFailure::Unsupported : JpegFailure::Damaged);
         EXPECT_EQ(r.error, QStringLiteral("Picture too large for its file"));
         EXPECT_TRUE(refused.IsEmpty());
     }
@@ -306,10 +309,159 @@ TEST(JpegLimits, PassesBeyondWhatTheDataPaysForAreRefused) {
         const JpegResult r = DecodeJpeg(jpg, out);
         EXPECT_EQ(r.ok, scans <= 10) << r.error.toStdString();
         if (!r.ok) {
-            EXPECT_EQ(r.failure, JpegFailure::Damaged);
+            EXPECT_EQ(r.failure, JpegFailure::Unsupported) << "arithmetic-coded";
             EXPECT_EQ(r.error, QStringLiteral("More passes over the picture than its file has data for"));
         }
     }
+}
+
+TEST(JpegLimits, GenuineFilesOfEveryEncoderOpen) {
+    // Photographs and flat pictures as encoders write them. The tightest is a flat progressive
+    // file whose DC is one pass: a bit for every block, and next to nothing for the rest, so it
+    // sits right under the bound of eight blocks a byte; a tighter bound would refuse it.
+    const auto photo = [](const JpegSpec& spec) {
+        return MakeJpeg(spec, [&spec](int y, uint8_t* row) {
+            for (int x = 0; x < spec.width; ++x)
+                for (int c = 0; c < spec.components; ++c)
+                    row[x * spec.components + c] = uint8_t((x * 3 + y * 2 + c * 50) % 256);
+        });
+    };
+    const auto flat = [](const JpegSpec& spec) {
+        const uint8_t sample[3] = {180, 120, 60};
+        return MakeFlatJpeg(spec, sample);
+    };
+    const auto spec = [](int width, int height, auto change) {
+        JpegSpec s;
+        s.width = width;
+        s.height = height;
+        change(s);
+        return s;
+    };
+    const auto none = [](JpegSpec&) {};
+    const auto qtWriter = [](bool progressive, bool optimized, bool isFlat) {
+        QImage image(96, 64, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, isFlat ? qRgb(180, 120, 60) : qRgb(x * 2, y * 3, (x + y) % 256));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(progressive);
+        writer.setOptimizedWrite(optimized);
+        EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
+        return bytes;
+    };
+    // DC of every component in one scan, then each component's AC in one scan.
+    std::vector<jpeg_scan_info> dcInOnePass = {{3, {0, 1, 2, 0}, 0, 0, 0, 0},
+                                               {1, {0, 0, 0, 0}, 1, 63, 0, 0},
+                                               {1, {1, 0, 0, 0}, 1, 63, 0, 0},
+                                               {1, {2, 0, 0, 0}, 1, 63, 0, 0}};
+    QByteArray ours;
+    ASSERT_TRUE(EncodeJpeg(Dib(40, 30, 77), 85, ours).ok);
+    struct Case {
+        const char* name;
+        QByteArray jpg;
+        int width, height;
+    } cases[] = {
+        {"baseline 4:2:0", photo(spec(64, 48, none)), 64, 48},
+        {"baseline 4:4:4",
+         photo(spec(64, 48,
+                    [](JpegSpec& s) {
+                        s.sampling = {{1, 1}, {1, 1}, {1, 1}};
+                    })),
+         64, 48},
+        {"optimised", photo(spec(64, 48, [](JpegSpec& s) { s.optimize = true; })), 64, 48},
+        {"progressive", photo(spec(64, 48, [](JpegSpec& s) { s.progressive = true; })), 64, 48},
+        {"progressive 4:4:4",
+         photo(spec(64, 48,
+                    [](JpegSpec& s) {
+                        s.progressive = true;
+                        s.sampling = {{1, 1}, {1, 1}, {1, 1}};
+                    })),
+         64, 48},
+        {"flat baseline", flat(spec(512, 512, none)), 512, 512},
+        {"flat optimised 4:4:4",
+         flat(spec(512, 512,
+                   [](JpegSpec& s) {
+                       s.optimize = true;
+                       s.sampling = {{1, 1}, {1, 1}, {1, 1}};
+                   })),
+         512, 512},
+        {"flat progressive", flat(spec(512, 512, [](JpegSpec& s) { s.progressive = true; })), 512, 512},
+        {"flat progressive, DC in one pass",
+         flat(spec(2048, 2048, [&dcInOnePass](JpegSpec& s) { s.scans = dcInOnePass; })), 2048, 2048},
+        {"Qt's writer", qtWriter(false, false, false), 96, 64},
+        {"Qt's writer, progressive and optimised", qtWriter(true, true, false), 96, 64},
+        {"Qt's writer, flat progressive", qtWriter(true, false, true), 96, 64},
+        {"ours, flat", ours, 40, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.jpg.isEmpty());
+        Dib out;
+        const JpegResult r = DecodeJpeg(c.jpg, out);
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_FALSE(r.truncated);
+        EXPECT_EQ(out.Width(), c.width);
+        EXPECT_EQ(out.Height(), c.height);
+    }
+    JpegWork tightest;
+    ASSERT_TRUE(MeasureJpegWork(cases[8].jpg, tightest));
+    EXPECT_EQ(tightest.scans, 4);
+    EXPECT_LE(tightest.blocks, tightest.blocksPaidFor);
+    EXPECT_GT(tightest.blocks * 1000, tightest.blocksPaidFor * 997) << "within 0.3 % of the bound";
+}
+
+TEST(JpegLimits, ArithmeticCodingTooSparseToCheckIsUnsupportedNotDamaged) {
+    // Arithmetic coding spends next to nothing on a flat picture, far less than the bit a
+    // block the limit asks: such a file is genuine, just not one we can hold to its data.
+    JpegSpec spec;
+    spec.width = 640;
+    spec.height = 480;
+    spec.arithmetic = true;
+    const uint8_t sample[3] = {200, 190, 170};
+    for (const bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive ? "progressive" : "sequential");
+        spec.progressive = progressive;
+        const QByteArray jpg = MakeFlatJpeg(spec, sample);
+        JpegWork work;
+        ASSERT_TRUE(MeasureJpegWork(jpg, work));
+        ASSERT_GT(work.blocks, work.blocksPaidFor);
+        Dib out;
+        const JpegResult r = DecodeJpeg(jpg, out);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.failure, JpegFailure::Unsupported);
+        EXPECT_TRUE(out.IsEmpty());
+    }
+}
+
+TEST(JpegLimits, DecodingIsHeldToTheLimitsWhereTheMarkerWalkLosesTrack) {
+    // A comment whose length field says 0 ends the walk over the markers that measures a file
+    // before it is decoded, but libjpeg reads on after it: the scans behind it are met only
+    // while decoding, and decoding stops as soon as they pass what the data pays for.
+    // 512 x 512 grey, 4096 blocks: a first scan of 640 bytes pays for ten passes.
+    std::vector<HandScan> scans{{{1}, 0, 0, 0, 0, QByteArray(640, '\0') + QByteArray("\xFF\xFE\0\0", 4)}};
+    for (int i = 0; i < 40; ++i)
+        scans.push_back({{1}, 1, 63, 0, 0, QByteArray()});
+    const QByteArray jpg = HandMadeJpeg(0xCA, 512, 512, {{1, 1, 1}}, scans);
+    JpegWork work;
+    ASSERT_TRUE(MeasureJpegWork(jpg, work));
+    EXPECT_EQ(work.scans, 1) << "the walk stops at the comment";
+    EXPECT_LE(work.blockPasses, work.passesPaidFor);
+    EXPECT_LE(work.blocks, work.blocksPaidFor);
+    Dib out(2, 2);
+    const JpegResult r = DecodeJpeg(jpg, out);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, QStringLiteral("More passes over the picture than its file has data for"));
+    EXPECT_TRUE(out.IsEmpty());
+
+    // Without the scans behind the comment the same file decodes.
+    scans.resize(1);
+    Dib whole;
+    const JpegResult fine = DecodeJpeg(HandMadeJpeg(0xCA, 512, 512, {{1, 1, 1}}, scans), whole);
+    EXPECT_TRUE(fine.ok) << fine.error.toStdString();
+    EXPECT_EQ(whole.Width(), 512);
 }
 
 TEST(PictureLimit, QtPicturesAboveTheLimitAreNotRead) {
@@ -335,6 +487,45 @@ TEST(PictureLimit, QtPicturesAboveTheLimitAreNotRead) {
     Dib d(3, 3);
     EXPECT_FALSE(d.Load(path));
     EXPECT_TRUE(d.IsEmpty());
+}
+
+TEST(PictureLimit, JpegLikeFilesMeetTheJpegLimitsWhateverTheirName) {
+    // libjpeg, and Qt's JPEG reader, take anything that starts FF D8 and skip stray bytes after
+    // it. Such a file under another name, or with another third byte, once went to Qt's reader,
+    // which has no limits: thousands of empty scans took tens of seconds.
+    JpegSpec spec;
+    spec.width = 64;
+    spec.height = 48;
+    const QByteArray genuine = NoisyJpeg(spec);
+    const QByteArray manyScans = GreyWithEmptyScans(512, 640, kMaxJpegScans + 50);
+    auto strayByte = [](QByteArray jpg) { return jpg.insert(2, '\0'); };
+    // 10000 x 10000 claimed by the data of 64 x 48.
+    const QByteArray claiming = WithFrameSize(genuine, 10000, 10000);
+    QByteArray ppm("P6 4 3 255\n", 11);
+    ppm.append(QByteArray(4 * 3 * 3, char(90)));
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        int width; // 0: refused
+    } cases[] = {
+        {"genuine", genuine, 64},
+        {"genuine, a stray byte after the start", strayByte(genuine), 64},
+        {"scans past the cap", manyScans, 0},
+        {"scans past the cap, a stray byte after the start", strayByte(manyScans), 0},
+        {"more blocks than its data, a stray byte after the start", strayByte(claiming), 0},
+        {"a kind the program does not read", ppm, 0},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        for (const char* name : {"p.bmp", "p.png", "p.gif", "p.jpg", "p"}) {
+            SCOPED_TRACE(std::string(c.what) + " as " + name);
+            const QString path = dir.filePath(QString::fromLatin1(name));
+            WriteAll(path, c.bytes);
+            Dib d(3, 3);
+            EXPECT_EQ(d.Load(path), c.width > 0);
+            EXPECT_EQ(d.Width(), c.width);
+        }
+    }
 }
 
 // ---- messages across threads ----

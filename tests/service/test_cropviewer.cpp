@@ -5,6 +5,7 @@
 
 #include "platform/jpeg.h"
 #include "platform/stringtable.h"
+#include "tests/common/jpegfixtures.h"
 #include "tests/common/testutil.h"
 
 #include <QApplication>
@@ -320,12 +321,17 @@ TEST(CropViewer, LoadsByExtensionInAnyCaseAndKeepsThePath) {
 
     f.folder.Write(QStringLiteral("note.txt"), jpeg);
     f.folder.Write(QStringLiteral("broken.bmp"), QByteArray("BM not a picture"));
+    // A JPEG under a .bmp name, with a stray byte after its start marker, is held to the JPEG
+    // limits: more scans than they take are refused as such.
+    f.folder.Write(QStringLiteral("scans.bmp"),
+                   GreyWithEmptyScans(512, 640, kMaxJpegScans + 50).insert(2, '\0'));
     const struct {
         const char* name;
         CCropViewer::LoadError error;
     } failures[] = {{"note.txt", CCropViewer::LoadError::Damaged},
                     {"missing.jpg", CCropViewer::LoadError::Unreadable},
-                    {"broken.bmp", CCropViewer::LoadError::Damaged}};
+                    {"broken.bmp", CCropViewer::LoadError::Damaged},
+                    {"scans.bmp", CCropViewer::LoadError::Unsupported}};
     for (const auto& c : failures) {
         SCOPED_TRACE(c.name);
         const QString name = QString::fromLatin1(c.name);
@@ -335,6 +341,10 @@ TEST(CropViewer, LoadsByExtensionInAnyCaseAndKeepsThePath) {
         EXPECT_EQ(f.viewer->Path(), path) << "a failed load keeps the old path";
         EXPECT_EQ(f.viewer->Image().Width(), 40) << "and the old picture";
     }
+    // A genuine JPEG under that name opens.
+    f.folder.Write(QStringLiteral("photo.bmp"), QByteArray(jpeg).insert(2, '\0'));
+    ASSERT_TRUE(f.viewer->LoadImage(f.folder.File(QStringLiteral("photo.bmp"))));
+    EXPECT_EQ(f.viewer->Image().Width(), 40);
 }
 
 TEST(CropViewer, PalettePicturesBecome24BitAndOneBitIsRefused) {
