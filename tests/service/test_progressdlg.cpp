@@ -185,6 +185,11 @@ TEST(ProgressDialog, TransferKeepsTheWindowAliveAndCancelLeavesNoFile) {
 
 namespace {
 
+// The lines as one text, readable in a failure.
+std::string Lines(const QStringList& lines) {
+    return lines.join(QStringLiteral(" | ")).toStdString();
+}
+
 // What the three lines of each progress dialog hold when it is first painted (a line elided to its
 // width holds its whole text in its tooltip).
 class FirstPaints : public QObject {
@@ -289,11 +294,10 @@ TEST(ProgressDialog, AReceiveShowsItsOwnFileAndSizeFromItsFirstPaint) {
         ASSERT_GT(job, 0);
         c.receive(job);
         ASSERT_EQ(first.lines.size(), 2u) << "a dialog was not painted";
-        EXPECT_EQ(
-            first.lines[0],
-            (QStringList{QStringLiteral("%1: %2 Bytes").arg(upload).arg(photo.size()).left(kProgressTextMax),
+        EXPECT_EQ(Lines(first.lines[0]),
+                  Lines({QStringLiteral("%1: %2 Bytes").arg(upload).arg(photo.size()).left(kProgressTextMax),
                          ProgressTotalText(photo.size()), QString()}));
-        EXPECT_EQ(first.lines[1], c.shown(job));
+        EXPECT_EQ(Lines(first.lines[1]), Lines(c.shown(job)));
     }
     client.Disconnect();
     server.Stop();
