@@ -152,7 +152,9 @@ intptr_t CMainDlg::OnOwnImagesChanged(intptr_t, intptr_t) {
 }
 
 intptr_t CMainDlg::OnSendOwnImage(intptr_t, intptr_t) {
-    if (m_server->IsConnected()) {
+    // A connection the server ended while the window was idle (a restart) is made again without
+    // a word, as for any other request; the user is asked only when there is none to be had.
+    if (m_server->ResumeConnection()) {
         RunSendWizard();
         return 0;
     }

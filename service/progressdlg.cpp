@@ -103,12 +103,12 @@ void CProgressDlg::Refresh(bool full) {
     if (m_bar1) m_bar1->setRange(0, std::max(0, s.bar1Range));
     if (m_bar2) m_bar2->setRange(0, std::max(0, s.bar2Range));
     bool changed = false;
-    if (full || !m_remembered) {
+    const bool whole = full || !m_remembered;
+    if (whole) {
         ShowControl(m_cancel, s.showCancel);
         ShowControl(m_bar1, s.showBar1);
         ShowControl(m_bar2, s.showBar2);
         setWindowTitle(s.title);
-        setVisible(s.visible);
         changed = true;
         m_remembered = true;
     } else {
@@ -128,15 +128,16 @@ void CProgressDlg::Refresh(bool full) {
             setWindowTitle(s.title);
             changed = true;
         }
-        if (s.visible != before.visible) {
-            setVisible(s.visible);
-            changed = true;
-        }
     }
     if (m_bar1 && s.showBar1) m_bar1->setValue(std::clamp(s.bar1Pos, 0, std::max(0, s.bar1Range)));
     if (m_bar2 && s.showBar2) m_bar2->setValue(std::clamp(s.bar2Pos, 0, std::max(0, s.bar2Range)));
     for (int i = 0; i < 3; ++i)
         SetLineText(i, s.lines[size_t(i)]);
+    // Shown only once it holds the state, so that its first paint shows nothing older.
+    if (whole || s.visible != before.visible) {
+        setVisible(s.visible);
+        changed = true;
+    }
     // Only a change of the dialog's make-up is drawn at once; positions and texts are drawn
     // with the next paint.
     if (changed && isVisible()) repaint();

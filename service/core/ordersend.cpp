@@ -131,21 +131,37 @@ ImageStatusRecord SentOrderRecord(const OrderSendInput& order, int32_t job, cons
 }
 
 // Redeems the accepted pay code of the order just recorded (the last record) and reports it
-// paid. Checked but not redeemed: the order is not paid, its record says so again, and false
-// tells page 6 to charge it.
-bool RedeemPayCode(CServerClient& client, const QString& payCode, int32_t job,
-                   std::vector<ImageStatusRecord>& records, const OrderSendHooks& hooks) {
-    if (client.CheckPayCode(1, payCode) == 0) {
+// paid. Checked but refused (or not sent): the order is not paid, and its record says so again.
+// Sent but not answered: the server may have taken the code, so charging the order could make
+// the user pay twice; it stays paid by the code as if accepted, and the user is told whom to ask.
+RedeemResult RedeemPayCode(CServerClient& client, const QString& payCode, int32_t job,
+                           std::vector<ImageStatusRecord>& records, const OrderSendHooks& hooks) {
+    const RedeemResult result = client.RedeemPayCode(payCode);
+    switch (result) {
+    case RedeemResult::Accepted:
         if (hooks.orderPaid) hooks.orderPaid(job, kPaidByPayCode);
-        return true;
+        break;
+    case RedeemResult::Unconfirmed:
+        ProgramMessageBox(PayCodeUnconfirmedText(job, payCode), MB_ICONEXCLAMATION);
+        break;
+    case RedeemResult::Refused:
+    case RedeemResult::NotSent:
+        records.back().paid = 0;
+        SaveRecords(records);
+        ProgramMessageBox(PayCodeRefusedText(), MB_ICONEXCLAMATION);
+        break;
     }
-    records.back().paid = 0;
-    SaveRecords(records);
-    ProgramMessageBox(PayCodeRefusedText(), MB_ICONEXCLAMATION);
-    return false;
+    return result;
 }
 
 } // namespace
+
+QString PayCodeUnconfirmedText(int32_t job, const QString& payCode) {
+    // One pass, so that nothing in the texts or the code is taken for a place holder.
+    return QStringLiteral("%1\n\n%2: %3\n%4: %5")
+        .arg(LookupString("IDS_CODE_UNCONFIRMED"), LookupString("IDS_JOB_NUMBER"), QString::number(job),
+             LookupString("IDS_PAY_CODE"), payCode);
+}
 
 QString MakePaymentReference(int32_t job) {
     const QString digits = QString::number(job);
@@ -301,7 +317,11 @@ OrderSendResult SendOrderToService(CServerClient& client, const OrderSendInput& 
     // The first order of the run that got a job number gives the reference for all of them.
     if (paymentReference.isEmpty()) paymentReference = MakePaymentReference(job);
 
-    if (paidByCode) result.payCodeRefused = !RedeemPayCode(client, order.payCode, job, records, hooks);
+    if (paidByCode) {
+        const RedeemResult redeemed = RedeemPayCode(client, order.payCode, job, records, hooks);
+        result.payCodeRefused = redeemed == RedeemResult::Refused || redeemed == RedeemResult::NotSent;
+        result.payCodeUnconfirmed = redeemed == RedeemResult::Unconfirmed;
+    }
 
     client.SendPaymentReference(job, paymentReference);
 

@@ -19,6 +19,10 @@ namespace service {
 // up to a multiple of ten (the Finnish domestic payment reference).
 QString MakePaymentReference(int32_t job);
 
+// What the user is told when the redeem of an order's pay code got no answer: what it means for
+// the order, whom to ask, and the job number and code to give them.
+QString PayCodeUnconfirmedText(int32_t job, const QString& payCode);
+
 // The size of an order's thumbnail: 120 wide, or 100 high when 120 wide would be taller; both
 // truncated, at least 1. A smaller picture is enlarged (100 x 50 gives 120 x 60).
 void OrderThumbnailSize(int width, int height, int& thumbWidth, int& thumbHeight);
@@ -82,6 +86,9 @@ struct OrderSendResult {
     // The redeem of an accepted pay code was refused: the order is to be charged, so its code is
     // to be cleared (the record's paid flag already went back to 0).
     bool payCodeRefused = false;
+    // The redeem went out but was not answered: the order keeps its code and its record the
+    // paid flag, so it is not charged, and the user was told whom to ask.
+    bool payCodeUnconfirmed = false;
 };
 
 struct OrderSendHooks {

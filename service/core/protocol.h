@@ -54,6 +54,8 @@ inline constexpr int32_t kMaxSentString = 1023;
 // A str16 to send holds at most this many UTF-16 code units (1024 bytes).
 inline constexpr int32_t kMaxSentWideUnits = 512;
 inline constexpr int32_t kMaxPathBytes = 259;
+// A sample thumbnail is a few KB: a larger size announced for one is a protocol failure.
+inline constexpr int32_t kMaxThumbnailBytes = 256 * 1024;
 
 // Files are written in pieces of at most this many bytes.
 inline constexpr int32_t kFilePiece = 64 * 1024;
@@ -64,8 +66,9 @@ inline constexpr int kConnectTimeoutMs = 10000;
 inline constexpr int kIoTimeoutMs = 30000;
 inline constexpr int kFileIdleTimeoutMs = 10000;
 // A wait that shows no progress dialog has no Cancel, so a trickle must not hold it: the
-// integers and strings of one request share this total limit, and a file must arrive at this
-// many bytes per second on average once its idle limit has passed.
+// integers and strings of one request, and a thumbnail's bytes with them, share this total
+// limit, and a file must arrive at this many bytes per second on average once its idle limit
+// has passed.
 inline constexpr int kReplyLimitMs = 30000;
 inline constexpr int64_t kFileLeastRate = 1024;
 

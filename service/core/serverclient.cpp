@@ -71,6 +71,11 @@ ServiceFailure FailureOf(SocketError error, bool inDownload) {
     }
 }
 
+// Line 0 of the progress dialog while a file comes: its name and size.
+QString FileLine(const QString& name, int32_t size) {
+    return QStringLiteral("%1: %2 %3").arg(name).arg(size).arg(LookupString("IDS_BYTES"));
+}
+
 // Replaces a final ".jpg" of any case by `extension`; a name without it gets the extension added.
 QString ReplaceJpg(const QString& name, const QString& extension) {
     if (name.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive))
@@ -425,9 +430,7 @@ float CServerClient::ReceiveNumber() {
     return WireNumber(ReceiveString());
 }
 
-int CServerClient::SendCommand(int32_t command) {
-    ResetFailure();
-    m_socket.ClearDeadline();
+bool CServerClient::ResumeConnection() {
     // After a cancel, after a request that failed, or when the server ended the connection
     // while the program was idle (a restart leaves the socket half-closed): one new connection,
     // made without a word. Only its failure is told.
@@ -435,17 +438,24 @@ int CServerClient::SendCommand(int32_t command) {
         if (Reconnect() != 0) {
             m_failed = true;
             m_connectFailed = true;
-            return 0;
+            return false;
         }
     }
     if (!m_socket.IsConnected()) {
         m_failure = ServiceFailure::NotConnected;
-        return 0;
+        return false;
     }
+    return true;
+}
+
+int CServerClient::SendCommand(int32_t command) {
+    ResetFailure();
+    m_socket.ClearDeadline();
+    if (!ResumeConnection()) return 0;
     return SendInt(command) == 4 ? 1 : 0;
 }
 
-void CServerClient::StartProgress() {
+void CServerClient::StartProgress(int32_t firstFileSize, const QString& firstLine) {
     // From here the dialog's Cancel ends a wait; the total limit of waits without it is over.
     m_socket.ClearDeadline();
     m_progress.Initialise(m_owner);
@@ -454,10 +464,14 @@ void CServerClient::StartProgress() {
     m_progress.SetShowBar1(true);
     m_progress.SetShowBar2(true);
     m_progress.SetTitle(LookupString("IDS_SENDING_RECEIVING_IMAGE"));
-    m_progress.SetVisible(true);
     m_progress.SetBar2Range(m_transferTotal);
     m_totalText = ProgressTotalText(m_transferTotal);
+    // The lines keep the texts of the transfer before; all three are this transfer's before the
+    // dialog shows, so its first paint names nothing of another one.
     m_progress.SetLine(1, m_totalText);
+    m_progress.SetLine(2, QString());
+    AnnounceFile(firstFileSize, firstLine);
+    m_progress.SetVisible(true);
     m_finishedBytes = 0;
     m_runningBytes = 0;
     m_elapsedSeconds = 0;
@@ -533,16 +547,21 @@ int CServerClient::ReceiveFile(const QString& path, int32_t byteCount) {
     m_inFile = true;
     // Without the progress dialog nothing can cancel the transfer: after its idle limit the file
     // must come at least at the least rate on average, so a trickle ends in the manner of a
-    // speed limit, however large the file announced.
+    // speed limit; and the request's total limit, which its first field started, holds for its
+    // file as well, so a steady stream of a large file cannot hold the wait either.
     const bool limited = !m_progress.IsRunning();
     const auto started = std::chrono::steady_clock::now();
+    const auto requestDeadline = m_socket.Deadline();
     const int64_t leastRate = std::max<int64_t>(1, m_socket.fileLeastRate);
     while (received + int64_t(filled) < byteCount) {
         const size_t want =
             size_t(std::min<int64_t>(kFilePiece - int64_t(filled), byteCount - received - int64_t(filled)));
-        if (limited)
-            m_socket.SetDeadline(started + std::chrono::milliseconds(m_socket.fileIdleTimeoutMs) +
-                                 std::chrono::milliseconds((received + int64_t(filled)) * 1000 / leastRate));
+        if (limited) {
+            auto when = started + std::chrono::milliseconds(m_socket.fileIdleTimeoutMs) +
+                        std::chrono::milliseconds((received + int64_t(filled)) * 1000 / leastRate);
+            if (requestDeadline) when = std::min(when, *requestDeadline);
+            m_socket.SetDeadline(when);
+        }
         // Each wait for bytes has the idle limit; a slow link that keeps sending never runs out.
         const long n = m_socket.ReceiveSome(m_piece.data() + filled, want, m_socket.fileIdleTimeoutMs);
         if (n < 0) {
@@ -588,8 +607,7 @@ int CServerClient::SendOrderFile(const QString& path) {
     }
     m_transferTotal = int32_t(total);
     if (SendInt(m_transferTotal) == 0) return 1;
-    StartProgress();
-    AnnounceFile(m_transferTotal, QStringLiteral("%1: %2 Bytes").arg(path).arg(m_transferTotal));
+    StartProgress(m_transferTotal, QStringLiteral("%1: %2 Bytes").arg(path).arg(m_transferTotal));
     int result = 0;
     QFile file(path);
     if (total == 0 || !file.open(QIODevice::ReadOnly)) {
@@ -685,7 +703,8 @@ int CServerClient::GetSampleThumb(const QString& photoPath) {
     }
     SendString(name);
     const int32_t size = ReceiveInt();
-    if (!m_failed && size < -1) Fail(ServiceFailure::BadReply);
+    // A thumbnail far larger than any could not arrive within the limit of the fetch anyway.
+    if (!m_failed && (size < -1 || size > kMaxThumbnailBytes)) Fail(ServiceFailure::BadReply);
     if (m_failed) {
         ReportFailure();
         return 0;
@@ -699,8 +718,14 @@ int CServerClient::GetSampleThumb(const QString& photoPath) {
     return 1;
 }
 
+int32_t CServerClient::ReceiveFileSize() {
+    const int32_t size = ReceiveInt();
+    if (!m_failed && size < kNone) Fail(ServiceFailure::BadReply);
+    return size;
+}
+
 int CServerClient::ReceiveSampleFile(const QString& path, int32_t size, const QString& label) {
-    AnnounceFile(size, QStringLiteral("%1: %2 %3").arg(label).arg(size).arg(LookupString("IDS_BYTES")));
+    AnnounceFile(size, FileLine(label, size));
     if (ReceiveFile(path, size) != 0) return 0;
     m_finishedBytes += size;
     return 1;
@@ -718,23 +743,18 @@ int CServerClient::GetSample(const QString& fileName) {
     }
     SendString(fileName);
     m_transferTotal = ReceiveInt();
-    if (m_failed) {
+    // The photograph's size comes before the dialog opens, so the dialog shows it from the start.
+    int32_t size = ReceiveFileSize();
+    if (m_failed || size == kNone) {
         ReportFailure();
         return 0;
     }
-    StartProgress();
+    StartProgress(size, FileLine(fileName, size));
     m_downloading = true;
     const QString photoPath = ProgramPath(QStringLiteral("Samples/") + fileName);
-    int result = 1;
-    int32_t size = ReceiveInt();
-    if (!m_failed && size < -1) Fail(ServiceFailure::BadReply);
-    if (m_failed || size == kNone)
-        result = 0;
-    else
-        result = ReceiveSampleFile(photoPath, size, fileName);
+    int result = ReceiveSampleFile(photoPath, size, fileName);
     if (result == 1) {
-        size = ReceiveInt();
-        if (!m_failed && size < -1) Fail(ServiceFailure::BadReply);
+        size = ReceiveFileSize();
         if (m_failed || size == kNone)
             result = 0;
         else
@@ -768,40 +788,45 @@ int CServerClient::ReceiveImage(int32_t job) {
     }
     if (replyJob == kNone) return 0;
     m_transferTotal = ReceiveInt();
-    if (m_failed) {
+    // The photograph's size comes before the dialog opens, so the dialog shows it from the start.
+    const int32_t photoSize = ReceiveFileSize();
+    if (m_failed || photoSize == kNone) {
         ReportFailure();
         return 0;
     }
-    StartProgress();
-    m_downloading = true;
-    int result = 1;
     const QString download = ProgramPath(QStringLiteral("Download/"));
-    const QString photoPath = download + QString::number(job) + QStringLiteral(".jpg");
-    const QString maskPath = download + QString::number(job) + QStringLiteral(".msk");
+    const QString photoName = QString::number(job) + QStringLiteral(".jpg");
+    const QString maskName = QString::number(job) + QStringLiteral(".msk");
+    StartProgress(photoSize, FileLine(photoName, photoSize));
+    m_downloading = true;
     bool ownMessage = false;
-    for (const QString& path : {photoPath, maskPath}) {
-        const int32_t size = ReceiveInt();
-        if (!m_failed && size < -1) Fail(ServiceFailure::BadReply);
-        if (m_failed || size == kNone) {
-            result = 0;
-            break;
+    auto receive = [&](const QString& name, int32_t size) {
+        if (ReceiveFile(download + name, size) == 0) {
+            m_finishedBytes += size;
+            return 1;
         }
-        AnnounceFile(size, QStringLiteral("%1 %2").arg(size).arg(LookupString("IDS_BYTES")));
-        if (ReceiveFile(path, size) != 0) {
-            // A cancel is the user's choice, not a failed transfer; a folder that cannot be
-            // written is told by the failure's own message.
-            if (!m_cancelled && m_unwritableFolder.isEmpty()) {
-                // A time-out or a cut download is named; anything else is the picture's failure.
-                const bool named =
-                    m_failure == ServiceFailure::TimedOut || m_failure == ServiceFailure::CutDownload;
-                ShowNotice(QStringLiteral("ReceiveImage: %1")
-                               .arg(named ? FailureText() : LookupString("IDS_RECEIVE_FAILED")));
-                ownMessage = true;
-            }
-            result = 0;
-            break;
+        // A cancel is the user's choice, not a failed transfer; a folder that cannot be
+        // written is told by the failure's own message.
+        if (!m_cancelled && m_unwritableFolder.isEmpty()) {
+            // A time-out or a cut download is named; anything else is the picture's failure.
+            const bool named =
+                m_failure == ServiceFailure::TimedOut || m_failure == ServiceFailure::CutDownload;
+            ShowNotice(QStringLiteral("ReceiveImage: %1")
+                           .arg(named ? FailureText() : LookupString("IDS_RECEIVE_FAILED")));
+            ownMessage = true;
         }
-        m_finishedBytes += size;
+        return 0;
+    };
+    // The mask only when the photograph arrived.
+    int result = receive(photoName, photoSize);
+    if (result == 1) {
+        const int32_t maskSize = ReceiveFileSize();
+        if (m_failed || maskSize == kNone) {
+            result = 0;
+        } else {
+            AnnounceFile(maskSize, FileLine(maskName, maskSize));
+            result = receive(maskName, maskSize);
+        }
     }
     StopProgress();
     if (result == 0) {
@@ -810,7 +835,7 @@ int CServerClient::ReceiveImage(int32_t job) {
     }
 
     // The thumbnail is made in memory from the photograph just written.
-    QFile photo(photoPath);
+    QFile photo(download + photoName);
     Dib picture;
     if (photo.open(QIODevice::ReadOnly) && DecodeJpeg(photo.readAll(), picture).ok && !picture.IsEmpty()) {
         int w = 0, h = 0;
@@ -857,19 +882,36 @@ int CServerClient::SendPaymentReference(int32_t job, const QString& reference) {
     return 0;
 }
 
+std::optional<int32_t> CServerClient::AskPayCode(int32_t command, const QString& payCode, bool& delivered) {
+    delivered = false;
+    if (!SendCommand(command) || SendString(payCode) == 0) return std::nullopt;
+    delivered = true;
+    const int32_t answer = ReceiveInt();
+    if (m_failed) return std::nullopt;
+    return answer;
+}
+
 int CServerClient::CheckPayCode(int mode, const QString& payCode) {
     if (!FitsString(payCode)) return 1;
-    if (!SendCommand(mode == 1 ? CMD_REDEEM_PAY_CODE : CMD_CHECK_PAY_CODE)) {
+    bool delivered = false;
+    const std::optional<int32_t> answer =
+        AskPayCode(mode == 1 ? CMD_REDEEM_PAY_CODE : CMD_CHECK_PAY_CODE, payCode, delivered);
+    if (!answer) {
         ReportFailure();
         return -1;
     }
-    SendString(payCode);
-    const int32_t result = ReceiveInt();
-    if (m_failed) {
-        ReportFailure();
-        return -1;
-    }
-    return result;
+    return *answer;
+}
+
+RedeemResult CServerClient::RedeemPayCode(const QString& payCode) {
+    if (!FitsString(payCode)) return RedeemResult::Refused;
+    bool delivered = false;
+    const std::optional<int32_t> answer = AskPayCode(CMD_REDEEM_PAY_CODE, payCode, delivered);
+    if (answer) return *answer == 0 ? RedeemResult::Accepted : RedeemResult::Refused;
+    // The whole code went out: the server may have redeemed it before the connection ended.
+    if (delivered) return RedeemResult::Unconfirmed;
+    ReportFailure();
+    return RedeemResult::NotSent;
 }
 
 } // namespace service

@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,15 @@ enum class ServiceFailure {
     Other,        // a failure on this side, such as an order photograph that cannot be read
 };
 
+// What became of a pay code sent to be redeemed.
+enum class RedeemResult {
+    Accepted,    // the server answered 0: the code pays the order
+    Refused,     // any other answer (or a code too long for the wire, not sent)
+    NotSent,     // the code did not reach the server; the cause has been told
+    Unconfirmed, // the code went out whole, but the connection ended or timed out before the
+                 // answer: the server may have redeemed it. Nothing has been told.
+};
+
 class CServerClient {
 public:
     CServerClient();
@@ -140,6 +150,10 @@ public:
     // Also true after a cancelled transfer: its connection was dropped, and the next request
     // connects again by itself.
     bool IsConnected() const;
+    // True when connected, after making a connection that was found gone again if need be: as
+    // every request does (SendCommand), once and without a word. False when there is none, and
+    // after a failed new connection (ConnectFailed(), with its cause in LastFailure()).
+    bool ResumeConnection();
 
     // Framing. Each answers the bytes sent (0 on failure), or the value received (0 / empty on
     // failure); after a failure Failed() is true and the connection is closed.
@@ -175,7 +189,9 @@ public:
     // Files. 0 on success, non-zero otherwise.
     int SendOrderFile(const QString& path);
     int ReceiveFile(const QString& path, int32_t byteCount);
-    void StartProgress();
+    // Opens the progress dialog of a transfer whose total is in the transfer total, showing the
+    // first file's size and line from its first paint.
+    void StartProgress(int32_t firstFileSize = 0, const QString& firstLine = QString());
     void StopProgress();
     int OnReceiveProgress(int64_t bytesOfFile);
     int OnSendProgress(int64_t bytesOfFile);
@@ -192,6 +208,8 @@ public:
     int SendPaymentReference(int32_t job, const QString& reference);
     // A pay code too long for the wire is refused (1) without asking the server.
     int CheckPayCode(int mode, const QString& payCode);
+    // CMD_REDEEM_PAY_CODE, telling an answer from its absence.
+    RedeemResult RedeemPayCode(const QString& payCode);
 
     // The update check: compares the server's versions with localVersions(), asks before help
     // and program sets, fetches a newer database (and the database after any other set), then
@@ -257,7 +275,13 @@ private:
     // Shows the failure's message (FailureText) once per failed exchange.
     void ReportFailure();
     int ReceiveImage(int32_t job);
+    // A file's size in a reply: kNone or more; anything below is a protocol failure.
+    int32_t ReceiveFileSize();
+    // A sample's photograph or mask, shown under `label` in the progress dialog.
     int ReceiveSampleFile(const QString& path, int32_t size, const QString& label);
+    // Sends the pay code with `command` and answers the server's answer, or nothing when the
+    // exchange failed; `delivered` tells whether the whole code went out before it failed.
+    std::optional<int32_t> AskPayCode(int32_t command, const QString& payCode, bool& delivered);
     void AnnounceFile(int32_t size, const QString& line0);
     // Receives one update set into `folder` (below the program folder); the names received
     // are added to `received`. 1 when every announced file arrived; -1 when the set was refused

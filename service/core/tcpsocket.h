@@ -81,6 +81,7 @@ public:
     void SetDeadline(std::chrono::steady_clock::time_point when) { m_deadline = when; }
     void ClearDeadline() { m_deadline.reset(); }
     bool HasDeadline() const { return m_deadline.has_value(); }
+    std::optional<std::chrono::steady_clock::time_point> Deadline() const { return m_deadline; }
 
     // Time-outs in milliseconds; tests shorten them.
     int connectTimeoutMs = kConnectTimeoutMs;
@@ -89,8 +90,9 @@ public:
     // The bytes of a file.
     int fileIdleTimeoutMs = kFileIdleTimeoutMs;
     // The limits of waits that show no progress dialog and so cannot be cancelled (the client
-    // applies them): all the integers and strings of one request together, and the least
-    // average rate of a file, in bytes per second, after its first fileIdleTimeoutMs.
+    // applies them): all the integers and strings of one request together (with the bytes of
+    // a file it receives without the dialog), and the least average rate of such a file, in
+    // bytes per second, after its first fileIdleTimeoutMs.
     int replyLimitMs = kReplyLimitMs;
     int64_t fileLeastRate = kFileLeastRate;
     // Called at least every kPumpSliceMs while a wait goes on.

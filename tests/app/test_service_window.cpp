@@ -384,6 +384,26 @@ TEST_F(ServiceWindowTest, SendingAnOwnImageConnectsWhenAskedAndThenRunsTheWizard
     EXPECT_EQ(wizards, 2);
 }
 
+TEST_F(ServiceWindowTest, SendAfterAServerRestartConnectsAgainWithoutAQuestion) {
+    int wizards = 0;
+    dlg->SetSendWizardRunner([&] { ++wizards; });
+    dlg->OnTimer(0);
+    // The server went away and came back while the window was idle: its socket is half-closed.
+    ASSERT_TRUE(server->DropClient());
+    SendAppMessage(dlg.get(), WM_SEND_OWN_IMAGE);
+    EXPECT_TRUE(rec.boxes.empty()) << rec.boxes[0].text.toStdString();
+    EXPECT_EQ(wizards, 1);
+    EXPECT_EQ(server->Connections(), 2);
+    EXPECT_TRUE(dlg->Server().IsConnected());
+    // Gone for good: the new connection cannot be made, so the user is asked; No ends it.
+    server->Stop();
+    rec.answer = IDNO;
+    SendAppMessage(dlg.get(), WM_SEND_OWN_IMAGE);
+    ASSERT_EQ(rec.boxes.size(), 1u);
+    EXPECT_EQ(rec.boxes[0].text, QStringLiteral("IDS_MAKE_CONNECTION"));
+    EXPECT_EQ(wizards, 1);
+}
+
 TEST_F(ServiceWindowTest, TheSendButtonAndTheMenuCommandEachRunTheWizardOnce) {
     int wizards = 0;
     dlg->SetSendWizardRunner([&] { ++wizards; });

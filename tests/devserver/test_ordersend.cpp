@@ -250,6 +250,66 @@ TEST_F(OrderSendWithServer, RedeemRefusedAfterTheCheckAcceptedTheCode) {
     EXPECT_TRUE(QFileInfo::exists(folder.File(QStringLiteral("Download/%1.tbn").arg(r.job))));
 }
 
+TEST_F(OrderSendWithServer, ARedeemWithoutAnAnswerIsNotARefusal) {
+    // The message in the words of the shipped English language file, read as the program reads it.
+    SetProgramFolder(QStringLiteral(PINTAVO_SOURCE_DIR "/data"));
+    WriteSettingInt(QStringLiteral("SelectedLanguage"), 9);
+    LoadStringTable();
+    SetProgramFolder(folder.Path());
+    // The server reads the code and redeems it, then the connection ends before its answer: the
+    // code may be used up, so the order is paid by it, as the program cannot know otherwise.
+    const struct {
+        const char* name;
+        Fault fault;
+    } cases[] = {
+        {"the connection closed", Fault::Close},
+        {"no answer in time", Fault::Stall},
+    };
+    const QStringList codes{QStringLiteral("KSR-1000"), QStringLiteral("KSR-2000")};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.name);
+        reports.boxes.clear();
+        paid.clear();
+        server->ClearLog();
+        QFile::remove(folder.File(QStringLiteral("wdata.dat")));
+        OrderSendInput order = FinnishOutdoorOrder();
+        order.payCode = codes[int(i)];
+        order.payCodeAccepted = true;
+        client.Socket().replyLimitMs = 1000; // for the stalled answer
+        server->SetFault(c.fault, CMD_REDEEM_PAY_CODE);
+        ASSERT_EQ(client.Reconnect(), 0);
+        const OrderSendResult r =
+            SendOrderToService(client, order, Dib(8, 6, 1), kNoShopId, reference, records, hooks);
+        ASSERT_EQ(r.status, OrderSendStatus::Sent);
+        EXPECT_EQ(LogLines("CMD_REDEEM_PAY_CODE", 1),
+                  std::vector<std::string>{"CMD_REDEEM_PAY_CODE code=\"" + order.payCode.toStdString() +
+                                           "\" -> 0"});
+        EXPECT_FALSE(r.payCodeRefused);
+        EXPECT_TRUE(r.payCodeUnconfirmed);
+        // Not reported paid (the server did not say so), and the user is told whom to ask.
+        EXPECT_TRUE(paid.empty());
+        ASSERT_EQ(reports.boxes.size(), 1u);
+        EXPECT_EQ(reports.boxes[0].text,
+                  QStringLiteral("The connection to the service ended before it confirmed the pay code.\n"
+                                 "The code may already have been used for this order, so the order is not "
+                                 "charged now.\n"
+                                 "Please contact the Pintavo masking service and give them the job number "
+                                 "and the pay code below.\n\nJob number: %1\nPay code: %2")
+                      .arg(r.job)
+                      .arg(order.payCode));
+        EXPECT_EQ(reports.boxes[0].flags, unsigned(MB_ICONEXCLAMATION));
+        std::vector<ImageStatusRecord> back;
+        ASSERT_TRUE(ReadOrderRecords(folder.File(QStringLiteral("wdata.dat")), back));
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_EQ(back[0].paid, 1);
+        // The rest of the order goes on a new connection, made without a word.
+        EXPECT_EQ(LogLines("CMD_PAYMENT_REFERENCE", 1).size(), 1u);
+        EXPECT_TRUE(LogLines("CMD_ORDER_PAID", 0).empty());
+        EXPECT_TRUE(QFileInfo::exists(folder.File(QStringLiteral("Download/%1.tbn").arg(r.job))));
+    }
+}
+
 TEST_F(OrderSendWithServer, AnOrderWithoutACodeIsNotPaidByCode) {
     // Accepted or not, an order with no code has nothing to redeem: it is not recorded paid.
     OrderSendInput order = FinnishOutdoorOrder();

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -143,9 +144,9 @@ TEST_F(Waits, AWaitWithoutTheDialogEndsAtItsLimitHoweverTheServerTrickles) {
         timer.start();
         EXPECT_FALSE(c.run(client));
         const qint64 spent = timer.elapsed();
-        // The thumbnail's size and its bytes have a limit each.
+        // The thumbnail's bytes share the limit of its size.
         EXPECT_GE(spent, kLimitMs - 10);
-        EXPECT_LT(spent, 2 * kLimitMs + kMarginMs);
+        EXPECT_LT(spent, kLimitMs + kMarginMs);
         EXPECT_EQ(client.LastFailure(), ServiceFailure::TimedOut);
         const QStringList expected =
             c.command == devserver::kHandshake ? QStringList{} : QStringList{QStringLiteral("Timed out.")};
@@ -155,10 +156,52 @@ TEST_F(Waits, AWaitWithoutTheDialogEndsAtItsLimitHoweverTheServerTrickles) {
     }
 }
 
+TEST_F(Waits, AThumbnailFetchEndsWithinItsLimitHoweverSteadilyTheServerSends) {
+    // The server sends the thumbnail evenly at 2 KiB/s, twice the least rate a file must keep,
+    // so neither the idle limit nor the least rate ends the wait.
+    const struct {
+        const char* name;
+        qint64 bytes;
+        ServiceFailure failure;
+        const char* told;
+        qint64 atLeastMs;
+    } cases[] = {
+        // Whole only after 85 minutes: no thumbnail is that large, so none of it is waited for.
+        {"a 10 MB announcement", 10 * 1024 * 1024, ServiceFailure::BadReply, "Bad reply.", 0},
+        // Small enough to be one, but whole only after half a minute: the fetch's limit ends it.
+        {"a 64 KB thumbnail", 64 * 1024, ServiceFailure::TimedOut, "Timed out.", kLimitMs - 10},
+    };
+    StartServer([](devserver::Options& o) { o.steadyBytesPerSecond = 2048; });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reports.boxes.clear();
+        QFile thumb(samples.filePath(QStringLiteral("steady.tbn")));
+        ASSERT_TRUE(thumb.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(thumb.resize(c.bytes)); // sparse: nothing to write
+        thumb.close();
+        Limits(kIdleMs, kLimitMs, kLimitMs);
+        ASSERT_EQ(client.Connect(server->Port(), QStringLiteral("127.0.0.1")), 1);
+        server->SetFault(Fault::Steady, CMD_GET_SAMPLE_THUMB);
+        ASSERT_EQ(client.Reconnect(), 0);
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(client.GetSampleThumb(folder.File(QStringLiteral("Samples/steady.jpg"))), 0);
+        const qint64 spent = timer.elapsed();
+        EXPECT_GE(spent, c.atLeastMs);
+        EXPECT_LT(spent, kLimitMs + kMarginMs);
+        EXPECT_EQ(client.LastFailure(), c.failure);
+        EXPECT_EQ(BoxTexts(), QStringList{QString::fromLatin1(c.told)});
+        EXPECT_TRUE(Left().isEmpty()) << Left().join(',').toStdString();
+        client.Disconnect();
+    }
+}
+
 TEST_F(Waits, AWaitWithTheDialogKeepsItsIdleLimitAndCancel) {
     Limits(kIdleMs, kIdleMs, kLimitMs);
     ASSERT_EQ(client.Connect(server->Port(), QStringLiteral("127.0.0.1")), 1);
-    server->SetFault(Fault::Trickle, CMD_GET_SAMPLE);
+    // The total and the photograph's size (read before the dialog opens) come at once; the
+    // photograph trickles.
+    server->SetFault(Fault::Trickle, CMD_GET_SAMPLE, 8);
     ASSERT_EQ(client.Reconnect(), 0);
     // The user cancels once the transfer has run well past the total limit of waits without
     // the dialog.
@@ -181,12 +224,12 @@ TEST_F(Waits, AWaitWithTheDialogKeepsItsIdleLimitAndCancel) {
 
 TEST_F(Waits, AThumbnailOnASlowButSteadyLinkStillArrives) {
     // 5000 bytes a second, far above the least rate: 20 kB outlast the file's idle limit
-    // several times over.
+    // several times over, within the fetch's limit.
     const QByteArray thumb(20000, 'x');
     WriteAll(samples.filePath(QStringLiteral("slow.tbn")), thumb);
     StartServer([](devserver::Options& o) { o.throttleBytesPerSecond = 5000; });
     const int fileIdleMs = 1000;
-    Limits(kLimitMs, fileIdleMs, kLimitMs);
+    Limits(kLimitMs, fileIdleMs, 30000);
     ASSERT_EQ(client.Connect(server->Port(), QStringLiteral("127.0.0.1")), 1);
     QElapsedTimer timer;
     timer.start();

@@ -2,16 +2,21 @@
 // that keeps the program's windows alive while it blocks the GUI thread.
 #include "../common/testutil.h"
 #include "../servicecore/scriptedpeer.h"
+#include "platform/dib.h"
+#include "platform/jpeg.h"
 #include "platform/settings.h"
 #include "platform/stringtable.h"
 #include "platform/widgets/dlgtemplate.h"
 #include "service/core/serverclient.h"
 #include "service/progressdlg.h"
+#include "tools/devserver/devserver.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -176,6 +181,127 @@ TEST(ProgressDialog, TransferKeepsTheWindowAliveAndCancelLeavesNoFile) {
                   1);
         client.Disconnect();
     }
+}
+
+namespace {
+
+// The lines as one text, readable in a failure.
+std::string Lines(const QStringList& lines) {
+    return lines.join(QStringLiteral(" | ")).toStdString();
+}
+
+// What the three lines of each progress dialog hold when it is first painted (a line elided to its
+// width holds its whole text in its tooltip).
+class FirstPaints : public QObject {
+public:
+    std::vector<QStringList> lines;
+    void Watch(QWidget* dialog) {
+        dialog->installEventFilter(this);
+        m_waiting.push_back(dialog);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto it = std::find(m_waiting.begin(), m_waiting.end(), watched);
+        if (event->type() == QEvent::Paint && it != m_waiting.end()) {
+            QStringList texts;
+            for (int id : {1290, 1291, 1292}) {
+                const QLabel* line = DlgItemAs<QLabel>(static_cast<QWidget*>(watched), id);
+                texts << (line->toolTip().isEmpty() ? line->text() : line->toolTip());
+            }
+            lines.push_back(texts);
+            m_waiting.erase(it);
+        }
+        return false;
+    }
+
+private:
+    std::vector<QObject*> m_waiting;
+};
+
+// An order with `upload` as its photograph; its job number, or -1.
+int32_t SendOrder(CServerClient& client, const QString& upload) {
+    if (!client.SendCommand(CMD_SEND_ORDER)) return -1;
+    for (const char* text : {"Street 1", "00100", "Town", "a@b.fi", "Country", "jpg"})
+        client.SendWideString(QString::fromLatin1(text));
+    client.SendInt(kNoShopId);
+    client.SendInt(0);
+    client.SendInt(300);
+    if (client.SendOrderFile(upload) != 0) return -1;
+    const int32_t job = client.ReceiveInt();
+    client.ReceiveString();
+    return client.Failed() ? -1 : job;
+}
+
+} // namespace
+
+TEST(ProgressDialog, AReceiveShowsItsOwnFileAndSizeFromItsFirstPaint) {
+    ScopedProgramFolder folder;
+    ReportRecorder reports;
+    ClearStringTable();
+    SetStringForTesting(QStringLiteral("IDS_TOTAL_OF"), QStringLiteral("Total of"));
+    SetStringForTesting(QStringLiteral("IDS_BYTES"), QStringLiteral("Bytes"));
+    QTemporaryDir state, samples;
+    WriteAll(samples.filePath(QStringLiteral("room.jpg")), QByteArray(3000, 'p'));
+    WriteAll(samples.filePath(QStringLiteral("room.msk")), QByteArray(500, 'm'));
+    devserver::Options opt;
+    opt.stateDir = state.path();
+    opt.samplesDir = samples.path();
+    devserver::DevServer server(opt);
+    ASSERT_TRUE(server.Start());
+    QByteArray photo;
+    ASSERT_TRUE(EncodeJpeg(Dib(40, 30, 0x80), 90, photo).ok);
+    const QString upload = folder.File(QStringLiteral("temp1.jpg"));
+    WriteAll(upload, photo);
+
+    QWidget window;
+    window.resize(1000, 700);
+    window.show();
+    CServerClient client;
+    InstallProgressDialog(client, &window);
+    client.markReceived = [](int32_t) { return true; };
+    // Each change of the dialog's state is drawn at once, as when every pump finds its time due.
+    int64_t now = 0;
+    client.Progress().clock = [&now] { return now += 1000; };
+    FirstPaints first;
+    const auto makeDialog = client.Progress().viewFactory;
+    client.Progress().viewFactory = [&](CProgressController& c, void* parent) {
+        auto view = makeDialog(c, parent);
+        first.Watch(dynamic_cast<QWidget*>(view.get()));
+        return view;
+    };
+    ASSERT_EQ(client.Connect(server.Port(), QStringLiteral("127.0.0.1"), &window), 1);
+
+    // Each receive follows an upload, whose dialog showed the upload file and its total.
+    const struct {
+        const char* name;
+        std::function<void(int32_t job)> receive;
+        std::function<QStringList(int32_t job)> shown;
+    } cases[] = {
+        {"a finished photograph", [&](int32_t job) { client.FetchImage(job, QDateTime::currentDateTime()); },
+         [&](int32_t job) {
+             const qint64 mask = QFileInfo(state.filePath(QStringLiteral("orders/%1.msk").arg(job))).size();
+             return QStringList{QStringLiteral("%1.jpg: %2 Bytes").arg(job).arg(photo.size()),
+                                ProgressTotalText(photo.size() + mask), QString()};
+         }},
+        {"a sample", [&](int32_t) { client.GetSample(QStringLiteral("room.jpg")); },
+         [](int32_t) {
+             return QStringList{QStringLiteral("room.jpg: 3000 Bytes"), ProgressTotalText(3500), QString()};
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        first.lines.clear();
+        const int32_t job = SendOrder(client, upload);
+        ASSERT_GT(job, 0);
+        c.receive(job);
+        ASSERT_EQ(first.lines.size(), 2u) << "a dialog was not painted";
+        EXPECT_EQ(Lines(first.lines[0]),
+                  Lines({QStringLiteral("%1: %2 Bytes").arg(upload).arg(photo.size()).left(kProgressTextMax),
+                         ProgressTotalText(photo.size()), QString()}));
+        EXPECT_EQ(Lines(first.lines[1]), Lines(c.shown(job)));
+    }
+    client.Disconnect();
+    server.Stop();
+    ClearStringTable();
 }
 
 TEST(ProgressDialog, CancelAndTitleFitInEveryLanguage) {

@@ -22,7 +22,9 @@
 #include "tests/common/textfit.h"
 #include "tools/devserver/devserver.h"
 #include "ui/animatedpicture.h"
+#include "ui/htmlmessagebox.h"
 #include "ui/imagebutton.h"
+#include "ui/reportwindows.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -323,6 +325,70 @@ TEST_F(SendPagesTest, APayCodeIsPaidOnlyWhileItIsTheCodeTheServerAccepted) {
     }
 }
 
+TEST_F(SendPagesTest, ARedeemWithoutAnAnswerIsNotChargedOnPage6) {
+    SetStringForTesting(QStringLiteral("IDS_CODE_UNCONFIRMED"), QStringLiteral("Not confirmed: ask us."));
+    SetStringForTesting(QStringLiteral("IDS_CODE_FAILED"), QStringLiteral("Refused."));
+    SetStringForTesting(QStringLiteral("IDS_SUPPORT"), QStringLiteral("Ask support."));
+    SetStringForTesting(QStringLiteral("IDS_JOB_NUMBER"), QStringLiteral("Job"));
+    SetStringForTesting(QStringLiteral("IDS_PAY_CODE"), QStringLiteral("Code"));
+    // Page 3's check accepts KSR-1000; then the redeem of the send meets a connection that
+    // closes where the answer would be, or (as before) an answer that refuses the code.
+    const struct {
+        const char* what;
+        bool closes;
+        const char* told;
+        float total; // page 6's, for one economy order (40)
+        bool paid;
+    } cases[] = {
+        {"answered by a closed connection", true, "Not confirmed: ask us.\n\nJob: 1000\nCode: KSR-1000", 0,
+         true},
+        {"refused", false, "Refused. Ask support.", 40, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir caseState;
+        devserver::Options opt;
+        opt.stateDir = caseState.path();
+        client.Disconnect();
+        server->Stop();
+        server = std::make_unique<devserver::DevServer>(opt);
+        ASSERT_TRUE(server->Start());
+        ASSERT_EQ(client.Connect(server->Port(), QStringLiteral("127.0.0.1")), 1);
+        QFile::remove(folder.File(QStringLiteral("wdata.dat")));
+
+        CSendPropertySheet sheet(&mainWindow, &client, &prices);
+        sheet.SetActivePage(2);
+        LoadPhoto(sheet, 64, 48);
+        SetDlgItemText(sheet.Page3(), CImagePropertyPage3::IDC_PAY_CODE, QStringLiteral("KSR-1000"));
+        sheet.PressButton(CSendPropertySheet::kNext);
+        ASSERT_EQ(sheet.ActiveIndex(), 3);
+        sheet.Page3()->kind = KIND_ECONOMY;
+        if (c.closes) {
+            server->SetFault(devserver::Fault::Close, CMD_REDEEM_PAY_CODE);
+            ASSERT_EQ(client.Reconnect(), 0);
+        } else {
+            ASSERT_EQ(client.CheckPayCode(1, QStringLiteral("KSR-1000")), 0); // used up meanwhile
+        }
+        reports.boxes.clear();
+        sheet.Page4()->SendButton()->click();
+        ASSERT_EQ(sheet.Orders().size(), 1u);
+        ASSERT_EQ(reports.boxes.size(), 1u);
+        EXPECT_EQ(reports.boxes[0].text, QString::fromUtf8(c.told));
+        // The rest of the send went on; the order's record and code say whether it is paid.
+        EXPECT_TRUE(Logged("CMD_PAYMENT_REFERENCE job=1000"));
+        std::vector<ImageStatusRecord> back;
+        ASSERT_TRUE(ReadOrderRecords(folder.File(QStringLiteral("wdata.dat")), back));
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_EQ(back[0].paid, c.paid ? 1 : 0);
+        EXPECT_EQ(sheet.Orders()[0]->payCode, c.paid ? QStringLiteral("KSR-1000") : QString());
+
+        sheet.SetActivePage(5);
+        CCollectionPropertyPage6* page6 = sheet.Page6();
+        ASSERT_EQ(page6->Rows().size(), 1u);
+        EXPECT_EQ(page6->total, c.total);
+    }
+}
+
 TEST_F(SendPagesTest, Page6RowsAndTotal) {
     CSendPropertySheet sheet(&mainWindow, &client, &prices);
     AddSent(sheet, 1000, 3);
@@ -572,6 +638,34 @@ TEST_F(SendPagesTest, ARefusedSendKeepsTheRecordsThePaymentWritesBack) {
     EXPECT_EQ(back[0].paid, 0);
     EXPECT_EQ(back[1].jobNumber, 1000);
     EXPECT_EQ(back[1].paid, 1);
+}
+
+TEST(SendPaymentTexts, AnUnconfirmedRedeemIsToldInEveryLanguageInABoxThatFitsASmallScreen) {
+    ScopedProgramFolder folder;
+    SetProgramFolder(QStringLiteral(PINTAVO_SOURCE_DIR "/data"));
+    const auto textIn = [](int language) {
+        WriteSettingInt(QStringLiteral("SelectedLanguage"), language);
+        LoadStringTable();
+        return PayCodeUnconfirmedText(1234567, QStringLiteral("KSR-1000-2000-3000"));
+    };
+    const QString english = textIn(9);
+    for (const LanguageInfo& lang : Languages()) {
+        SCOPED_TRACE(lang.code);
+        const QString text = textIn(lang.settingValue);
+        EXPECT_FALSE(text.contains(QStringLiteral("IDS_"))) << text.toStdString();
+        if (QLatin1String(lang.code) != QLatin1String("eng")) {
+            EXPECT_NE(text, english) << "not translated";
+        }
+        // The box is as wide as its longest line: the text's lines keep it within 700 x 600.
+        const QString markup = ReportMarkup(text);
+        HtmlMessageBoxParams params;
+        params.text = &markup;
+        params.flags = MB_ICONEXCLAMATION;
+        CHtmlMessageBoxDialog box(params, nullptr);
+        EXPECT_LE(box.width(), 700);
+        EXPECT_LE(box.height(), 600);
+    }
+    ClearStringTable();
 }
 
 TEST(SendPaymentTexts, FitPagesFourToSevenAndTheRowsInEveryLanguage) {

@@ -61,9 +61,30 @@ void DevServer::Conn::SendRaw(const char* data, int64_t n) {
         faultUsed = true;
         ResetConnection();
     }
-    if (FaultHere(Fault::Trickle)) {
-        // One byte at a time, until the reply is out, the client hangs up or the server stops.
-        for (int64_t i = 0; i < n; ++i) {
+    if (FaultHere(Fault::Close) && replyBytes + n > faultAfter) {
+        Write(data, std::max<int64_t>(0, faultAfter - replyBytes));
+        faultUsed = true;
+        throw Abort{};
+    }
+    if (FaultHere(Fault::Steady)) {
+        // A twentieth of a second's worth at a time, each when its time since the start of the
+        // reply has come, until the reply is out, the client hangs up or the server stops.
+        const int64_t rate = std::max<int64_t>(1, server.m_opt.steadyBytesPerSecond);
+        const int64_t bite = std::max<int64_t>(1, rate / 20);
+        for (int64_t i = 0; i < n; i += bite) {
+            const int64_t wait = replyStart + (replyBytes + i) * 1000 / rate - NowMs();
+            if (wait > 0 && server.WaitFor(fd, POLLRDHUP, int(wait)) != 0) throw Abort{};
+            Write(data + i, std::min(bite, n - i));
+        }
+        replyBytes += n;
+        return;
+    }
+    if (FaultHere(Fault::Trickle) && replyBytes + n > faultAfter) {
+        // The first `faultAfter` bytes at once, then one byte at a time, until the reply is out,
+        // the client hangs up or the server stops.
+        const int64_t part = std::max<int64_t>(0, faultAfter - replyBytes);
+        Write(data, part);
+        for (int64_t i = part; i < n; ++i) {
             if (replyBytes + i > 0 && server.WaitFor(fd, POLLRDHUP, server.m_opt.trickleMs) != 0)
                 throw Abort{};
             Write(data + i, 1);
@@ -168,6 +189,7 @@ void DevServer::Conn::FileFrom(const QString& path) {
 void DevServer::Conn::BeginReply(int cmd) {
     command = cmd;
     replyBytes = 0;
+    replyStart = NowMs();
     if (FaultHere(Fault::RandomBytes)) {
         faultUsed = true;
         char junk[64];

@@ -27,6 +27,7 @@ struct DevServer::Conn {
     std::string faultName;
     int command = kHandshake; // the command being answered
     int64_t replyBytes = 0;
+    int64_t replyStart = 0; // when the reply began (ms)
     bool faultUsed = false;
     std::mt19937 random{12345};
 

@@ -80,6 +80,8 @@ Fault FaultFromName(const std::string& n) {
         {"endless-list", Fault::EndlessList},
         {"trickle", Fault::Trickle},
         {"reset", Fault::Reset},
+        {"close", Fault::Close},
+        {"steady", Fault::Steady},
     };
     for (const auto& [name, f] : names)
         if (n == name) return f;

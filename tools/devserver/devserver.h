@@ -42,8 +42,12 @@ enum class Fault {
     CutSet,       // any update set breaks off after `faultAfterBytes` whole files
     EndlessList,  // any update set lists empty files without end
     // Faults of any reply:
-    Trickle, // every byte of the chosen replies goes out `trickleMs` after the one before
+    Trickle, // every byte of the chosen replies after the first `faultAfterBytes` goes out
+             // `trickleMs` after the one before
     Reset,   // resets the connection after `faultAfterBytes` bytes of the reply
+    Close,   // closes the connection after `faultAfterBytes` bytes of the reply (the request is
+             // read and done, as a server that stops just then)
+    Steady,  // the chosen reply goes out evenly at `steadyBytesPerSecond`, however long it is
 };
 // "wrong-answer", "absurd-greeting", ... ; Fault::None for an unknown name.
 Fault FaultFromName(const std::string& name);
@@ -74,12 +78,13 @@ struct Options {
     Fault fault = Fault::None; // applied to every connection
     int faultCommand = kAnyCommand;
     int64_t faultAfterBytes = 0;
-    std::string faultName = "../x";     // the file name Fault::BadNames sends
-    int stallMs = 120000;               // how long a stall lasts unless the server stops first
-    int trickleMs = 1000;               // the pause between two bytes of Fault::Trickle
-    int dropIdleMs = -1;                // >= 0: a client silent this long between requests is dropped
-    int64_t throttleBytesPerSecond = 0; // > 0: each direction moves at most this fast
-    int idleExitMs = -1;                // >= 0: stop this long after the last client left
+    std::string faultName = "../x";      // the file name Fault::BadNames sends
+    int stallMs = 120000;                // how long a stall lasts unless the server stops first
+    int trickleMs = 1000;                // the pause between two bytes of Fault::Trickle
+    int64_t steadyBytesPerSecond = 2048; // the rate of Fault::Steady
+    int dropIdleMs = -1;                 // >= 0: a client silent this long between requests is dropped
+    int64_t throttleBytesPerSecond = 0;  // > 0: each direction moves at most this fast
+    int idleExitMs = -1;                 // >= 0: stop this long after the last client left
     std::function<void(const std::string&)> onLog; // each log line as it is made
 };
 

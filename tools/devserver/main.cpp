@@ -28,12 +28,14 @@ void Usage() {
         "       [--delay MS] [--throttle BYTES_PER_SECOND] [--until-idle [--idle-exit MS]] [--fault NAME "
         "[--fault-command N] "
         "[--fault-after BYTES]\n"
-        "       [--fault-name NAME] [--trickle-ms MS]] [--drop-idle MS]\n"
+        "       [--fault-name NAME] [--trickle-ms MS] [--steady-rate BYTES_PER_SECOND]] [--drop-idle MS]\n"
         "       [--offer-updates --program-dir DIR --devkey DIR [--data DIR]]\n"
         "faults: wrong-answer absurd-greeting stall drop-file huge-string negative-file-size\n"
         "        random-bytes other-job slow-int stall-upload bad-signature bad-hash bad-list bad-names\n"
         "        cut-set (after --fault-after whole files) endless-list\n"
-        "        trickle (a byte every --trickle-ms, default 1000) reset (after --fault-after bytes)\n"
+        "        trickle (a byte every --trickle-ms, default 1000, after --fault-after bytes)\n"
+        "        reset (after --fault-after bytes)\n"
+        "        close (after --fault-after bytes) steady (the reply at --steady-rate, default 2048)\n"
         "--drop-idle: a connection silent this long between requests is closed, as by a restart\n"
         "--offer-updates: help, program and database sets one thousandth above the versions of\n"
         "        DIR/DataBase (--data, default data), the program from --program-dir, signed\n"
@@ -101,6 +103,8 @@ int main(int argc, char** argv) {
             opt.faultAfterBytes = std::atoll(next().c_str());
         else if (a == "--trickle-ms") // the pause between two bytes of the trickle fault
             opt.trickleMs = std::max(0, std::atoi(next().c_str()));
+        else if (a == "--steady-rate") // bytes per second of the steady fault
+            opt.steadyBytesPerSecond = std::max(1LL, std::atoll(next().c_str()));
         else if (a == "--drop-idle") // a client silent this long between requests is dropped
             opt.dropIdleMs = std::max(0, std::atoi(next().c_str()));
         else if (a == "--fault") {
