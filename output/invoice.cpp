@@ -53,21 +53,6 @@ void HLine(QPainter& p, int x0, int x1, int y) {
 
 } // namespace
 
-const InvoiceFirm& ServiceFirm() {
-    static const InvoiceFirm firm{
-        "Velmaro Masking Services Ltd",
-        "Harbour Lane 7 B",
-        "00990 Northport",
-        "Finland",
-        "+358 9 555 0147",
-        "service@velmaro.example.invalid",
-        "www.velmaro.example.invalid",
-        "0000000-0",
-        "FI00000000",
-    };
-    return firm;
-}
-
 bool InvoiceKindPrice(int32_t kind, const service::ServicePrices& pr, QString* description, float* price) {
     struct Row {
         const char* key;

@@ -8,6 +8,7 @@
 // order that carries a pay code was paid with it: it is listed at 0.00 and counted in no sum,
 // so the document states what was charged.
 #include "service/core/serverclient.h"
+#include "service/core/servicefirm.h"
 
 #include <QDate>
 #include <QImage>
@@ -72,17 +73,3 @@ int OutputDocument(QWidget* parent, const InvoiceData& data, int document, int o
 // the bottom (the top moves), 0 keeps the top (the bottom moves). The rectangle is changed.
 // Answers the drawn height, 0 when the resource is missing.
 int DrawBitmapResource(QPainter& painter, QRect& rect, int resourceId, int anchor);
-
-// The service firm in the footer.
-struct InvoiceFirm {
-    const char* name;
-    const char* street;
-    const char* postalTown;
-    const char* country;
-    const char* phone;
-    const char* email;
-    const char* web;
-    const char* businessId;
-    const char* vatId;
-};
-const InvoiceFirm& ServiceFirm();

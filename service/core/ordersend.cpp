@@ -1,4 +1,5 @@
 #include "service/core/ordersend.h"
+#include "service/core/servicefirm.h"
 
 #include "platform/atomicfile.h"
 #include "platform/dib.h"
@@ -158,9 +159,11 @@ RedeemResult RedeemPayCode(CServerClient& client, const QString& payCode, int32_
 
 QString PayCodeUnconfirmedText(int32_t job, const QString& payCode) {
     // One pass, so that nothing in the texts or the code is taken for a place holder.
-    return QStringLiteral("%1\n\n%2: %3\n%4: %5")
+    const InvoiceFirm& firm = ServiceFirm();
+    return QStringLiteral("%1\n\n%2: %3\n%4: %5\n\n%6\n%7\n%8")
         .arg(LookupString("IDS_CODE_UNCONFIRMED"), LookupString("IDS_JOB_NUMBER"), QString::number(job),
-             LookupString("IDS_PAY_CODE"), payCode);
+             LookupString("IDS_PAY_CODE"), payCode, QString::fromUtf8(firm.name),
+             QString::fromUtf8(firm.phone), QString::fromUtf8(firm.email));
 }
 
 QString MakePaymentReference(int32_t job) {

@@ -290,14 +290,16 @@ TEST_F(OrderSendWithServer, ARedeemWithoutAnAnswerIsNotARefusal) {
         // Not reported paid (the server did not say so), and the user is told whom to ask.
         EXPECT_TRUE(paid.empty());
         ASSERT_EQ(reports.boxes.size(), 1u);
-        EXPECT_EQ(reports.boxes[0].text,
-                  QStringLiteral("The connection to the service ended before it confirmed the pay code.\n"
-                                 "The code may already have been used for this order, so the order is not "
-                                 "charged now.\n"
-                                 "Please contact the Pintavo masking service and give them the job number "
-                                 "and the pay code below.\n\nJob number: %1\nPay code: %2")
-                      .arg(r.job)
-                      .arg(order.payCode));
+        EXPECT_EQ(
+            reports.boxes[0].text,
+            QStringLiteral("The connection to the service ended before it confirmed the pay code.\n"
+                           "The code may already have been used for this order, so the order is not "
+                           "charged now.\n"
+                           "Please contact the masking service named below and give them the job "
+                           "number and the pay code.\n\nJob number: %1\nPay code: %2\n\n"
+                           "Velmaro Masking Services Ltd\n+358 9 555 0147\nservice@velmaro.example.invalid")
+                .arg(r.job)
+                .arg(order.payCode));
         EXPECT_EQ(reports.boxes[0].flags, unsigned(MB_ICONEXCLAMATION));
         std::vector<ImageStatusRecord> back;
         ASSERT_TRUE(ReadOrderRecords(folder.File(QStringLiteral("wdata.dat")), back));

@@ -340,8 +340,11 @@ TEST_F(SendPagesTest, ARedeemWithoutAnAnswerIsNotChargedOnPage6) {
         float total; // page 6's, for one economy order (40)
         bool paid;
     } cases[] = {
-        {"answered by a closed connection", true, "Not confirmed: ask us.\n\nJob: 1000\nCode: KSR-1000", 0,
-         true},
+        {"answered by a closed connection", true,
+         "Not confirmed: ask us.\n\nJob: 1000\nCode: KSR-1000\n\nVelmaro Masking Services Ltd\n+358 9 555 "
+         "0147\n"
+         "service@velmaro.example.invalid",
+         0, true},
         {"refused", false, "Refused. Ask support.", 40, false},
     };
     for (const auto& c : cases) {
