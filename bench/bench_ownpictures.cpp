@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -243,8 +244,10 @@ Window& TheWindow() {
     return w;
 }
 
-// Starts a peak measurement: answers what is resident now.
+// Starts a peak measurement: answers what is resident now. The heap first gives back what it
+// keeps of freed memory, or a run after a larger one would reuse those pages unseen.
 long StartPeak() {
+    malloc_trim(0);
     ResetPeakMemory();
     return ResidentKiB();
 }
