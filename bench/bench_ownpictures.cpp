@@ -48,8 +48,10 @@ constexpr int kPlans = 10000;
 constexpr int kPhotoWidth = 400;
 constexpr int kPhotoHeight = 300;
 
-// The peak resident size above the state before, per case, the largest of its runs (KiB).
+// The peak resident size above the state before, per case, the largest of its runs (KiB), and
+// the process's own peak in that run.
 std::map<std::string, long> g_peakKiB;
+std::map<std::string, long> g_processPeakKiB;
 // Cases whose result was wrong (an order not ready afterwards, a plan not saved).
 std::vector<std::string> g_failures;
 
@@ -253,8 +255,12 @@ long StartPeak() {
 }
 
 void KeepPeak(const std::string& name, long start) {
+    const long peak = PeakMemoryKiB();
     long& kept = g_peakKiB[name];
-    kept = std::max(kept, PeakMemoryKiB() - start);
+    if (peak - start >= kept) {
+        kept = peak - start;
+        g_processPeakKiB[name] = peak;
+    }
 }
 
 // Opening Own pictures: the view switched, every waiting order fetched, the prices asked for,
@@ -390,8 +396,8 @@ int main(int argc, char** argv) {
                           received = Name("BM_OpenOwnPicturesReceived", n),
                           alone = Name("BM_ClientFetchesAlone", n);
         if (t(pending) <= 0) continue;
-        std::printf("Own pictures with %d orders being masked: %.2f s, peak +%.0f MB\n", n, t(pending),
-                    mb(pending));
+        std::printf("Own pictures with %d orders being masked: %.2f s, peak +%.0f MB (the process %.0f MB)\n",
+                    n, t(pending), mb(pending), double(g_processPeakKiB[pending]) / 1024.0);
         if (t(received) > 0)
             std::printf("  %.1fx opening them with the same orders received (%.3f s, peak +%.0f MB)\n",
                         t(pending) / t(received), t(received), mb(received));
