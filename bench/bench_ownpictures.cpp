@@ -32,7 +32,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <malloc.h>
 #include <map>
 #include <memory>
@@ -54,14 +53,6 @@ std::map<std::string, long> g_peakKiB;
 std::map<std::string, long> g_processPeakKiB;
 // Cases whose result was wrong (an order not ready afterwards, a plan not saved).
 std::vector<std::string> g_failures;
-
-long ResidentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-}
 
 void WriteAll(const QString& path, const QByteArray& bytes) {
     QFile f(path);
@@ -251,7 +242,7 @@ Window& TheWindow() {
 long StartPeak() {
     malloc_trim(0);
     ResetPeakMemory();
-    return ResidentKiB();
+    return ResidentMemoryKiB();
 }
 
 void KeepPeak(const std::string& name, long start) {
