@@ -152,8 +152,8 @@ CMainDlg::CMainDlg(QWidget* parent)
     : QDialog(parent), m_server(std::make_unique<service::CServerClient>()), m_launcher(LaunchDetached) {
     setObjectName(QStringLiteral("CMainDlg"));
     m_db.SetLogoLink(QString::fromLatin1(kBuiltInLogoLink));
-    // A collected photograph rebuilds the own images at once.
-    m_server->imagesChanged = [this] { UpdateOwnImages(); };
+    // A collected photograph shows on its tiles at once.
+    m_server->imagesChanged = [this](int32_t job) { ShowOrderReceived(job); };
     m_server->beep = [] { QApplication::beep(); };
     // The update check compares the versions the colour database declares.
     m_server->localVersions = [this] {
@@ -455,10 +455,10 @@ void CMainDlg::ClearSampleTiles() {
 }
 
 void CMainDlg::ClearOwnImageTiles() {
-    for (CCaptionTile* t : m_ownTiles) {
-        t->hide();
-        t->deleteLater();
-    }
+    // Gone before the strip is made again: with thousands of plans two sets of tiles would not
+    // fit beside each other. Only a tile whose own handler is running waits for the event loop.
+    for (CCaptionTile* t : m_ownTiles)
+        ReleaseTile(t);
     m_ownTiles.clear();
 }
 

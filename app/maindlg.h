@@ -263,6 +263,9 @@ public:
     bool ApplyPlan();
     // Refills the own-images strip: the order tiles, then a tile for every saved plan.
     void UpdateOwnImages();
+    // The order's photograph was collected and its record marked: its tiles show it ready,
+    // with its picture. The strip is made again only when no tile stands for the order.
+    void ShowOrderReceived(int32_t job);
     void OnOwnImages();
     const std::vector<CCaptionTile*>& OwnTiles() const { return m_ownTiles; }
 

@@ -31,6 +31,17 @@ bool AskPlanName(QWidget* parent, QString& name) {
     return true;
 }
 
+// An order's tile as its record says: its job number, ready (green) or still being masked, and
+// the thumbnail of its photograph once that has arrived.
+void ShowOrder(CCaptionTile* tile, int32_t job, int32_t received, double orderDate) {
+    tile->SetOrder(job, received, orderDate);
+    const bool ready = received == 1;
+    tile->SetCaptions(QStringLiteral("Id: %1").arg(job),
+                      LookupString(ready ? "IDS_READY" : "IDS_UNDER_MASKING"));
+    tile->SetCaption2Color(ready ? 0x00FF00 : 0xC80000);
+    tile->LoadImage(ProgramPath(QStringLiteral("Download/%1.jpg").arg(job)));
+}
+
 // What is wrong with a plan file that cannot be read: the file and the reader's reason.
 QString UnreadablePlansText(const QString& path, const QString& reason) {
     QString text = LookupString("IDS_PLANS_UNREADABLE") + QLatin1Char('\n') + QDir::toNativeSeparators(path);
@@ -199,13 +210,8 @@ void CMainDlg::UpdateOwnImages() {
         tile->setGeometry(TileRect(n, columns));
         tile->SetIndex(n);
         tile->SetOwnImage(1);
-        tile->SetOrder(r.jobNumber, r.received, r.orderDate);
         tile->SetBackground(0xFFFFFF);
-        const bool ready = r.received == 1;
-        tile->SetCaptions(QStringLiteral("Id: %1").arg(r.jobNumber),
-                          LookupString(ready ? "IDS_READY" : "IDS_UNDER_MASKING"));
-        tile->SetCaption2Color(ready ? 0x00FF00 : 0xC80000);
-        tile->LoadImage(ProgramPath(QStringLiteral("Download/%1.jpg").arg(r.jobNumber)));
+        ShowOrder(tile, r.jobNumber, r.received, r.orderDate);
         tile->show();
         ++n;
     }
@@ -232,6 +238,20 @@ void CMainDlg::UpdateOwnImages() {
     const int rows = (n + columns - 1) / columns;
     m_ownStrip->SetScrollSizes(QSize(columns * kTilePitch + 10, rows * kTilePitch + 10));
     m_ownStrip->Canvas()->update();
+}
+
+void CMainDlg::ShowOrderReceived(int32_t job) {
+    // Only the order's own tiles change. Making the whole strip again for each collected order
+    // would read wdata.dat and Plans.xml and decode every thumbnail once per order.
+    bool shown = false;
+    for (CCaptionTile* t : m_ownTiles) {
+        if (t->OwnImage() != 1) break; // the plans follow the orders
+        if (t->JobNumber() != job) continue;
+        ShowOrder(t, job, 1, t->OrderDate());
+        shown = true;
+    }
+    // An order the strip does not show yet (it was made before its record was written).
+    if (!shown) UpdateOwnImages();
 }
 
 void CMainDlg::OnOwnImages() {

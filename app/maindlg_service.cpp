@@ -216,8 +216,8 @@ intptr_t CMainDlg::OnFetchImage(intptr_t job, intptr_t orderDate) {
 }
 
 bool CMainDlg::FetchPendingImages() {
-    // Every fetch that succeeds rebuilds the view and its tiles, so the orders to fetch
-    // are taken from the tiles before the first one.
+    // The orders to fetch are taken from the tiles before the first one: a message handled
+    // while a fetch waits may make the strip again.
     std::vector<std::pair<int32_t, double>> pending;
     for (const CCaptionTile* t : m_ownTiles)
         if (t->OwnImage() == 1 && t->Received() == 0) pending.emplace_back(t->JobNumber(), t->OrderDate());

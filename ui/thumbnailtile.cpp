@@ -13,7 +13,29 @@
 #include <QPainter>
 #include <QRawFont>
 
+// Marks the tile's own handler as running for as long as it is on the stack.
+class CThumbnailTile::OwnHandler {
+public:
+    explicit OwnHandler(CThumbnailTile* tile) : m_tile(tile) { ++m_tile->m_ownHandlers; }
+    ~OwnHandler() { --m_tile->m_ownHandlers; }
+    OwnHandler(const OwnHandler&) = delete;
+    OwnHandler& operator=(const OwnHandler&) = delete;
+
+private:
+    CThumbnailTile* m_tile;
+};
+
 CThumbnailTile::CThumbnailTile(QWidget* parent) : QWidget(parent) {}
+
+void ReleaseTile(CThumbnailTile* tile) {
+    if (!tile) return;
+    if (!tile->InOwnHandler()) {
+        delete tile;
+        return;
+    }
+    tile->hide();
+    tile->deleteLater();
+}
 
 QString CThumbnailTile::ThumbnailPathFor(const QString& photoPath) {
     // Only the comparison ignores case; the folder names keep theirs. Only the file's
@@ -65,12 +87,14 @@ void CThumbnailTile::paintEvent(QPaintEvent*) {
 }
 
 void CThumbnailTile::mouseReleaseEvent(QMouseEvent* e) {
+    const OwnHandler running(this);
     if (e->button() == Qt::LeftButton || e->button() == Qt::RightButton)
         SendToOwner(this, WM_TILE_CLICKED, m_index, m_id);
     QWidget::mouseReleaseEvent(e);
 }
 
 void CThumbnailTile::mouseDoubleClickEvent(QMouseEvent* e) {
+    const OwnHandler running(this);
     if (e->button() != Qt::LeftButton) return;
     // An order still being masked has no photograph yet: ask for it instead.
     if (m_ownImage == 1 && m_received == 0)
@@ -87,6 +111,7 @@ QList<int> CThumbnailTile::ContextCommands() const {
 }
 
 void CThumbnailTile::contextMenuEvent(QContextMenuEvent* e) {
+    const OwnHandler running(this);
     // The menu comes with the right button's press here, and its release then goes to the
     // menu: the tile becomes the strip's selection first, for the strip passes its
     // selection on with the tile's delete and rename.
@@ -105,6 +130,7 @@ void CThumbnailTile::contextMenuEvent(QContextMenuEvent* e) {
 }
 
 void CThumbnailTile::RunCommand(int command) {
+    const OwnHandler running(this);
     switch (command) {
     case ID_TILE_FETCH:
         SendToOwner(this, WM_FETCH_OWN_IMAGE, m_index, m_jobNumber);

@@ -54,6 +54,9 @@ public:
     QList<int> ContextCommands() const;
     // Runs a context-menu command as if chosen from the menu.
     void RunCommand(int command);
+    // True while a handler of the tile's own input is on the stack (its double-click asking
+    // for an order, a command of its menu): what it set off may rebuild the strip under it.
+    bool InOwnHandler() const { return m_ownHandlers > 0; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -64,6 +67,8 @@ protected:
     void PaintPicture(QPainter& p, QRect area = QRect());
 
 private:
+    class OwnHandler;
+
     QString m_path;
     Dib m_picture;
     int m_index = -1;
@@ -73,7 +78,13 @@ private:
     int m_received = 0;
     double m_orderDate = 0.0;
     ColorRef m_background = 0xFFFFFF;
+    int m_ownHandlers = 0;
 };
+
+// Lets a tile of a strip being rebuilt go: at once, so that a rebuild never holds the old
+// tiles beside the new ones, but a tile whose own handler is on the stack is hidden and goes
+// when the event loop has it back.
+void ReleaseTile(CThumbnailTile* tile);
 
 // Where a tile draws its two captions and how: the font, the baselines of the two
 // lines, and the bottom row of the picture above them.

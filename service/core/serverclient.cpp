@@ -851,7 +851,7 @@ int CServerClient::ReceiveImage(int32_t job) {
                    .arg(LookupString("IDS_IMAGE_RECEIVED"), LookupString("IDS_JOB_NUMBER"))
                    .arg(job));
     if (beep) beep();
-    if (imagesChanged) imagesChanged();
+    if (imagesChanged) imagesChanged(job);
     return 1;
 }
 

@@ -241,8 +241,9 @@ public:
     // Marks every order record of the job as received; false when the record file could not be
     // read or rewritten (it then has shown its own message).
     std::function<bool(int32_t job)> markReceived;
-    // Called after a finished image was collected, so the own-images view is rebuilt.
-    std::function<void()> imagesChanged;
+    // Called with the job after its finished image was collected and marked received, so the
+    // own-images view shows it.
+    std::function<void(int32_t job)> imagesChanged;
     // The system's message beep.
     std::function<void()> beep;
 

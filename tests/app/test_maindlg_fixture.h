@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimerEvent>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace fixture {
@@ -126,6 +127,31 @@ protected:
 private:
     QObject* m_window = nullptr;
     QHash<int, int> m_held; // timer id -> its interval when held
+};
+
+// Counts the tiles a strip's canvas holds, those waiting for the event loop to delete them too,
+// the tiles made, and the most it held when a tile was made.
+class TileCensus : public QObject {
+public:
+    explicit TileCensus(QWidget* canvas) : m_canvas(canvas) {
+        most = Now();
+        canvas->installEventFilter(this);
+    }
+    int Now() const { return int(m_canvas->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size()); }
+    int most = 0;
+    int made = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == m_canvas && e->type() == QEvent::ChildAdded) {
+            ++made;
+            most = std::max(most, Now());
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_canvas;
 };
 
 class MainWindowTest : public ::testing::Test {

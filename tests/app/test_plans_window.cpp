@@ -23,6 +23,7 @@
 #include <QRandomGenerator>
 #include <QSlider>
 #include <QTimer>
+#include <functional>
 
 using namespace fixture;
 
@@ -415,6 +416,44 @@ TEST_F(PlansWindowTest, RenameAndDeleteFromTheMenuAndFromTheTile) {
     ASSERT_EQ(plans.size(), 1u);
     EXPECT_EQ(plans[0].name, QStringLiteral("Second"));
     EXPECT_EQ(dlg->OwnTiles().size(), 1u);
+}
+
+// Saving, renaming and deleting a plan make the strip again with its old tiles gone first, so it
+// never holds two strips of tiles at once.
+TEST_F(PlansWindowTest, APlanCommandNeverHoldsTwoStripsOfTiles) {
+    for (const char* name : {"One", "Two", "Three"})
+        SavePlan(QString::fromLatin1(name));
+    const struct {
+        const char* command;
+        std::function<void()> run;
+        size_t tiles;
+    } steps[] = {
+        {"save", [&] { SavePlan(QStringLiteral("Four")); }, 4},
+        {"rename",
+         [&] {
+             ShowOwnImages();
+             Click(dlg->OwnTiles()[1], QPoint(20, 20));
+             AnswerName(QStringLiteral("Second"));
+             dlg->OnCommand(ID_RENAME);
+         },
+         4},
+        {"delete",
+         [&] {
+             Click(dlg->OwnTiles()[0], QPoint(20, 20));
+             dlg->OnCommand(ID_DELETE);
+         },
+         3},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.command);
+        const int before = int(dlg->OwnTiles().size());
+        TileCensus census(dlg->OwnStrip()->Canvas());
+        step.run();
+        ASSERT_EQ(dlg->OwnTiles().size(), step.tiles);
+        EXPECT_EQ(census.most, std::max(before, int(step.tiles)));
+        EXPECT_EQ(census.Now(), int(step.tiles));
+    }
+    EXPECT_EQ(dlg->OwnTiles()[0]->Caption1(), QStringLiteral("Second"));
 }
 
 TEST_F(PlansWindowTest, DamagedPlanFileIsNeverOverwritten) {

@@ -226,6 +226,43 @@ TEST_F(ServiceWindowTest, OpeningOwnImagesFetchesEachPendingOrderOnceAndShowsItR
     EXPECT_EQ(Logged("CMD_FETCH_IMAGE job=2001 date=\"2025-12-09 12:00:00\""), 1);
 }
 
+// Each collected order shows on its own tile: the strip is made again at most once, and holds one
+// tile for each order and plan all through the walk and after it, with nothing left waiting for
+// the event loop.
+TEST_F(ServiceWindowTest, CollectingOrdersKeepsOneTileForEachOrderAndPlan) {
+    dlg->OnTimer(0);
+    std::vector<ImageStatusRecord> records;
+    for (int32_t job = 6001; job <= 6006; ++job) {
+        ServerHoldsOrder(job);
+        records.push_back(Order(job, 0));
+    }
+    WriteOrders(records);
+    SavePlans({"Blue house", "Red door"});
+    dlg->UpdateOwnImages();
+    ASSERT_EQ(dlg->OwnTiles().size(), 8u);
+    TileCensus census(dlg->OwnStrip()->Canvas());
+    dlg->OnOwnImages();
+    EXPECT_EQ(Logged("CMD_FETCH_IMAGE"), 6);
+    EXPECT_LE(census.made, 8);
+    EXPECT_EQ(census.most, 8);
+    EXPECT_EQ(census.Now(), 8);
+    const auto& tiles = dlg->OwnTiles();
+    ASSERT_EQ(tiles.size(), 8u);
+    for (size_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(tiles[i]->JobNumber(), 6001 + int(i));
+        EXPECT_EQ(tiles[i]->Received(), 1);
+        EXPECT_DOUBLE_EQ(tiles[i]->OrderDate(), 46000.5);
+        EXPECT_EQ(tiles[i]->Caption1(), QStringLiteral("Id: %1").arg(6001 + int(i)));
+        EXPECT_EQ(tiles[i]->Caption2(), QStringLiteral("IDS_READY"));
+        EXPECT_EQ(tiles[i]->Caption2Color(), ColorRef(0x00FF00));
+        EXPECT_TRUE(tiles[i]->HasPicture());
+        EXPECT_FALSE(tiles[i]->isHidden());
+    }
+    EXPECT_EQ(tiles[6]->Caption1(), QStringLiteral("Blue house"));
+    EXPECT_EQ(tiles[7]->Caption1(), QStringLiteral("Red door"));
+}
+
 // A program folder whose Download cannot be written: the first finished image says so, naming
 // the folder, the other waiting order is not downloaded for nothing, and the prices are asked
 // for as when the fetch worked.
@@ -268,6 +305,14 @@ TEST_F(ServiceWindowTest, ATileAndTheProjectViewFetchTheirOrder) {
     const double date = 46001.25;
     EXPECT_EQ(SendAppMessage(dlg.get(), WM_FETCH_IMAGE, 3002, reinterpret_cast<intptr_t>(&date)), 0);
     EXPECT_EQ(Logged("CMD_FETCH_IMAGE job=3002 date=\"2025-12-10 06:00:00\" -> not ready"), 1);
+    // An order collected that no tile shows yet (its record came after the strip was made):
+    // the strip is made again and shows it.
+    ServerHoldsOrder(3003);
+    WriteOrders({Order(3001, 1), Order(3002, 0), Order(3003, 0)});
+    EXPECT_EQ(SendAppMessage(dlg.get(), WM_FETCH_IMAGE, 3003, reinterpret_cast<intptr_t>(&date)), 1);
+    ASSERT_EQ(dlg->OwnTiles().size(), 3u);
+    EXPECT_EQ(dlg->OwnTiles()[2]->JobNumber(), 3003);
+    EXPECT_EQ(dlg->OwnTiles()[2]->Caption2(), QStringLiteral("IDS_READY"));
 }
 
 TEST_F(ServiceWindowTest, OrderTypeChangeGoesToTheServer) {

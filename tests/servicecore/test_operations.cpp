@@ -180,12 +180,12 @@ TEST_F(Operations, FinishedImageWritesPhotographMaskThumbnailAndMarksTheJob) {
         CServerClient client;
         ASSERT_EQ(client.Connect(peer.Port(), QStringLiteral("127.0.0.1")), 1);
         std::vector<int32_t> marked;
-        int rebuilt = 0;
+        std::vector<int32_t> shown;
         client.markReceived = [&](int32_t job) {
             marked.push_back(job);
             return true;
         };
-        client.imagesChanged = [&] { ++rebuilt; };
+        client.imagesChanged = [&](int32_t job) { shown.push_back(job); };
         const QDateTime date(QDate(2026, 3, 4), QTime(5, 6, 7));
         EXPECT_EQ(client.FetchImage(7, date), 1);
         client.Disconnect();
@@ -193,7 +193,7 @@ TEST_F(Operations, FinishedImageWritesPhotographMaskThumbnailAndMarksTheJob) {
         EXPECT_EQ(request, IntBytes(CMD_FETCH_IMAGE) + IntBytes(7) + Str8("2026-03-04 05:06:07"));
         EXPECT_EQ(afterwards, IntBytes(CMD_IMAGE_RECEIVED) + IntBytes(7));
         EXPECT_EQ(marked, std::vector<int32_t>{7});
-        EXPECT_EQ(rebuilt, 1);
+        EXPECT_EQ(shown, std::vector<int32_t>{7});
         EXPECT_EQ(ReadAll(folder.File(QStringLiteral("Download/7.jpg"))).toStdString(), photo);
         EXPECT_EQ(ReadAll(folder.File(QStringLiteral("Download/7.msk"))), QByteArray("MASK"));
         Dib thumb;

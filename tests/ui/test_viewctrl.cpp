@@ -15,7 +15,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QToolTip>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -49,8 +51,11 @@ public:
         intptr_t w, l;
     };
     std::vector<Msg> got;
+    // What the owner does with a message besides recording it.
+    std::function<void(int msg)> onMessage;
     intptr_t OnAppMessage(int msg, intptr_t w, intptr_t l) override {
         got.push_back({msg, w, l});
+        if (onMessage) onMessage(msg);
         return 0;
     }
 };
@@ -71,6 +76,11 @@ struct StripFixture : ::testing::Test {
         owner.show();
         QApplication::processEvents();
         strip->SetColumns(ColumnsForWidth(strip->ClientWidth()));
+        MakeTiles();
+        strip->SetScrollSizes(QSize(strip->Columns() * kTilePitch + 10, 3 * kTilePitch + 10));
+    }
+    void MakeTiles() {
+        tiles.clear();
         for (int n = 0; n < 6; ++n) {
             auto* t = new CCaptionTile(strip->Canvas());
             t->SetIndex(n);
@@ -78,7 +88,6 @@ struct StripFixture : ::testing::Test {
             t->show();
             tiles.push_back(t);
         }
-        strip->SetScrollSizes(QSize(strip->Columns() * kTilePitch + 10, 3 * kTilePitch + 10));
     }
 };
 
@@ -206,6 +215,47 @@ TEST_F(StripFixture, ContextMenuItemsAndPlanCommands) {
     ASSERT_EQ(owner.got.size(), 1u);
     EXPECT_EQ(owner.got[0].w, 3);
     EXPECT_EQ(strip->SelectedIndex(), 3);
+}
+
+// A strip made again from what a tile's own double-click or menu command set off: the other
+// tiles go at once, the one whose handler runs when the event loop is back.
+TEST_F(StripFixture, ReleasedTilesGoAtOnceButTheOneWhoseHandlerRuns) {
+    const struct {
+        const char* how;
+        std::function<void(CCaptionTile*)> ask;
+    } cases[] = {
+        {"double-click", [](CCaptionTile* t) { DoubleClick(t); }},
+        {"menu command", [](CCaptionTile* t) { t->RunCommand(ID_TILE_FETCH); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        MakeTiles();
+        std::vector<QPointer<CCaptionTile>> alive(tiles.begin(), tiles.end());
+        tiles[2]->SetOwnImage(1);
+        bool rebuilt = false;
+        owner.onMessage = [&](int msg) {
+            if (msg != WM_FETCH_OWN_IMAGE || rebuilt) return;
+            rebuilt = true;
+            for (CCaptionTile* t : tiles)
+                ReleaseTile(t);
+            for (size_t i = 0; i < alive.size(); ++i)
+                EXPECT_EQ(alive[i].isNull(), i != 2) << i;
+            ASSERT_FALSE(alive[2].isNull());
+            EXPECT_TRUE(alive[2]->isHidden());
+        };
+        c.ask(tiles[2]);
+        owner.onMessage = nullptr;
+        EXPECT_TRUE(rebuilt);
+        EXPECT_FALSE(alive[2].isNull());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(alive[2].isNull());
+    }
+    // Once its handler has returned, a tile goes at once like the others.
+    MakeTiles();
+    QPointer<CCaptionTile> clicked = tiles[0];
+    DoubleClick(tiles[0]);
+    ReleaseTile(tiles[0]);
+    EXPECT_TRUE(clicked.isNull());
 }
 
 // The runs of rows (first, last) inside the tile's frame that hold caption ink (the
