@@ -80,6 +80,7 @@ long PeakGrowthMiB(const Case& c, bool hostile, bool* read) {
 } // namespace
 
 int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid()) return 1;
