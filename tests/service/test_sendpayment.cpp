@@ -112,6 +112,18 @@ struct SendPagesTest : ::testing::Test {
         prices.currency = QStringLiteral("€");
         prices.currencyDecimals = 2;
     }
+    // A fresh server with its state in `caseState` (a redeem uses its code up), the client on it,
+    // and no order records yet.
+    void FreshServer(const QTemporaryDir& caseState) {
+        devserver::Options opt;
+        opt.stateDir = caseState.path();
+        client.Disconnect();
+        server->Stop();
+        server = std::make_unique<devserver::DevServer>(opt);
+        ASSERT_TRUE(server->Start());
+        ASSERT_EQ(client.Connect(server->Port(), QStringLiteral("127.0.0.1")), 1);
+        QFile::remove(folder.File(QStringLiteral("wdata.dat")));
+    }
     void TearDown() override {
         WizardOutput() = WizardOutputHooks();
         ResetUserLocale();
@@ -261,14 +273,7 @@ TEST_F(SendPagesTest, APayCodeIsPaidOnlyWhileItIsTheCodeTheServerAccepted) {
         SCOPED_TRACE(c.what);
         // A fresh server for each case: a redeem uses its code up.
         QTemporaryDir caseState;
-        devserver::Options opt;
-        opt.stateDir = caseState.path();
-        client.Disconnect();
-        server->Stop();
-        server = std::make_unique<devserver::DevServer>(opt);
-        ASSERT_TRUE(server->Start());
-        ASSERT_EQ(client.Connect(server->Port(), QStringLiteral("127.0.0.1")), 1);
-        QFile::remove(folder.File(QStringLiteral("wdata.dat")));
+        ASSERT_NO_FATAL_FAILURE(FreshServer(caseState));
         reports.boxes.clear();
         reports.answer = IDNO; // so QueryCancel answers IDYES only when it asks nothing
 
@@ -350,14 +355,7 @@ TEST_F(SendPagesTest, ARedeemWithoutAnAnswerIsNotChargedOnPage6) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir caseState;
-        devserver::Options opt;
-        opt.stateDir = caseState.path();
-        client.Disconnect();
-        server->Stop();
-        server = std::make_unique<devserver::DevServer>(opt);
-        ASSERT_TRUE(server->Start());
-        ASSERT_EQ(client.Connect(server->Port(), QStringLiteral("127.0.0.1")), 1);
-        QFile::remove(folder.File(QStringLiteral("wdata.dat")));
+        ASSERT_NO_FATAL_FAILURE(FreshServer(caseState));
 
         CSendPropertySheet sheet(&mainWindow, &client, &prices);
         sheet.SetActivePage(2);
