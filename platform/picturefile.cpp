@@ -29,6 +29,14 @@ PictureResult Refused(PictureKind kind, JpegFailure failure) {
     return r;
 }
 
+// Nothing read: the caller's picture is empty.
+void ClearPicture(Dib& out) {
+    out.Clear();
+}
+void ClearPicture(QImage& out) {
+    out = QImage();
+}
+
 bool KindTaken(PictureKind kind, const PictureOptions& options) {
     return kind != PictureKind::Unknown && (options.only == PictureKind::Unknown || options.only == kind);
 }
@@ -112,10 +120,7 @@ PictureResult Read(QIODevice& device, const QByteArray& head, qint64 totalBytes,
                    const PictureOptions& options) {
     const PictureKind kind = PictureKindOf(head);
     if (!KindTaken(kind, options)) {
-        if constexpr (std::is_same_v<Out, Dib>)
-            out.Clear();
-        else
-            out = QImage();
+        ClearPicture(out);
         return Refused(kind, JpegFailure::Damaged);
     }
     if (kind == PictureKind::Jpeg) {
@@ -151,10 +156,7 @@ PictureResult ReadBytes(const QByteArray& bytes, Out& out, const PictureOptions&
 template <class Out> PictureResult ReadFile(const QString& path, Out& out, const PictureOptions& options) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        if constexpr (std::is_same_v<Out, Dib>)
-            out.Clear();
-        else
-            out = QImage();
+        ClearPicture(out);
         return Refused(PictureKind::Unknown, JpegFailure::Unreadable);
     }
     const QByteArray head = file.peek(kHeadBytes);
